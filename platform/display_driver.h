@@ -1,0 +1,61 @@
+// The seam between the window core and the host display. The core calls these on the thread
+// that owns the window; a backend overrides what its display can do and the defaults do
+// nothing, so a host without a display still runs the core.
+#pragma once
+
+#include "platform/pmtypes.h"
+#include "platform/queue_waker.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+struct WindowRecord;
+
+struct MessageBoxRequest {
+    HWND parent = NULLHANDLE;
+    HWND owner = NULLHANDLE;
+    std::string text;    // code page 850
+    std::string caption; // code page 850
+    ULONG id = 0;
+    ULONG style = 0;
+    std::thread::id caller; // the thread that called WinMessageBox
+};
+
+class DisplayDriver {
+public:
+    virtual ~DisplayDriver() = default;
+
+    // Called on the first thread that creates a message queue; false when there is no display,
+    // and windows then exist only in the core.
+    virtual bool Open() { return false; }
+    // The waker for the display thread's queue; serve runs the queue's carried calls.
+    virtual std::unique_ptr<QueueWaker> MakeWaker(std::function<void()> /*serve*/)
+    {
+        return nullptr;
+    }
+
+    // false when the window cannot be shown; the creation then fails.
+    virtual bool CreateNative(WindowRecord& /*window*/) { return true; }
+    virtual void DestroyNative(WindowRecord& /*window*/) {}
+    // Applies the record's position, size and state for the SWP_* flags given.
+    virtual void ApplyPos(WindowRecord& /*window*/, ULONG /*fl*/, HWND /*behind*/) {}
+    virtual void ApplyText(WindowRecord& /*window*/) {}
+    virtual void ApplyStyle(WindowRecord& /*window*/) {}
+    virtual void ApplyPresParam(WindowRecord& /*window*/, ULONG /*id*/) {}
+    virtual void Invalidate(WindowRecord& /*window*/, const RECTL* /*rect*/) {}
+    virtual void Focus(WindowRecord& /*window*/) {}
+
+    virtual RECTL DesktopRect() { return {0, 0, 0, 0}; }
+    virtual LONG SysValue(LONG /*id*/) { return 0; }
+    virtual POINTL PointerPos() { return {0, 0}; }
+    virtual ULONG ShowMessageBox(const MessageBoxRequest& /*request*/) { return 0; }
+};
+
+// The backend this program was linked with.
+DisplayDriver& HostDisplay();
+
+} // namespace platform

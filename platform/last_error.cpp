@@ -1,0 +1,21 @@
+#include "platform/last_error.h"
+
+namespace platform {
+
+namespace {
+thread_local ERRORID lastError = 0;
+}
+
+void SetLastError(USHORT code, USHORT severity)
+{
+    lastError = MAKEERRORID(severity, code);
+}
+
+ERRORID TakeLastError()
+{
+    const ERRORID id = lastError;
+    lastError = 0;
+    return id;
+}
+
+} // namespace platform

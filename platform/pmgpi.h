@@ -1,0 +1,53 @@
+// Graphics on a presentation space: colours, the current position, text and lines.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+inline constexpr LONG GPI_ERROR = 0;
+inline constexpr LONG GPI_OK = 1;
+
+// Colour indexes; negative values stay special in RGB mode.
+inline constexpr LONG CLR_ERROR = -255;
+inline constexpr LONG CLR_DEFAULT = -3;
+inline constexpr LONG CLR_WHITE = -2;
+inline constexpr LONG CLR_BLACK = -1;
+inline constexpr LONG SYSCLR_WINDOWTEXT = -40;
+inline constexpr LONG SYSCLR_ENTRYFIELD = -47;
+inline constexpr LONG SYSCLR_WINDOW = -20;
+
+// Logical colour table formats.
+inline constexpr LONG LCOLF_DEFAULT = 0;
+inline constexpr LONG LCOLF_RGB = 3;
+
+// Font metrics record, 228 bytes; the fields the program reads are named, the rest kept as
+// room so the record keeps its size.
+struct FONTMETRICS {
+    char szFamilyname[32];
+    char szFacename[32];
+    LONG lEmHeight;
+    LONG lXHeight;
+    LONG lMaxAscender;
+    LONG lMaxDescender;
+    LONG lLowerCaseAscent;
+    LONG lLowerCaseDescent;
+    LONG lInternalLeading;
+    LONG lExternalLeading;
+    LONG lAveCharWidth;
+    LONG lMaxCharInc;
+    LONG lEmInc;
+    LONG lMaxBaselineExt;
+    BYTE reserved[108];
+};
+static_assert(sizeof(FONTMETRICS) == 228);
+
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
+                            const LONG* alTable);
+BOOL GpiSetColor(HPS hps, LONG lColor);
+LONG GpiQueryColor(HPS hps);
+LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColorIndex);
+BOOL GpiMove(HPS hps, const POINTL* pptl);
+LONG GpiLine(HPS hps, const POINTL* pptl);
+LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString);
+BOOL GpiQueryCharStringPos(HPS hps, ULONG flOptions, LONG lCount, PCSZ pchString,
+                           const LONG* alXincrements, POINTL* aptlPositions);
+BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics);

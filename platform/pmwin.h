@@ -1,0 +1,174 @@
+// Window services: anchor blocks, message queues, windows, messages, placement, presentation
+// parameters, painting and message boxes. Coordinates are desktop pixels with the origin at
+// the bottom left and y growing upward.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+// Special window handles.
+inline constexpr HWND HWND_DESKTOP = 1;
+inline constexpr HWND HWND_OBJECT = 2;
+inline constexpr HWND HWND_TOP = 3;
+inline constexpr HWND HWND_BOTTOM = 4;
+
+// Messages.
+inline constexpr ULONG WM_NULL = 0x0000;
+inline constexpr ULONG WM_CREATE = 0x0001;
+inline constexpr ULONG WM_DESTROY = 0x0002;
+inline constexpr ULONG WM_SIZE = 0x0007;
+inline constexpr ULONG WM_COMMAND = 0x0020;
+inline constexpr ULONG WM_SYSCOMMAND = 0x0021;
+inline constexpr ULONG WM_PAINT = 0x0023;
+inline constexpr ULONG WM_CLOSE = 0x0029;
+inline constexpr ULONG WM_QUIT = 0x002A;
+inline constexpr ULONG WM_PRESPARAMCHANGED = 0x002F;
+inline constexpr ULONG WM_CONTROL = 0x0030;
+inline constexpr ULONG WM_INITDLG = 0x003B;
+inline constexpr ULONG WM_SAVEAPPLICATION = 0x003E;
+inline constexpr ULONG WM_WINDOWPOSCHANGED = 0x0055;
+inline constexpr ULONG WM_MOUSEMOVE = 0x0070;
+inline constexpr ULONG WM_BUTTON1DOWN = 0x0071;
+inline constexpr ULONG WM_BUTTON1UP = 0x0072;
+inline constexpr ULONG WM_BUTTON2DOWN = 0x0074;
+inline constexpr ULONG WM_BUTTON2UP = 0x0075;
+inline constexpr ULONG WM_BUTTON2MOTIONSTART = 0x0414;
+inline constexpr ULONG WM_USER = 0x1000;
+
+// Class styles.
+inline constexpr ULONG CS_SIZEREDRAW = 0x00000004;
+
+// Window styles.
+inline constexpr ULONG WS_VISIBLE = 0x80000000;
+inline constexpr ULONG WS_DISABLED = 0x40000000;
+inline constexpr ULONG WS_CLIPSIBLINGS = 0x10000000;
+inline constexpr ULONG WS_SAVEBITS = 0x04000000;
+inline constexpr ULONG WS_TABSTOP = 0x00020000;
+inline constexpr ULONG WS_GROUP = 0x00010000;
+
+// Frame creation flags.
+inline constexpr ULONG FCF_TITLEBAR = 0x00000001;
+inline constexpr ULONG FCF_SYSMENU = 0x00000002;
+inline constexpr ULONG FCF_MENU = 0x00000004;
+inline constexpr ULONG FCF_SIZEBORDER = 0x00000008;
+inline constexpr ULONG FCF_MINBUTTON = 0x00000010;
+inline constexpr ULONG FCF_DLGBORDER = 0x00000100;
+inline constexpr ULONG FCF_BORDER = 0x00000200;
+inline constexpr ULONG FCF_SHELLPOSITION = 0x00000400;
+inline constexpr ULONG FCF_TASKLIST = 0x00000800;
+inline constexpr ULONG FCF_ICON = 0x00004000;
+
+// Frame control ids.
+inline constexpr ULONG FID_SYSMENU = 0x8002;
+inline constexpr ULONG FID_TITLEBAR = 0x8003;
+inline constexpr ULONG FID_MINMAX = 0x8004;
+inline constexpr ULONG FID_MENU = 0x8005;
+inline constexpr ULONG FID_CLIENT = 0x8008;
+
+// WinSetWindowPos flags.
+inline constexpr ULONG SWP_SIZE = 0x0001;
+inline constexpr ULONG SWP_MOVE = 0x0002;
+inline constexpr ULONG SWP_ZORDER = 0x0004;
+inline constexpr ULONG SWP_SHOW = 0x0008;
+inline constexpr ULONG SWP_HIDE = 0x0010;
+inline constexpr ULONG SWP_NOREDRAW = 0x0020;
+inline constexpr ULONG SWP_NOADJUST = 0x0040;
+inline constexpr ULONG SWP_ACTIVATE = 0x0080;
+inline constexpr ULONG SWP_DEACTIVATE = 0x0100;
+inline constexpr ULONG SWP_MINIMIZE = 0x0400;
+inline constexpr ULONG SWP_MAXIMIZE = 0x0800;
+inline constexpr ULONG SWP_RESTORE = 0x1000;
+
+// WinQueryWindow relations.
+inline constexpr LONG QW_OWNER = 4;
+inline constexpr LONG QW_PARENT = 5;
+
+// System values.
+inline constexpr LONG SV_CXBORDER = 1;
+inline constexpr LONG SV_CYBORDER = 2;
+inline constexpr LONG SV_CXSIZEBORDER = 4;
+inline constexpr LONG SV_CYSIZEBORDER = 5;
+inline constexpr LONG SV_CXSCREEN = 20;
+inline constexpr LONG SV_CYSCREEN = 21;
+inline constexpr LONG SV_CYTITLEBAR = 30;
+inline constexpr LONG SV_CYMENU = 31;
+
+// Presentation parameters.
+inline constexpr ULONG PP_FOREGROUNDCOLOR = 1;
+inline constexpr ULONG PP_FOREGROUNDCOLORINDEX = 2;
+inline constexpr ULONG PP_BACKGROUNDCOLOR = 3;
+inline constexpr ULONG PP_BACKGROUNDCOLORINDEX = 4;
+inline constexpr ULONG PP_FONTNAMESIZE = 15;
+inline constexpr ULONG QPF_NOINHERIT = 0x0001;
+
+// Message box styles and answers.
+inline constexpr ULONG MB_OK = 0x0000;
+inline constexpr ULONG MB_OKCANCEL = 0x0001;
+inline constexpr ULONG MB_YESNO = 0x0004;
+inline constexpr ULONG MB_QUERY = 0x0010;
+inline constexpr ULONG MB_WARNING = 0x0020;
+inline constexpr ULONG MB_INFORMATION = 0x0030;
+inline constexpr ULONG MB_ERROR = 0x0040;
+inline constexpr ULONG MB_MOVEABLE = 0x4000;
+inline constexpr ULONG MBID_OK = 1;
+inline constexpr ULONG MBID_CANCEL = 2;
+inline constexpr ULONG MBID_YES = 6;
+inline constexpr ULONG MBID_NO = 7;
+inline constexpr ULONG MBID_ERROR = 0xFFFF;
+
+// Anchor blocks and message queues: each thread that uses windows takes its own.
+HAB WinInitialize(ULONG flOptions);
+BOOL WinTerminate(HAB hab);
+HMQ WinCreateMsgQueue(HAB hab, LONG cmsg);
+BOOL WinDestroyMsgQueue(HMQ hmq);
+ERRORID WinGetLastError(HAB hab);
+
+// Classes and windows.
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                      ULONG cbWindowData);
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
+                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+                     void* pCtlData, void* pPresParams);
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG flStyleClient, HMODULE hmod, ULONG idResources,
+                        HWND* phwndClient);
+BOOL WinDestroyWindow(HWND hwnd);
+BOOL WinIsWindow(HAB hab, HWND hwnd);
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Messages. A send to a window of another thread is carried to that thread and waits until
+// the window procedure has returned; a post only queues.
+BOOL WinGetMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
+MRESULT WinDispatchMsg(HAB hab, const QMSG* pqmsg);
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Placement and queries.
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp);
+BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl);
+HWND WinQueryWindow(HWND hwnd, LONG cmd);
+HWND WinWindowFromID(HWND hwndParent, ULONG id);
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);
+LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+BOOL WinQueryPointerPos(HWND hwndDesktop, POINTL* pptl);
+
+// Presentation parameters.
+BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, const void* pbParam);
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, ULONG* pulId, ULONG cbBuf, void* pbBuf,
+                        ULONG fs);
+
+// Presentation spaces and painting.
+HPS WinGetPS(HWND hwnd);
+BOOL WinReleasePS(HPS hps);
+HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint);
+BOOL WinEndPaint(HPS hps);
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
+
+// Message boxes, modal to their owner. The text and caption are code page 850.
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle);

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Tarnwick need. Quick when
+# everything is present; as root it installs what is missing, otherwise it prints the
+# apt-get line to run and stops.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-qpa-plugins libglib2.0-dev
+    # fonts the window maps its classic faces to
+    fonts-dejavu-core fontconfig
+    # tests, benchmarks and fuzzing
+    libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+    iproute2 strace
+    # end-to-end runs on a virtual display
+    xvfb x11-utils xdotool openbox imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$p")
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Tarnwick needs these packages; run as root:" >&2
+    echo "  apt-get update && $line" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
