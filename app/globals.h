@@ -1,0 +1,20 @@
+// Process-wide state of the application shell. Written on the main thread; the words other
+// threads read are atomic.
+#pragma once
+
+#include "platform/pmwin.h"
+
+#include <atomic>
+
+// Start-up and the command line.
+extern HAB mainHab;
+extern HMQ mainHmq;
+extern std::atomic<LONG> showLan;      // "/lan", "/all": Ethernet interfaces are shown
+extern std::atomic<LONG> showLoopback; // "/loopback", "/all": loopback interfaces are shown
+extern LONG keepDefaultColours;        // "/defcolour": the saved colours are not loaded
+extern RECTL desktopRect;              // taken once at start
+
+// The main window. The monitor and keeper threads address the frame through hwndFrame while
+// the main thread may be rebuilding it; a stale handle makes their calls fail harmlessly.
+extern std::atomic<HWND> hwndFrame;
+extern HWND hwndClient;
