@@ -32,6 +32,8 @@ public:
     // Called on the first thread that creates a message queue; false when there is no display,
     // and windows then exist only in the core.
     virtual bool Open() { return false; }
+    // Called when the display thread gives up its queue.
+    virtual void Close() {}
     // The waker for the display thread's queue; serve runs the queue's carried calls.
     virtual std::unique_ptr<QueueWaker> MakeWaker(std::function<void()> /*serve*/)
     {

@@ -11,6 +11,11 @@ void SetLastError(USHORT code, USHORT severity)
     lastError = MAKEERRORID(severity, code);
 }
 
+void RestoreLastError(ERRORID id)
+{
+    lastError = id;
+}
+
 ERRORID TakeLastError()
 {
     const ERRORID id = lastError;

@@ -11,4 +11,7 @@ void SetLastError(USHORT code, USHORT severity = SEVERITY_ERROR);
 // Returns the thread's last error id and clears it, as WinGetLastError does.
 ERRORID TakeLastError();
 
+// Sets a whole error id taken on another thread, for calls carried across threads.
+void RestoreLastError(ERRORID id);
+
 } // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/message_queue.h"
+
+#include "platform/pmwin.h"
+
+#include <algorithm>
+
+namespace platform {
+
+MessageQueue::MessageQueue() : owner_(std::this_thread::get_id()) {}
+
+void MessageQueue::SetWaker(std::unique_ptr<QueueWaker> waker)
+{
+    waker_ = std::move(waker);
+}
+
+void MessageQueue::Wake()
+{
+    workArrived_.notify_all();
+    if (waker_)
+        waker_->Wake();
+}
+
+bool MessageQueue::Post(const QMSG& msg)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (closed_)
+            return false;
+        posted_.push_back(msg);
+    }
+    Wake();
+    return true;
+}
+
+bool MessageQueue::Call(std::function<void()> fn)
+{
+    auto call = std::make_shared<PendingCall>();
+    call->fn = std::move(fn);
+    std::unique_lock lock(mutex_);
+    if (closed_)
+        return false;
+    calls_.push_back(call);
+    lock.unlock();
+    Wake();
+    lock.lock();
+    callFinished_.wait(lock, [&] { return call->finished; });
+    return call->ran;
+}
+
+void MessageQueue::RunPendingCalls()
+{
+    std::unique_lock lock(mutex_);
+    while (!calls_.empty()) {
+        const std::shared_ptr<PendingCall> call = calls_.front();
+        calls_.pop_front();
+        lock.unlock();
+        // The call may open a modal loop that serves further calls; this one is already taken.
+        call->fn();
+        lock.lock();
+        call->ran = true;
+        call->finished = true;
+        callFinished_.notify_all();
+    }
+}
+
+std::optional<QMSG> MessageQueue::TakePosted(HWND filter, ULONG first, ULONG last)
+{
+    const std::lock_guard lock(mutex_);
+    const auto matches = [&](const QMSG& m) {
+        if (m.msg == WM_QUIT)
+            return true;
+        if (filter != NULLHANDLE && m.hwnd != filter)
+            return false;
+        return (first == 0 && last == 0) || (m.msg >= first && m.msg <= last);
+    };
+    const auto it = std::find_if(posted_.begin(), posted_.end(), matches);
+    if (it == posted_.end())
+        return std::nullopt;
+    const QMSG msg = *it;
+    posted_.erase(it);
+    return msg;
+}
+
+std::optional<QMSG> MessageQueue::TakePostedForModalLoop()
+{
+    const std::lock_guard lock(mutex_);
+    const auto it = std::find_if(posted_.begin(), posted_.end(),
+                                 [](const QMSG& m) { return m.msg != WM_QUIT; });
+    if (it == posted_.end())
+        return std::nullopt;
+    const QMSG msg = *it;
+    posted_.erase(it);
+    return msg;
+}
+
+void MessageQueue::WaitForWork()
+{
+    std::unique_lock lock(mutex_);
+    if (HasWorkLocked())
+        return;
+    if (waker_) {
+        lock.unlock();
+        waker_->WaitForEvents();
+        return;
+    }
+    workArrived_.wait(lock, [&] { return HasWorkLocked() || closed_; });
+}
+
+void MessageQueue::Close()
+{
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+    for (const auto& call : calls_)
+        call->finished = true;
+    calls_.clear();
+    posted_.clear();
+    callFinished_.notify_all();
+    workArrived_.notify_all();
+}
+
+} // namespace platform

@@ -1,0 +1,186 @@
+#include "platform/qt_widgets.h"
+
+#include "platform/pmwin.h"
+#include "platform/window_core.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace platform {
+
+namespace {
+
+struct PaintInProgress {
+    HWND hwnd = NULLHANDLE;
+    QPainter* painter = nullptr;
+};
+thread_local PaintInProgress currentPaint;
+
+} // namespace
+
+QPainter* PainterOf(HWND hwnd)
+{
+    return currentPaint.hwnd == hwnd ? currentPaint.painter : nullptr;
+}
+
+LONG DesktopHeight()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+QPoint ToQt(LONG x, LONG yTop)
+{
+    return QPoint(x, DesktopHeight() - yTop);
+}
+
+POINTL ToPm(const QPoint& topLeft, LONG height)
+{
+    return POINTL{topLeft.x(), DesktopHeight() - topLeft.y() - height};
+}
+
+WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), hwnd_(hwnd)
+{
+}
+
+void WindowWidget::paintEvent(QPaintEvent* /*event*/)
+{
+    const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_);
+    if (!window)
+        return;
+    QPainter painter(this);
+    const PaintInProgress outer = currentPaint;
+    currentPaint = PaintInProgress{hwnd_, &painter};
+    CallWindowProc(*window, WM_PAINT, 0, 0);
+    currentPaint = outer;
+}
+
+void WindowWidget::SendMouse(ULONG msg, const QPoint& pos)
+{
+    // Window coordinates with the origin at the bottom left.
+    const auto x = static_cast<USHORT>(pos.x());
+    const auto y = static_cast<USHORT>(height() - 1 - pos.y());
+    if (const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_))
+        CallWindowProc(*window, msg, MPFROM2SHORT(x, y), 0);
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        SendMouse(WM_BUTTON1DOWN, pos);
+    } else if (event->button() == Qt::RightButton) {
+        button2Press_ = pos;
+        button2Tracking_ = true;
+        SendMouse(WM_BUTTON2DOWN, pos);
+    }
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (button2Tracking_ && (event->buttons() & Qt::RightButton) &&
+        (pos - button2Press_).manhattanLength() >= QApplication::startDragDistance()) {
+        button2Tracking_ = false;
+        SendMouse(WM_BUTTON2MOTIONSTART, button2Press_);
+        return;
+    }
+    SendMouse(WM_MOUSEMOVE, pos);
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        SendMouse(WM_BUTTON1UP, pos);
+    } else if (event->button() == Qt::RightButton) {
+        button2Tracking_ = false;
+        SendMouse(WM_BUTTON2UP, pos);
+    }
+}
+
+namespace {
+
+Qt::WindowFlags FrameWindowFlags(ULONG frameFlags)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (!(frameFlags & FCF_TITLEBAR))
+        flags |= Qt::FramelessWindowHint;
+    else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (frameFlags & FCF_SYSMENU)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (frameFlags & FCF_MINBUTTON)
+            flags |= Qt::WindowMinimizeButtonHint;
+    }
+    return flags;
+}
+
+} // namespace
+
+FrameWidget::FrameWidget(HWND hwnd, ULONG frameFlags)
+    : WindowWidget(hwnd, nullptr, FrameWindowFlags(frameFlags))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event)
+{
+    // Closing is the program's decision: the frame hands WM_CLOSE on to its client.
+    event->ignore();
+    WinPostMsg(Handle(), WM_CLOSE, 0, 0);
+}
+
+void FrameWidget::moveEvent(QMoveEvent* /*event*/)
+{
+    ReportGeometry();
+}
+
+void FrameWidget::resizeEvent(QResizeEvent* /*event*/)
+{
+    ReportGeometry();
+}
+
+// A move or resize that the core did not ask for (the user dragged the frame, or the window
+// manager placed it) becomes the frame's new position.
+void FrameWidget::ReportGeometry()
+{
+    const std::shared_ptr<WindowRecord> window = FindWindow(Handle());
+    if (!window || !isVisible())
+        return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(),
+                              outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (decoration != decoration_) {
+        // The decoration arrived or changed: the frame keeps its outer rectangle and the
+        // inside gives way, as a frame placed by the program expects.
+        decoration_ = decoration;
+        const SWP& pos = window->pos;
+        move(ToQt(pos.x, pos.y + pos.cy));
+        resize(std::max(1, pos.cx - decoration.left() - decoration.right()),
+               std::max(1, pos.cy - decoration.top() - decoration.bottom()));
+        return;
+    }
+    const POINTL bottomLeft = ToPm(outer.topLeft(), outer.height());
+    const SWP& pos = window->pos;
+    ULONG fl = 0;
+    if (bottomLeft.x != pos.x || bottomLeft.y != pos.y)
+        fl |= SWP_MOVE;
+    if (outer.width() != pos.cx || outer.height() != pos.cy)
+        fl |= SWP_SIZE;
+    if (fl != 0)
+        ChangeWindowPos(*window,
+                        SWP{fl, outer.height(), outer.width(), bottomLeft.y, bottomLeft.x,
+                            NULLHANDLE, Handle(), 0, 0},
+                        fl);
+}
+
+} // namespace platform

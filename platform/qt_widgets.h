@@ -1,0 +1,61 @@
+// The Qt widgets that show the core's windows. A widget only translates: Qt's events become
+// window messages for the record it shows, and the record's state is applied to the widget.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+#include <QMargins>
+#include <QPoint>
+#include <QWidget>
+
+namespace platform {
+
+struct WindowRecord;
+
+// The painter of the paint in progress on the calling thread, for WinBeginPaint; null when no
+// paint is running for hwnd.
+class QPainter* PainterOf(HWND hwnd);
+
+// Desktop coordinates (origin bottom left) and Qt's screen coordinates (origin top left).
+LONG DesktopHeight();
+QPoint ToQt(LONG x, LONG yTop);
+POINTL ToPm(const QPoint& topLeft, LONG height);
+
+class WindowWidget : public QWidget {
+public:
+    WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
+    HWND Handle() const { return hwnd_; }
+
+protected:
+    void paintEvent(class QPaintEvent* event) override;
+    void mousePressEvent(class QMouseEvent* event) override;
+    void mouseMoveEvent(class QMouseEvent* event) override;
+    void mouseReleaseEvent(class QMouseEvent* event) override;
+
+private:
+    void SendMouse(ULONG msg, const QPoint& pos);
+
+    const HWND hwnd_;
+    QPoint button2Press_;
+    bool button2Tracking_ = false;
+};
+
+// A frame: a top-level window. Its outer rectangle, decoration included, is the frame's
+// position; moves and resizes made by the user or the window manager go back to the core.
+class FrameWidget : public WindowWidget {
+public:
+    FrameWidget(HWND hwnd, ULONG frameFlags);
+
+protected:
+    void closeEvent(class QCloseEvent* event) override;
+    void moveEvent(class QMoveEvent* event) override;
+    void resizeEvent(class QResizeEvent* event) override;
+
+private:
+    void ReportGeometry();
+
+    // What the window manager's decoration adds around the widget, as last seen.
+    QMargins decoration_;
+};
+
+} // namespace platform

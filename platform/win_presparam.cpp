@@ -1,0 +1,49 @@
+// Presentation parameters: named values (fonts, colours) a window keeps for its drawing.
+#include "platform/display_driver.h"
+#include "platform/pmwin.h"
+#include "platform/window_core.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace platform;
+
+BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, const void* pbParam)
+{
+    if (!pbParam && cbParam > 0) {
+        SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    return OnWindowThread(hwnd, BOOL{FALSE}, [&](WindowRecord& window) {
+        const auto* bytes = static_cast<const BYTE*>(pbParam);
+        window.presParams[id].assign(bytes, bytes + cbParam);
+        HostDisplay().ApplyPresParam(window, id);
+        CallWindowProc(window, WM_PRESPARAMCHANGED, MPFROMLONG(id), 0);
+        return BOOL{TRUE};
+    });
+}
+
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, ULONG* pulId, ULONG cbBuf, void* pbBuf,
+                        ULONG fs)
+{
+    return OnWindowThread(hwnd, ULONG{0}, [&](WindowRecord& first) -> ULONG {
+        // Without QPF_NOINHERIT a window without the parameter takes its owner's.
+        for (std::shared_ptr<WindowRecord> window = FindWindow(first.hwnd); window;
+             window = (fs & QPF_NOINHERIT) ? nullptr : FindWindow(window->owner)) {
+            for (const ULONG id : {id1, id2}) {
+                if (id == 0)
+                    continue;
+                const auto it = window->presParams.find(id);
+                if (it == window->presParams.end())
+                    continue;
+                const ULONG n = std::min<ULONG>(cbBuf, static_cast<ULONG>(it->second.size()));
+                if (pbBuf && n > 0)
+                    std::memcpy(pbBuf, it->second.data(), n);
+                if (pulId)
+                    *pulId = id;
+                return n;
+            }
+        }
+        return 0;
+    });
+}
