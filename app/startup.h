@@ -1,0 +1,5 @@
+// The program's entry: start-up, the message loop and the teardown. Returns the exit status;
+// a start-up failure ends the process with exit code 8 after its box.
+#pragma once
+
+int TarnwickMain(int argc, const char* const argv[]);
