@@ -16,6 +16,7 @@
 #include <QStyle>
 
 #include <atomic>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace platform {
@@ -112,6 +113,11 @@ public:
             ownApp_ = std::make_unique<QApplication>(argc_, argv_.data());
             QGuiApplication::setApplicationName("Tarnwick");
             QGuiApplication::setDesktopFileName("tarnwick");
+            // A process that ends through exit() (a failed start-up) must let its windows and
+            // the application go while Qt's own state still exists; handlers registered now
+            // run before Qt's static objects are torn down.
+            static const bool registered = std::atexit([] { HostDisplay().Close(); }) == 0;
+            static_cast<void>(registered);
         }
         return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     }

@@ -1,0 +1,140 @@
+// Start-up: the command line, the error box and the exit code of a failed start.
+#include "app/globals.h"
+#include "app/options.h"
+#include "app/show_pm_error.h"
+#include "app/startup.h"
+#include "platform/fault_injection.h"
+#include "platform/message_box_hook.h"
+#include "platform/pmerr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Box {
+    std::string text;
+    std::string caption;
+    ULONG style;
+    HWND owner;
+};
+
+class WithBoxRecorder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& r) {
+            boxes.push_back(Box{r.text, r.caption, r.style, r.owner});
+            return MBID_OK;
+        });
+    }
+    void TearDown() override
+    {
+        platform::SetMessageBoxHook(nullptr);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    std::vector<Box> boxes;
+};
+
+struct OptionCase {
+    std::vector<const char*> args;
+    LONG lan;
+    LONG loopback;
+    LONG defcolour;
+    std::vector<std::string> boxTexts;
+};
+
+class Options : public WithBoxRecorder, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(Options, SetTheFlagsAndReportEachUnknownArgument)
+{
+    const OptionCase& c = GetParam();
+    std::vector<const char*> argv{"tarnwick"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ParseOptions(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(showLan, c.lan);
+    EXPECT_EQ(showLoopback, c.loopback);
+    EXPECT_EQ(keepDefaultColours, c.defcolour);
+    ASSERT_EQ(boxes.size(), c.boxTexts.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].text, c.boxTexts[i]);
+        EXPECT_EQ(boxes[i].caption, "Error!!");
+        EXPECT_EQ(boxes[i].style, 0x4040u);
+        EXPECT_EQ(boxes[i].owner, HWND_DESKTOP);
+    }
+}
+
+const std::string kLongArgument(200, 'z');
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Options,
+    ::testing::Values(OptionCase{{}, 0, 0, 0, {}},
+                      OptionCase{{"/ALL"}, 1, 1, 0, {}},
+                      OptionCase{{"/lan", "/Lan", "/LAN"}, 1, 0, 0, {}},
+                      OptionCase{{"/lan", "-x", "/loopback"}, 1, 1, 0, {"Unknown option -x"}},
+                      OptionCase{{"/DefColour"}, 0, 0, 1, {}},
+                      OptionCase{{"/lanx", "lan"}, 0, 0, 0,
+                                 {"Unknown option /lanx", "Unknown option lan"}},
+                      // Cut to the 100-byte text, never overrun.
+                      OptionCase{{kLongArgument.c_str()}, 0, 0, 0,
+                                 {"Unknown option " + kLongArgument.substr(0, 84)}}));
+
+struct ErrorCase {
+    ERRORID id;
+    const char* operation;
+    const char* text;
+    ULONG style;
+};
+
+class PmErrorBox : public WithBoxRecorder, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(PmErrorBox, ShowsTheSentenceOrTheWholeErrorId)
+{
+    const ErrorCase& c = GetParam();
+    ShowPmError(c.id, c.operation, HWND_DESKTOP);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].style, c.style);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrorIds, PmErrorBox,
+    ::testing::Values(
+        ErrorCase{0x1714, "WinOpenObject <X>", "Hmm, according to PM this object doesn't exist!",
+                  0x4030},
+        ErrorCase{0x00081714, "x", "Hmm, according to PM this object doesn't exist!", 0x4030},
+        ErrorCase{0x00041645, "x", "No information available, sorry.", 0x4030},
+        ErrorCase{0, "WinRegisterClass", "WinRegisterClass failed with errorid 0x00000000",
+                  0x4040},
+        ErrorCase{0x00081001, "PrfOpenProfile", "PrfOpenProfile failed with errorid 0x00081001",
+                  0x4040}));
+
+TEST(Startup, FailedClassRegistrationShowsItsBoxAndExitsWithEight)
+{
+    // The box text reaches the parent through standard error, since the start-up ends the
+    // process it runs in.
+    const auto run = [] {
+        platform::SetMessageBoxHook([](const platform::MessageBoxRequest& r) {
+            std::fprintf(stderr, "BOX[%s|%s|%x]\n", r.caption.c_str(), r.text.c_str(),
+                         static_cast<unsigned>(r.style));
+            return MBID_OK;
+        });
+        platform::InjectFailure("WinRegisterClass", PMERR_INVALID_PARAMETERS);
+        const char* argv[] = {"tarnwick"};
+        TarnwickMain(1, argv);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(8),
+                "BOX\\[Error\\|WinRegisterClass failed with errorid 0x00081208\\|4040\\]");
+}
+
+} // namespace
