@@ -18,11 +18,13 @@ QFont FontFromName(std::string_view name)
     const std::string_view face = name.substr(dot + 1);
     QFont font;
     if (face == "System VIO" || face == "System Monospaced") {
-        font.setFamily("monospace");
+        // Named families first: fontconfig's generic "monospace" alias can resolve to a
+        // family that is not installed, and Qt then loses the fixed pitch.
+        font.setFamilies({"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "monospace"});
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
     } else if (face == "Helv" || face == "Helvetica") {
-        font.setFamily("Helvetica");
+        font.setFamilies({"Liberation Sans", "Helvetica", "Arial", "DejaVu Sans", "sans-serif"});
         font.setStyleHint(QFont::SansSerif);
     } else {
         font.setFamily(QString::fromStdString(Cp850ToUtf8(face)));

@@ -1,0 +1,162 @@
+// The window core on the Qt display (offscreen): modal loops, coordinates, drawing, text.
+#include "platform/codepage.h"
+#include "platform/pmgpi.h"
+#include "platform/pmwin.h"
+#include "platform/qt_font.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr ULONG UM_TEST = WM_USER + 3;
+std::atomic<int> served{0};
+std::atomic<bool> sendDone{false};
+
+MRESULT PaintingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case UM_TEST:
+        ++served;
+        return 99;
+    case WM_PAINT: {
+        RECTL rect{};
+        const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
+        GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+        WinFillRect(hps, &rect, 0xFFFFFF);
+        GpiSetColor(hps, 0xFF0000);
+        const POINTL from{0, 5};
+        const POINTL to{rect.xRight - 1, 5};
+        GpiMove(hps, &from);
+        GpiLine(hps, &to);
+        GpiSetColor(hps, 0x0000FF);
+        const POINTL at{2, 20};
+        GpiMove(hps, &at);
+        GpiCharString(hps, 2, "\x19\x18");
+        WinEndPaint(hps);
+        return 0;
+    }
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+class QtDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        ASSERT_NE(qApp, nullptr);
+        ASSERT_TRUE(WinRegisterClass(hab, "PAINT", PaintingProc, 0, 0));
+        ULONG flags = 0;
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PAINT", "T", 0, NULLHANDLE, 1,
+                                   &client);
+        ASSERT_NE(frame, NULLHANDLE);
+    }
+    void TearDown() override
+    {
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    }
+
+    static QWidget* FrameWidget()
+    {
+        const auto widgets = QApplication::topLevelWidgets();
+        const auto it = std::find_if(widgets.begin(), widgets.end(),
+                                     [](QWidget* w) { return w->windowTitle() == "T"; });
+        return it == widgets.end() ? nullptr : *it;
+    }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    HWND frame = NULLHANDLE;
+    HWND client = NULLHANDLE;
+};
+
+TEST_F(QtDisplay, SendsAndPostsAreServedWhileAMessageBoxIsOpen)
+{
+    MRESULT result = 0;
+    std::thread sender([&] {
+        WinPostMsg(client, UM_TEST, 0, 0);
+        result = WinSendMsg(client, UM_TEST, 0, 0);
+        sendDone = true;
+    });
+    // Closes the box once the other thread's send came back, proving it was served inside.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (sendDone)
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+    });
+    closer.start(5);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "waiting", "modal", 1, MB_OK | MB_INFORMATION);
+    sender.join();
+    EXPECT_EQ(result, 99u);
+    EXPECT_EQ(served, 2) << "the post too was dispatched by the box's loop";
+}
+
+TEST_F(QtDisplay, PlacesFramesWithTheOriginAtTheBottomLeft)
+{
+    ASSERT_TRUE(WinSetWindowPos(frame, HWND_TOP, 100, 50, 200, 120, SWP_MOVE | SWP_SIZE));
+    WinEnableWindowUpdate(frame, TRUE);
+    QWidget* widget = FrameWidget();
+    ASSERT_NE(widget, nullptr);
+    RECTL desktop{};
+    WinQueryWindowRect(HWND_DESKTOP, &desktop);
+    EXPECT_EQ(widget->frameGeometry().top(), desktop.yTop - (50 + 120));
+    EXPECT_EQ(widget->frameGeometry().left(), 100);
+    EXPECT_EQ(widget->size(), QSize(200, 120));
+    SWP swp{};
+    WinQueryWindowPos(frame, &swp);
+    EXPECT_EQ((std::array{swp.x, swp.y, swp.cx, swp.cy}), (std::array<LONG, 4>{100, 50, 200, 120}));
+}
+
+TEST_F(QtDisplay, DrawsWithYUpwardAndTheCodePageArrows)
+{
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 120, 60, SWP_MOVE | SWP_SIZE);
+    WinEnableWindowUpdate(frame, TRUE);
+    QWidget* widget = FrameWidget();
+    ASSERT_NE(widget, nullptr);
+    const QImage image = widget->grab().toImage();
+    ASSERT_EQ(image.height(), 60);
+    // The line at y = 5 lies on the sixth pixel row from the bottom, and only there.
+    EXPECT_EQ(image.pixelColor(30, 60 - 1 - 5), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(30, 60 - 1 - 6), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(30, 60 - 1 - 4), QColor(255, 255, 255));
+    int blue = 0; // antialiased edges are pale; the strokes themselves are pure blue
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+        }
+    EXPECT_GT(blue, 4) << "the arrows are drawn in the set colour";
+}
+
+TEST(CodePage, ConvertsTextAndTheControlGlyphs)
+{
+    EXPECT_EQ(platform::Cp850ToUtf8("\x19\x18", platform::Controls::AsGlyphs), "\u2193\u2191");
+    EXPECT_EQ(platform::Cp850ToUtf8("is \nthere"), "is \nthere");
+    EXPECT_EQ(platform::Cp850ToUtf8("\x81\x9c"), "\u00fc\u00a3");
+    EXPECT_EQ(platform::Utf8ToCp850("M\u00fcller \u00a3"), "M\x81ller \x9c");
+    EXPECT_EQ(platform::Utf8ToCp850("\u4e2d"), "?") << "what the code page lacks";
+}
+
+TEST_F(QtDisplay, MapsClassicFontNames)
+{
+    const QFont mono = platform::FontFromName("10.System VIO");
+    EXPECT_EQ(mono.pointSize(), 10);
+    EXPECT_TRUE(QFontInfo(mono).fixedPitch());
+    EXPECT_EQ(platform::FontFromName("8.Helv").pointSize(), 8);
+    EXPECT_EQ(platform::FontFromName("garbage"), QApplication::font());
+}
+
+} // namespace
