@@ -36,7 +36,7 @@ struct FONTMETRICS {
     LONG lMaxCharInc;
     LONG lEmInc;
     LONG lMaxBaselineExt;
-    BYTE reserved[108];
+    BYTE reserved[116];
 };
 static_assert(sizeof(FONTMETRICS) == 228);
 
