@@ -1,0 +1,70 @@
+// The InterfaceTable: one slot of display texts and flags per displayed TCP/IP interface, the
+// displayed count, the window title text and the monitor's running flag.
+//
+// Writers and readers: the MonitorThread writes the slots, shownCount, forceRelayout and
+// titleText, and clears monitorRunning after a failed query. The main thread reads them all,
+// clears monitorRunning when the window closes, and alone owns appliedTitleText. The words are
+// atomic. The texts are written and read only with the table's text lock held
+// (LockTableTexts): the MonitorThread holds it over one slot's writes, a paint over its reads,
+// and neither across a WinSendMsg, so a paint never sees a half-written text.
+#pragma once
+
+#include "platform/pmwin.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+
+inline constexpr std::size_t kMaxInterfaces = 42;
+
+// Both go to hwndFrame with both parameters 0. UM_REPAINT is posted at the end of a cycle in
+// which figures changed; UM_RELAYOUT is sent, and waited for, when the displayed count changes.
+inline constexpr ULONG UM_REPAINT = WM_USER + 1;
+inline constexpr ULONG UM_RELAYOUT = WM_USER + 2;
+
+struct InterfaceSlot {
+    std::atomic<LONG> shown{0};   // 1 while the interface is displayed in the current cycle
+    std::atomic<LONG> changed{0}; // 0, or the slot number plus one when its figures changed
+    char lineText[40] = "";       // kind, IPv4 address and MTU
+    char inOctetsText[12] = "";   // received bytes
+    char outOctetsText[12] = "";  // sent bytes
+    char rateText[32] = "";       // current rate and the highest seen
+};
+
+extern std::array<InterfaceSlot, kMaxInterfaces> interfaceTable;
+extern std::atomic<LONG> shownCount;     // displayed entries in the last completed cycle
+extern std::atomic<LONG> forceRelayout;  // the next cycle sends UM_RELAYOUT whatever the count
+extern std::atomic<LONG> monitorRunning; // the MonitorThread cycles while this is non-zero
+extern char titleText[61];               // the title the MonitorThread proposes
+extern char appliedTitleText[61];        // the title last given to the frame
+
+using TableTextsLock = std::unique_lock<std::mutex>;
+
+[[nodiscard]] TableTextsLock LockTableTexts();
+
+// Writing, with the text lock held. Each text is cut to its field, never written beyond it.
+void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
+                 LONG mtu);
+void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, ULONG inOctets, ULONG outOctets);
+// rate and maxRate in bytes per second; the maximum is shown in kilobytes per second.
+void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate);
+void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed);
+void SetNoDialupTitle(const TableTextsLock& lock);
+// Slot 0 shows that no interface is displayed.
+void SetNoConnectionTexts(const TableTextsLock& lock);
+
+// Marks the slot's figures as set or recomputed in this cycle.
+void MarkSlotChanged(std::size_t slot);
+
+// Reading: copies of the texts, taken with the text lock held.
+struct SlotTexts {
+    std::array<char, sizeof InterfaceSlot::lineText> line;
+    std::array<char, sizeof InterfaceSlot::inOctetsText> inOctets;
+    std::array<char, sizeof InterfaceSlot::outOctetsText> outOctets;
+    std::array<char, sizeof InterfaceSlot::rateText> rate;
+};
+using TitleBuffer = std::array<char, sizeof titleText>;
+
+SlotTexts CopySlotTexts(const TableTextsLock& lock, std::size_t slot);
+TitleBuffer CopyTitleText(const TableTextsLock& lock);

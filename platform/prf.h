@@ -1,0 +1,24 @@
+// Profile services: applications holding keys with raw byte values, in the user profile or in
+// a private profile file. Every failing call records its error id for WinGetLastError.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+// The user profile is always open; private profiles are opened by file name.
+inline constexpr HINI HINI_USERPROFILE = static_cast<HINI>(-1);
+
+// A bare file name is a file in the current directory; a missing file is created.
+HINI PrfOpenProfile(HAB hab, PCSZ pszFileName);
+BOOL PrfCloseProfile(HINI hini);
+
+// With a key: the value's length. Without a key: the length of the application's key names,
+// each ending in a NUL. Without an application: the same for the application names.
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, ULONG* pulReqLen);
+
+// Copies at most *pulBufferMax bytes of the value (or of the name list, as for the size) and
+// sets *pulBufferMax to the bytes delivered.
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, void* pBuffer, ULONG* pulBufferMax);
+
+// With a key and data: creates or replaces the value. With a key and no data: deletes the key.
+// With no key and no data: deletes the whole application.
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen);

@@ -1,0 +1,283 @@
+#include "platform/prf.h"
+
+#include "platform/last_error.h"
+#include "platform/profile_text.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr PCSZ kFile = "QUARLOX.INI";
+
+class Prf : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        hini_ = PrfOpenProfile(NULLHANDLE, kFile);
+        ASSERT_NE(hini_, NULLHANDLE);
+    }
+    void TearDown() override
+    {
+        PrfCloseProfile(hini_);
+        TempDirTest::TearDown();
+    }
+
+    static bool Write(HINI hini, PCSZ app, PCSZ key, const std::string& value)
+    {
+        return PrfWriteProfileData(hini, app, key, value.data(), static_cast<ULONG>(value.size())) == TRUE;
+    }
+    bool Write(PCSZ app, PCSZ key, const std::string& value) const { return Write(hini_, app, key, value); }
+
+    // The value, key list or application list a query delivers; "<missing>" when it fails.
+    static std::string Read(HINI hini, PCSZ app, PCSZ key)
+    {
+        ULONG size = 0;
+        if (!PrfQueryProfileSize(hini, app, key, &size))
+            return "<missing>";
+        std::string bytes(size, '?');
+        ULONG length = size;
+        if (!PrfQueryProfileData(hini, app, key, bytes.data(), &length))
+            return "<missing>";
+        bytes.resize(length);
+        return bytes;
+    }
+    std::string Read(PCSZ app, PCSZ key) const { return Read(hini_, app, key); }
+
+    static USHORT LastError() { return ERRORIDERROR(platform::TakeLastError()); }
+
+    HINI hini_ = NULLHANDLE;
+};
+
+using namespace std::string_literals;
+
+} // namespace
+
+TEST_F(Prf, OpenCreatesTheFileInTheCurrentDirectory)
+{
+    EXPECT_TRUE(std::filesystem::is_regular_file(Dir() / kFile));
+    EXPECT_EQ(Read("Objectids", nullptr), "<missing>");
+    EXPECT_EQ(LastError(), PMERR_NOT_FOUND);
+}
+
+TEST_F(Prf, ValuesKeepEveryByte)
+{
+    std::string all;
+    for (int b = 255; b >= 0; --b)
+        all.push_back(static_cast<char>(b));
+    ASSERT_TRUE(Write("app", "all", all));
+    ASSERT_TRUE(Write("app", "empty", ""));
+    EXPECT_EQ(Read("app", "all"), all);
+    EXPECT_EQ(Read("app", "empty"), "");
+}
+
+TEST_F(Prf, KeyListIsTheNamesEachEndingInNul)
+{
+    for (const PCSZ key : {"<WP_DESKTOP>", "<A>", "<WP_CONFIG>"})
+        ASSERT_TRUE(Write("Objectids", key, "\x01\x02\x03\x04"));
+    EXPECT_EQ(Read("Objectids", nullptr), "<WP_DESKTOP>\0<A>\0<WP_CONFIG>\0"s);
+    ASSERT_TRUE(Write("Other", "k", "v"));
+    EXPECT_EQ(Read(nullptr, nullptr), "Objectids\0Other\0"s);
+}
+
+TEST_F(Prf, ReadCopiesAtMostTheGivenLength)
+{
+    ASSERT_TRUE(Write("app", "key", "0123456789"));
+    std::string buffer(20, '#');
+    ULONG length = 4;
+    ASSERT_TRUE(PrfQueryProfileData(hini_, "app", "key", buffer.data(), &length));
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(buffer, "0123" + std::string(16, '#'));
+    length = 20;
+    ASSERT_TRUE(PrfQueryProfileData(hini_, "app", "key", buffer.data(), &length));
+    EXPECT_EQ(length, 10u);
+    EXPECT_EQ(buffer.substr(0, 11), "0123456789#");
+}
+
+TEST_F(Prf, RewritingKeepsKeyOrder)
+{
+    for (const PCSZ key : {"c", "a", "b"})
+        ASSERT_TRUE(Write("app", key, key));
+    ASSERT_TRUE(Write("app", "a", "changed"));
+    EXPECT_EQ(Read("app", nullptr), "c\0a\0b\0"s);
+    ASSERT_TRUE(PrfWriteProfileData(hini_, "app", "a", nullptr, 0));
+    ASSERT_TRUE(Write("app", "a", "again"));
+    EXPECT_EQ(Read("app", nullptr), "c\0b\0a\0"s);
+}
+
+TEST_F(Prf, DeletingAnApplicationLeavesTheOthers)
+{
+    for (const PCSZ app : {"first", "Objectids", "last"}) {
+        ASSERT_TRUE(Write(app, "one", app));
+        ASSERT_TRUE(Write(app, "two", "2"));
+    }
+    ASSERT_TRUE(PrfWriteProfileData(hini_, "Objectids", nullptr, nullptr, 0));
+    EXPECT_EQ(Read("Objectids", nullptr), "<missing>");
+    EXPECT_EQ(Read(nullptr, nullptr), "first\0last\0"s);
+    for (const PCSZ app : {"first", "last"}) {
+        EXPECT_EQ(Read(app, "one"), app);
+        EXPECT_EQ(Read(app, "two"), "2");
+    }
+    // Deleting what is not there is no error: the dialog deletes before every save.
+    EXPECT_TRUE(PrfWriteProfileData(hini_, "Objectids", nullptr, nullptr, 0));
+}
+
+TEST_F(Prf, DeletingTheLastKeyDeletesTheApplication)
+{
+    ASSERT_TRUE(Write("app", "only", "v"));
+    ASSERT_TRUE(PrfWriteProfileData(hini_, "app", "only", nullptr, 0));
+    EXPECT_EQ(Read(nullptr, nullptr), "");
+}
+
+TEST_F(Prf, AnotherHandleAndAnEditOnDiskAreSeen)
+{
+    const HINI other = PrfOpenProfile(NULLHANDLE, kFile);
+    ASSERT_NE(other, NULLHANDLE);
+    ASSERT_TRUE(Write("app", "key", "one"));
+    EXPECT_EQ(Read(other, "app", "key"), "one");
+    ASSERT_TRUE(Write(other, "app", "key", "two"));
+    EXPECT_EQ(Read("app", "key"), "two");
+    // An edit in place, as an editor saving over the file makes it.
+    WriteFile(Dir() / kFile, "[app]\nkey = \"three\"\n");
+    EXPECT_EQ(Read("app", "key"), "three");
+    EXPECT_TRUE(PrfCloseProfile(other));
+}
+
+TEST_F(Prf, DamagedFileIsKeptAsideBeforeItIsRewritten)
+{
+    const std::string damaged = "[keep]\nk = \"1\"\n[bad\nlost = \"x\"\n[also]\nk = \"\\q\"\nm = \"2\"\n";
+    WriteFile(Dir() / kFile, damaged);
+    EXPECT_EQ(Read("keep", "k"), "1");
+    EXPECT_EQ(Read("also", "m"), "2");
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "QUARLOX.INI.damaged-1")) << "a read never moves the file";
+
+    ASSERT_TRUE(Write("new", "k", "3"));
+    EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-1"), damaged);
+    const auto rewritten = platform::ParseProfile(ReadFile(Dir() / kFile));
+    EXPECT_FALSE(rewritten.damaged);
+    EXPECT_EQ(Read(nullptr, nullptr), "keep\0also\0new\0"s);
+    EXPECT_EQ(Read("also", "m"), "2");
+
+    // A second damaged version goes beside the first, never over it.
+    WriteFile(Dir() / kFile, "garbage\n");
+    ASSERT_TRUE(Write("new", "k", "4"));
+    EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-1"), damaged);
+    EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-2"), "garbage\n");
+}
+
+TEST_F(Prf, FailedWriteLeavesTheFileAsItWas)
+{
+    ASSERT_TRUE(Write("app", "key", "old"));
+    const std::string before = ReadFile(Dir() / kFile);
+    // The temporary file cannot be made where a directory stands in its place.
+    std::filesystem::create_directory(Dir() / "QUARLOX.INI.new");
+    EXPECT_FALSE(Write("app", "key", "new"));
+    EXPECT_EQ(LastError(), PMERR_INI_WRITE_FAIL);
+    EXPECT_EQ(ReadFile(Dir() / kFile), before);
+    EXPECT_EQ(Read("app", "key"), "old");
+}
+
+TEST_F(Prf, UserProfileLivesInTheConfigDirectory)
+{
+    EXPECT_EQ(Read(HINI_USERPROFILE, "zelquorbit", "Winint"), "<missing>");
+    EXPECT_FALSE(std::filesystem::exists(UserProfileFile())) << "reading creates nothing";
+    ASSERT_TRUE(Write(HINI_USERPROFILE, "zelquorbit", "Winint", "\x05\0\0\0"s));
+    EXPECT_EQ(Read(HINI_USERPROFILE, "zelquorbit", "Winint"), "\x05\0\0\0"s);
+    EXPECT_TRUE(std::filesystem::is_regular_file(UserProfileFile()));
+    EXPECT_EQ(Read("zelquorbit", "Winint"), "<missing>") << "the private profile is another file";
+}
+
+TEST_F(Prf, ClosedHandleNamesNothingEvenWhenItsSlotIsReused)
+{
+    ASSERT_TRUE(PrfCloseProfile(hini_));
+    const HINI stale = hini_;
+    hini_ = PrfOpenProfile(NULLHANDLE, kFile);
+    ASSERT_NE(hini_, NULLHANDLE);
+    EXPECT_NE(hini_, stale);
+    EXPECT_FALSE(PrfCloseProfile(stale));
+    EXPECT_EQ(LastError(), PMERR_INVALID_INI_FILE_HANDLE);
+    EXPECT_FALSE(Write(stale, "app", "key", "v"));
+    EXPECT_EQ(LastError(), PMERR_INVALID_INI_FILE_HANDLE);
+}
+
+// Calls that must fail, and the error id WinGetLastError then reports.
+struct FailureCase {
+    const char* name;
+    std::function<BOOL(HINI)> call;
+    USHORT error;
+
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrfFailure : public Prf, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PrfFailure, ReportsItsErrorId)
+{
+    ASSERT_TRUE(Write("app", "key", "value"));
+    platform::TakeLastError();
+    EXPECT_FALSE(GetParam().call(hini_));
+    EXPECT_EQ(LastError(), GetParam().error);
+}
+
+namespace {
+ULONG size = 0;
+char buffer[8] = {};
+ULONG length = sizeof buffer;
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, PrfFailure,
+    ::testing::Values(
+        FailureCase{"MissingKey", [](HINI h) { return PrfQueryProfileSize(h, "app", "nokey", &size); },
+                    PMERR_NOT_FOUND},
+        FailureCase{"MissingApp", [](HINI h) { return PrfQueryProfileData(h, "noapp", nullptr, buffer, &length); },
+                    PMERR_NOT_FOUND},
+        FailureCase{"NoSizeOut", [](HINI h) { return PrfQueryProfileSize(h, "app", "key", nullptr); },
+                    PMERR_INVALID_PARAMETERS},
+        FailureCase{"NoBuffer", [](HINI h) { return PrfQueryProfileData(h, "app", "key", nullptr, &length); },
+                    PMERR_INVALID_PARAMETERS},
+        FailureCase{"NoLength", [](HINI h) { return PrfQueryProfileData(h, "app", "key", buffer, nullptr); },
+                    PMERR_INVALID_PARAMETERS},
+        FailureCase{"WriteNoApp", [](HINI h) { return PrfWriteProfileData(h, nullptr, "key", "v", 1); },
+                    PMERR_INVALID_PARAMETERS},
+        FailureCase{"WriteEmptyKey", [](HINI h) { return PrfWriteProfileData(h, "app", "", "v", 1); },
+                    PMERR_INVALID_PARAMETERS},
+        FailureCase{"WriteDataWithoutKey", [](HINI h) { return PrfWriteProfileData(h, "app", nullptr, "v", 1); },
+                    PMERR_INVALID_PARAMETERS},
+        FailureCase{"WriteHugeValue",
+                    [](HINI h) {
+                        const std::string huge((1 << 20) + 1, 'x');
+                        return PrfWriteProfileData(h, "app", "key", huge.data(), static_cast<ULONG>(huge.size()));
+                    },
+                    PMERR_INVALID_PARAMETERS},
+        FailureCase{"QueryNeverOpened", [](HINI) { return PrfQueryProfileSize(0x00010005, "app", "key", &size); },
+                    PMERR_INVALID_INI_FILE_HANDLE},
+        FailureCase{"CloseNull", [](HINI) { return PrfCloseProfile(NULLHANDLE); }, PMERR_INVALID_INI_FILE_HANDLE},
+        FailureCase{"OpenDirectory",
+                    [](HINI) {
+                        std::filesystem::create_directory("folder");
+                        return static_cast<BOOL>(PrfOpenProfile(NULLHANDLE, "folder"));
+                    },
+                    PMERR_OPEN_INI_FILE},
+        FailureCase{"OpenInMissingDirectory",
+                    [](HINI) { return static_cast<BOOL>(PrfOpenProfile(NULLHANDLE, "no/such/dir/X.INI")); },
+                    PMERR_OPEN_INI_FILE},
+        FailureCase{"OpenNoName", [](HINI) { return static_cast<BOOL>(PrfOpenProfile(NULLHANDLE, nullptr)); },
+                    PMERR_INVALID_PARAMETERS}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Prf, FileTooLargeToBeAProfileReadsEmptyAndIsKeptAside)
+{
+    WriteFile(Dir() / kFile, "[app]\nkey = \"v\"\n" + std::string(65 << 20, '#'));
+    EXPECT_EQ(Read("app", "key"), "<missing>");
+    ASSERT_TRUE(Write("app", "key", "new"));
+    EXPECT_EQ(std::filesystem::file_size(Dir() / "QUARLOX.INI.damaged-1"), 16u + (65u << 20));
+    EXPECT_EQ(Read("app", "key"), "new");
+}
