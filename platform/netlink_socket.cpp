@@ -1,11 +1,13 @@
 #include "platform/netlink_socket.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <linux/netlink.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace platform {
@@ -62,13 +64,27 @@ IoResult NetlinkSocket::RequestDump(std::uint16_t type, std::span<const std::byt
     }
 }
 
-IoResult NetlinkSocket::Receive(std::span<std::byte> buffer)
+IoResult NetlinkSocket::ReceiveMany(std::span<std::byte> buffer, std::size_t slotSize,
+                                    std::span<std::size_t> sizes)
 {
+    const std::size_t slots = std::min({buffer.size() / slotSize, sizes.size(), kMaxSlots});
+    std::array<iovec, kMaxSlots> vectors{};
+    std::array<mmsghdr, kMaxSlots> messages{};
+    for (std::size_t i = 0; i < slots; ++i) {
+        vectors[i] = {buffer.data() + i * slotSize, slotSize};
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
     for (;;) {
-        // MSG_TRUNC makes the kernel report the datagram's full length, so a cut is visible.
-        const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), MSG_TRUNC);
-        if (n >= 0)
+        // MSG_TRUNC makes the kernel report each datagram's full length, so a cut is visible;
+        // MSG_WAITFORONE waits for the first datagram only.
+        const int n = ::recvmmsg(fd_, messages.data(), static_cast<unsigned>(slots),
+                                 MSG_TRUNC | MSG_WAITFORONE, nullptr);
+        if (n >= 0) {
+            for (int i = 0; i < n; ++i)
+                sizes[static_cast<std::size_t>(i)] = messages[static_cast<std::size_t>(i)].msg_len;
             return {static_cast<std::size_t>(n), 0};
+        }
         if (errno != EINTR)
             return {0, errno};
     }

@@ -29,10 +29,16 @@ public:
     // is body.
     IoResult RequestDump(std::uint16_t type, std::span<const std::byte> body, std::uint32_t seq);
 
-    // Receives one datagram into buffer. A size above buffer.size() means the datagram was cut.
-    IoResult Receive(std::span<std::byte> buffer);
+    // Receives the datagrams waiting, at least one, into consecutive slots of slotSize bytes
+    // of buffer, one call for them all: the kernel produces the next datagram of a dump while
+    // the previous one is being read, so a whole dump usually arrives at once. sizes[i] gets
+    // datagram i's full length (above slotSize when it was cut); size in the result is the
+    // number of datagrams.
+    IoResult ReceiveMany(std::span<std::byte> buffer, std::size_t slotSize,
+                         std::span<std::size_t> sizes);
 
 private:
+    static constexpr std::size_t kMaxSlots = 8;
     int fd_ = -1;
     int openError_ = 0;
 };

@@ -24,13 +24,15 @@ namespace {
 
 using platform::NetlinkSocket;
 
-// The kernel fills one dump datagram up to about 32 KiB once it has seen a reader that large;
-// twice that leaves room for a single oversized link message.
-constexpr std::size_t kReceiveBufferSize = 64 * 1024;
+// The kernel fills a dump datagram up to about 32 KiB once it has seen a reader that large;
+// a slot of twice that leaves room for a single oversized link message. Four slots take in
+// the link dump of 42 links and its closing message in one receive.
+constexpr std::size_t kSlotSize = 64 * 1024;
+constexpr std::size_t kSlots = 4;
 
 struct Session {
     NetlinkSocket socket;
-    std::vector<std::byte> buffer = std::vector<std::byte>(kReceiveBufferSize);
+    std::vector<std::byte> buffer = std::vector<std::byte>(kSlotSize * kSlots);
     platform::LinkPositions positions;
     platform::LinkHistory history;
     std::array<std::uint32_t, kPositions> speeds{};
@@ -60,16 +62,20 @@ bool Dump(Session& s, std::uint16_t type, const Body& body, OnMessage&& onMessag
     if (s.socket.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).error != 0)
         return false;
     bool intact = true;
+    std::array<std::size_t, kSlots> sizes{};
     for (;;) {
-        const platform::IoResult got = s.socket.Receive(s.buffer);
+        const platform::IoResult got = s.socket.ReceiveMany(s.buffer, kSlotSize, sizes);
         if (got.error != 0)
             return false;
-        intact &= got.size <= s.buffer.size();
-        const auto batch = std::span<const std::byte>(s.buffer).first(std::min(got.size, s.buffer.size()));
-        const platform::BatchScan scan = platform::ScanBatch(batch, seq, onMessage);
-        intact &= !scan.failed;
-        if (scan.done)
-            return intact;
+        for (std::size_t i = 0; i < got.size; ++i) {
+            intact &= sizes[i] <= kSlotSize;
+            const auto batch = std::span<const std::byte>(s.buffer).subspan(
+                i * kSlotSize, std::min(sizes[i], kSlotSize));
+            const platform::BatchScan scan = platform::ScanBatch(batch, seq, onMessage);
+            intact &= !scan.failed;
+            if (scan.done)
+                return intact;
+        }
     }
 }
 
