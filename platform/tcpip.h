@@ -1,7 +1,7 @@
 // The TCP/IP stack's socket calls as the monitor uses them: one socket held by the monitor
 // thread, and two statistics requests that fill packed little-endian tables in the caller's
 // buffers. Every multi-byte field is little-endian except IPv4 addresses, which are in network
-// order; records are byte-packed, so fields are read with the helpers below, never by casting.
+// order; records are byte-packed, so fields are read with the functions below, never by casting.
 //
 // The monitor thread owns the socket and both buffers; a socket is meant for one thread, but
 // concurrent calls on it are serialised rather than undefined.

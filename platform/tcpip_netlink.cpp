@@ -30,7 +30,7 @@ using platform::NetlinkSocket;
 constexpr std::size_t kSlotSize = 64 * 1024;
 constexpr std::size_t kSlots = 4;
 
-struct Session {
+struct SocketState {
     NetlinkSocket socket;
     std::vector<std::byte> buffer = std::vector<std::byte>(kSlotSize * kSlots);
     platform::LinkPositions positions;
@@ -41,22 +41,22 @@ struct Session {
     std::mutex lock;             // serialises calls that share the socket
 };
 
-// Written by socket and soclose, read by every query; the lock is held only to find the session.
+// Written by socket and soclose, read by every query; the lock is held only to find a socket's state.
 std::mutex registryLock;
-std::map<int, std::shared_ptr<Session>> sessions;
+std::map<int, std::shared_ptr<SocketState>> sockets;
 
-std::shared_ptr<Session> Find(int sock)
+std::shared_ptr<SocketState> Find(int sock)
 {
     const std::scoped_lock hold(registryLock);
-    const auto found = sessions.find(sock);
-    return found == sessions.end() ? nullptr : found->second;
+    const auto found = sockets.find(sock);
+    return found == sockets.end() ? nullptr : found->second;
 }
 
 // Sends one dump request and feeds every message of its answer to onMessage; true when the
 // whole answer arrived intact. The answer is always read to its end, so the socket is ready
 // for the next request even after a failure.
 template <class Body, class OnMessage>
-bool Dump(Session& s, std::uint16_t type, const Body& body, OnMessage&& onMessage)
+bool Dump(SocketState& s, std::uint16_t type, const Body& body, OnMessage&& onMessage)
 {
     const std::uint32_t seq = ++s.seq;
     if (s.socket.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).error != 0)
@@ -79,7 +79,7 @@ bool Dump(Session& s, std::uint16_t type, const Body& body, OnMessage&& onMessag
     }
 }
 
-bool RecordLink(Session& s, char* table, std::span<const std::byte> message, int& written)
+bool RecordLink(SocketState& s, char* table, std::span<const std::byte> message, int& written)
 {
     platform::LinkMessage link;
     if (!platform::ParseLink(message, link))
@@ -105,7 +105,7 @@ bool RecordLink(Session& s, char* table, std::span<const std::byte> message, int
     return true;
 }
 
-int QueryLinks(Session& s, char* table, int length)
+int QueryLinks(SocketState& s, char* table, int length)
 {
     if (length < static_cast<int>(kStatsTableSize))
         return -1;
@@ -119,7 +119,7 @@ int QueryLinks(Session& s, char* table, int length)
     return intact ? 0 : -1;
 }
 
-int QueryAddresses(Session& s, char* table, int length)
+int QueryAddresses(SocketState& s, char* table, int length)
 {
     if (length < static_cast<int>(kAddressEntriesOffset))
         return -1;
@@ -155,24 +155,24 @@ int socket(int domain, int type, int protocol)
 {
     if (domain != AF_INET || type != SOCK_STREAM || protocol != 0)
         return -1;
-    auto session = std::make_shared<Session>();
-    if (!session->socket.Valid())
+    auto state = std::make_shared<SocketState>();
+    if (!state->socket.Valid())
         return -1;
-    const int sock = session->socket.Descriptor();
+    const int sock = state->socket.Descriptor();
     const std::scoped_lock hold(registryLock);
-    sessions[sock] = std::move(session);
+    sockets[sock] = std::move(state);
     return sock;
 }
 
 int os2_ioctl(int sock, int request, char* buffer, int length)
 {
-    const auto session = Find(sock);
-    if (!session || buffer == nullptr)
+    const auto state = Find(sock);
+    if (!state || buffer == nullptr)
         return -1;
-    const std::scoped_lock hold(session->lock);
+    const std::scoped_lock hold(state->lock);
     switch (request) {
-    case SIOSTATIF: return QueryLinks(*session, buffer, length);
-    case SIOSTATAT: return QueryAddresses(*session, buffer, length);
+    case SIOSTATIF: return QueryLinks(*state, buffer, length);
+    case SIOSTATAT: return QueryAddresses(*state, buffer, length);
     default: return -1;
     }
 }
@@ -180,7 +180,7 @@ int os2_ioctl(int sock, int request, char* buffer, int length)
 int soclose(int sock)
 {
     const std::scoped_lock hold(registryLock);
-    return sessions.erase(sock) == 1 ? 0 : -1;
+    return sockets.erase(sock) == 1 ? 0 : -1;
 }
 
 } // namespace tcpip
