@@ -1,0 +1,70 @@
+#include "bench_netns.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kInsideMarker = "TARNWICK_BENCH_INSIDE";
+constexpr int kVethPairs = 21;
+
+int Run(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+int RunInsideBenchNamespace(char** argv)
+{
+    if (std::getenv(kInsideMarker) != nullptr || geteuid() != 0)
+        return -1;
+    const std::string ns = "twb" + std::to_string(getpid());
+    const std::string batch = "/tmp/" + ns + ".ip";
+    {
+        std::ofstream out(batch);
+        out << "link set lo up\n";
+        for (int i = 0; i < kVethPairs; ++i) {
+            out << "link add bv" << i << "a type veth peer name bv" << i << "b\n";
+            out << "addr add 10.90." << i << ".1/24 dev bv" << i << "a\n";
+            out << "link set bv" << i << "a up\nlink set bv" << i << "b up\n";
+        }
+    }
+    if (Run({"ip", "netns", "add", ns}) != 0)
+        return -1;
+    int status = Run({"ip", "-n", ns, "-batch", batch});
+    std::remove(batch.c_str());
+    if (status == 0) {
+        setenv(kInsideMarker, "1", 1);
+        std::vector<std::string> args{"ip", "netns", "exec", ns, "/proc/self/exe"};
+        for (char** a = argv + 1; *a != nullptr; ++a)
+            args.emplace_back(*a);
+        // /proc/self/exe resolves in the ip process; pass our own path instead.
+        char self[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0)
+            args[4] = std::string(self, static_cast<std::size_t>(n));
+        status = Run(args);
+    }
+    Run({"ip", "netns", "del", ns});
+    return status;
+}

@@ -1,0 +1,110 @@
+// The TCP/IP stack's socket calls as the monitor uses them: one socket held by the monitor
+// thread, and two statistics requests that fill packed little-endian tables in the caller's
+// buffers. Every multi-byte field is little-endian except IPv4 addresses, which are in network
+// order; records are byte-packed, so fields are read with the functions below, never by casting.
+//
+// The monitor thread owns the socket and both buffers; a socket is meant for one thread, but
+// concurrent calls on it are serialised rather than undefined.
+#pragma once
+
+// The C library spells AF_INET as a macro, which would turn tcpip::AF_INET into nonsense.
+#ifdef AF_INET
+#error "platform/tcpip.h must not share a translation unit with the C library's socket headers"
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace tcpip {
+
+inline constexpr int AF_INET = 2;
+inline constexpr int SOCK_STREAM = 1;
+
+inline constexpr int SIOSTATIF = 0x6E30;
+inline constexpr int SIOSTATAT = 0x6E31;
+
+// Interface positions 0-41; the stack's table has exactly this many records.
+inline constexpr int kPositions = 42;
+// Loopback always has this position.
+inline constexpr int kLoopbackPosition = 9;
+
+// InterfaceStatsTable: a count, then one record per position (record k at 2 + 111 * k).
+inline constexpr std::size_t kStatsTableSize = 4664;
+inline constexpr std::size_t kStatsCountOffset = 0;
+inline constexpr std::size_t kStatsRecordsOffset = 2;
+inline constexpr std::size_t kStatsRecordSize = 111;
+static_assert(kStatsRecordsOffset + kPositions * kStatsRecordSize == kStatsTableSize);
+
+// Fields of an InterfaceStatsEntry, as offsets into the record.
+namespace statsfield {
+inline constexpr std::size_t kIndex = 0;           // int16: the record's position
+inline constexpr std::size_t kDescription = 2;     // NUL-terminated text
+inline constexpr std::size_t kDescriptionSize = 45;
+inline constexpr std::size_t kInterfaceType = 47;  // int16: interface type code
+inline constexpr std::size_t kMtu = 49;            // int16: the MTU's low 16 bits
+inline constexpr std::size_t kSpeed = 59;          // uint32: bits per second, 0 when unknown
+// uint32: changes whenever the position's counters started again from zero (the link was
+// created anew or its counters went backwards), and only then; a plain 32-bit wrap of the
+// octet counters leaves it as it was.
+inline constexpr std::size_t kCounterEpoch = 63;
+inline constexpr std::size_t kInOctets = 67;       // uint32: received octets, wrapping
+inline constexpr std::size_t kOutOctets = 71;      // uint32: sent octets, wrapping
+} // namespace statsfield
+
+// AddressTable: a count, then 14-byte entries. The buffer the monitor keeps holds 42 entries;
+// a request writes no more entries than the length it announces holds.
+inline constexpr std::size_t kAddressCountOffset = 0;
+inline constexpr std::size_t kAddressEntriesOffset = 2;
+inline constexpr std::size_t kAddressEntrySize = 14;
+inline constexpr std::size_t kAddressBufferSize = 590;
+inline constexpr int kAddressRequestLength = 512;
+static_assert(kAddressEntriesOffset + kPositions * kAddressEntrySize == kAddressBufferSize);
+
+namespace addressfield {
+inline constexpr std::size_t kAddress = 0;         // 4 bytes, network order
+inline constexpr std::size_t kInterfaceIndex = 4;  // int16: the interface's position
+inline constexpr std::size_t kNetmask = 6;         // 4 bytes, network order
+inline constexpr std::size_t kBroadcast = 10;      // 4 bytes, network order, 0 when none
+} // namespace addressfield
+
+inline std::uint16_t ReadU16(const char* p)
+{
+    unsigned char b[2];
+    std::memcpy(b, p, sizeof b);
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+inline std::int16_t ReadI16(const char* p) { return static_cast<std::int16_t>(ReadU16(p)); }
+
+inline std::uint32_t ReadU32(const char* p)
+{
+    unsigned char b[4];
+    std::memcpy(b, p, sizeof b);
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+inline const char* StatsRecord(const char* table, int position)
+{
+    return table + kStatsRecordsOffset + kStatsRecordSize * static_cast<std::size_t>(position);
+}
+
+inline const char* AddressEntry(const char* table, int entry)
+{
+    return table + kAddressEntriesOffset + kAddressEntrySize * static_cast<std::size_t>(entry);
+}
+
+// Opens the statistics socket; only AF_INET, SOCK_STREAM, 0 is accepted. -1 on failure.
+int socket(int domain, int type, int protocol);
+
+// SIOSTATIF fills an InterfaceStatsTable (length at least 4664); SIOSTATAT fills an
+// AddressTable with as many entries as length allows (at most 42). Returns 0, or -1 when the
+// socket, request or length is not valid or the stack's answer was incomplete; on failure the
+// buffer may hold a partial answer.
+int os2_ioctl(int sock, int request, char* buffer, int length);
+
+// Closes the socket. 0, or -1 for a socket that is not open.
+int soclose(int sock);
+
+} // namespace tcpip

@@ -1,0 +1,58 @@
+// Network namespaces, tun devices, UDP sockets and a packet relay for the kernel tests. Kept
+// apart from platform/tcpip.h, whose AF_INET the C library's socket headers would clash with.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <thread>
+
+// Runs the ip tool with args; true when it exits with status 0.
+bool RunIp(std::initializer_list<std::string> args);
+
+// Moves the calling thread into a named namespace for the scope's life. Sockets and tun
+// devices opened meanwhile belong to that namespace for good.
+struct NetnsScope {
+    explicit NetnsScope(const std::string& name);
+    ~NetnsScope();
+    NetnsScope(const NetnsScope&) = delete;
+    NetnsScope& operator=(const NetnsScope&) = delete;
+    bool entered = false;
+    int original = -1;
+};
+
+// Creates a tun device (raw IP packets, no extra header) in the thread's namespace and gives it
+// the kernel link type linkType while it is still down. -1 on failure.
+int OpenTun(const std::string& name, int linkType);
+
+// The kernel index of the named link in the thread's namespace, 0 if there is none.
+int KernelIndex(const std::string& name);
+
+// Copies every packet between two tun devices, counting the bytes of each direction; owns both
+// descriptors, so destroying the relay takes the devices down with it.
+struct Relay {
+    Relay(int a, int b);
+    ~Relay();
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+    std::atomic<std::uint64_t> aToB{0};
+    std::atomic<std::uint64_t> bToA{0};
+
+private:
+    void Run();
+    int a_;
+    int b_;
+    int stop_;
+    std::thread thread_;
+};
+
+// A UDP socket in the thread's namespace bound to address:port (port 0 for any); -1 on failure.
+// Receives give up after five seconds.
+int OpenUdp(const char* address, std::uint16_t port);
+bool SendUdp(int fd, const char* address, std::uint16_t port, std::size_t size);
+// Receives one datagram, answering it with one of the same size when echo is set; its size, or
+// 0 when none came.
+std::size_t ReceiveUdp(int fd, bool echo);
+void CloseFd(int fd);

@@ -1,0 +1,294 @@
+// The statistics requests against real links in network namespaces this test creates: a veth
+// pair, loopback, a tun device and a dial-up (PPP-type) link relayed to a peer namespace.
+#include "netns_support.h"
+#include "platform/tcpip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kLinkTypePpp = 512;  // ARPHRD_PPP
+const std::string kVeth = "twveth0";
+const std::string kTun = "twtun0";
+const std::string kDialup = "twppp0";
+const std::string kDialupPeer = "twppp1";
+constexpr const char* kDialupLocal = "10.78.0.1";
+constexpr const char* kDialupRemote = "10.78.0.2";
+constexpr std::uint16_t kEchoPort = 5555;
+
+struct Tables {
+    std::array<char, tcpip::kStatsTableSize> stats{};
+    std::array<char, tcpip::kAddressBufferSize> addresses{};
+};
+
+struct RecordView {
+    std::int16_t type;
+    std::string description;
+    std::int16_t mtu;
+    std::uint32_t epoch;
+    std::uint32_t inOctets;
+    std::uint32_t outOctets;
+};
+
+RecordView Record(const Tables& t, int position)
+{
+    namespace f = tcpip::statsfield;
+    const char* r = tcpip::StatsRecord(t.stats.data(), position);
+    return {tcpip::ReadI16(r + f::kInterfaceType), std::string(r + f::kDescription),
+            tcpip::ReadI16(r + f::kMtu),           tcpip::ReadU32(r + f::kCounterEpoch),
+            tcpip::ReadU32(r + f::kInOctets),      tcpip::ReadU32(r + f::kOutOctets)};
+}
+
+// The position the address table gives for a dotted IPv4 address; -1 when it is not listed.
+int PositionOf(const Tables& t, const std::string& dotted)
+{
+    std::array<char, 4> wanted{};
+    std::size_t start = 0;
+    for (char& octet : wanted) {
+        const std::size_t end = dotted.find('.', start);
+        octet = static_cast<char>(std::stoi(dotted.substr(start, end - start)));
+        start = end + 1;
+    }
+    const int count = tcpip::ReadI16(t.addresses.data() + tcpip::kAddressCountOffset);
+    for (int i = 0; i < count; ++i) {
+        const char* e = tcpip::AddressEntry(t.addresses.data(), i);
+        if (std::memcmp(e + tcpip::addressfield::kAddress, wanted.data(), wanted.size()) == 0)
+            return tcpip::ReadI16(e + tcpip::addressfield::kInterfaceIndex);
+    }
+    return -1;
+}
+
+class TcpipKernel : public testing::Test {
+protected:
+    const std::string prefix_ = "twk" + std::to_string(::getpid());
+    const std::string ns_ = prefix_ + "t";        // the monitored namespace
+    const std::string peer_ = prefix_ + "p";      // the far end of the dial-up link
+    const std::string staging_ = prefix_ + "s";   // where dial-up devices get their type
+    std::vector<std::string> created_;
+    std::unique_ptr<Relay> relay_;
+    int sock_ = -1;
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "creating network namespaces needs root";
+        for (const auto& ns : {ns_, peer_, staging_}) {
+            if (!RunIp({"netns", "add", ns}))
+                GTEST_SKIP() << "network namespaces are not available";
+            created_.push_back(ns);
+        }
+        ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", "lo", "up"}));
+        NetnsScope inside(ns_);
+        ASSERT_TRUE(inside.entered);
+        sock_ = tcpip::socket(tcpip::AF_INET, tcpip::SOCK_STREAM, 0);
+        ASSERT_GE(sock_, 0);
+    }
+
+    void TearDown() override
+    {
+        if (sock_ >= 0) {
+            EXPECT_EQ(tcpip::soclose(sock_), 0);
+        }
+        relay_.reset();
+        for (const auto& ns : created_)
+            RunIp({"netns", "del", ns});
+    }
+
+    void Query(Tables& t, int addressLength = tcpip::kAddressRequestLength)
+    {
+        ASSERT_EQ(tcpip::os2_ioctl(sock_, tcpip::SIOSTATIF, t.stats.data(), static_cast<int>(t.stats.size())), 0);
+        ASSERT_EQ(tcpip::os2_ioctl(sock_, tcpip::SIOSTATAT, t.addresses.data(), addressLength), 0);
+    }
+
+    // Brings the dial-up link up: a PPP-type tun device made in the staging namespace (so the
+    // monitored namespace never sees it with another type), moved in, and relayed to a peer.
+    void Dial()
+    {
+        int local = -1;
+        {
+            NetnsScope staging(staging_);
+            ASSERT_TRUE(staging.entered);
+            local = OpenTun(kDialup, kLinkTypePpp);
+        }
+        if (local < 0)
+            GTEST_SKIP() << "no tun device support";
+        int remote = -1;
+        {
+            NetnsScope peer(peer_);
+            remote = OpenTun(kDialupPeer, kLinkTypePpp);
+        }
+        relay_ = std::make_unique<Relay>(local, remote);
+        ASSERT_GE(remote, 0);
+        ASSERT_TRUE(RunIp({"-n", staging_, "link", "set", kDialup, "netns", ns_}));
+        ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", kDialupLocal, "peer", kDialupRemote, "dev", kDialup}));
+        ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kDialup, "up"}));
+        ASSERT_TRUE(RunIp({"-n", peer_, "addr", "add", kDialupRemote, "peer", kDialupLocal, "dev", kDialupPeer}));
+        ASSERT_TRUE(RunIp({"-n", peer_, "link", "set", kDialupPeer, "up"}));
+    }
+
+    int DialupKernelIndex()
+    {
+        NetnsScope inside(ns_);
+        return KernelIndex(kDialup);
+    }
+
+    // Sends datagrams over the dial-up link and waits for each to come back.
+    void Exchange(int datagrams, std::size_t size)
+    {
+        int local = -1;
+        int remote = -1;
+        {
+            NetnsScope inside(ns_);
+            local = OpenUdp(kDialupLocal, 0);
+        }
+        {
+            NetnsScope peer(peer_);
+            remote = OpenUdp(kDialupRemote, kEchoPort);
+        }
+        for (int i = 0; i < datagrams && local >= 0 && remote >= 0; ++i) {
+            ASSERT_TRUE(SendUdp(local, kDialupRemote, kEchoPort, size));
+            ASSERT_EQ(ReceiveUdp(remote, true), size);
+            ASSERT_EQ(ReceiveUdp(local, false), size);
+        }
+        EXPECT_GE(local, 0);
+        EXPECT_GE(remote, 0);
+        CloseFd(local);
+        CloseFd(remote);
+    }
+};
+
+TEST_F(TcpipKernel, EachKindOfLinkHasItsTypeAtItsPosition)
+{
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "add", kVeth, "type", "veth", "peer", "name", "twveth1"}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kVeth, "alias", "Office LAN"}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.77.0.1/24", "dev", kVeth}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "tuntap", "add", "mode", "tun", "name", kTun}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kTun, "mtu", "40000"}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.79.0.1/24", "dev", kTun}));
+    Dial();
+    Tables t;
+    Query(t);
+
+    struct Expected {
+        const char* address;
+        std::int16_t type;
+        const char* description;
+        std::int16_t mtu;
+    };
+    const Expected links[] = {
+        {"127.0.0.1", 24, "lo", 0},  // loopback's MTU of 65536 keeps its low 16 bits
+        {"10.77.0.1", 6, "Office LAN", 1500},
+        {"10.79.0.1", 131, "twtun0", static_cast<std::int16_t>(40000 - 65536)},
+        {kDialupLocal, 28, "twppp0", 1500},
+    };
+    std::vector<int> seen;
+    for (const Expected& e : links) {
+        SCOPED_TRACE(e.address);
+        const int position = PositionOf(t, e.address);
+        ASSERT_GE(position, 0);
+        ASSERT_LT(position, tcpip::kPositions);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), position), 0) << "position shared";
+        seen.push_back(position);
+        const RecordView r = Record(t, position);
+        EXPECT_EQ(r.type, e.type);
+        EXPECT_EQ(r.description, e.description);
+        EXPECT_EQ(r.mtu, e.mtu);
+        EXPECT_NE(r.epoch, 0u);
+    }
+    EXPECT_EQ(PositionOf(t, "127.0.0.1"), tcpip::kLoopbackPosition);
+}
+
+TEST_F(TcpipKernel, AddressTableEndsWithTheAnnouncedLength)
+{
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "add", kVeth, "type", "veth", "peer", "name", "twveth1"}));
+    for (int i = 1; i <= 45; ++i)
+        ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.80.0." + std::to_string(i) + "/32", "dev", kVeth}));
+    struct Case {
+        int length;
+        int entries;
+    };
+    // 46 addresses with loopback's: 512 bytes hold 36 entries, the full buffer 42.
+    for (const Case c : {Case{tcpip::kAddressRequestLength, 36}, Case{static_cast<int>(tcpip::kAddressBufferSize), 42}}) {
+        SCOPED_TRACE(c.length);
+        Tables t;
+        t.addresses.fill('\x5A');
+        Query(t, c.length);
+        EXPECT_EQ(tcpip::ReadI16(t.addresses.data()), c.entries);
+        const auto end = static_cast<std::ptrdiff_t>(tcpip::AddressEntry(t.addresses.data(), c.entries) - t.addresses.data());
+        EXPECT_TRUE(std::all_of(t.addresses.begin() + end, t.addresses.end(), [](char b) { return b == '\x5A'; }))
+            << "bytes past the last entry were written";
+    }
+}
+
+TEST_F(TcpipKernel, DialupLinkKeepsItsPositionAcrossReconnects)
+{
+    Dial();
+    const int firstIndex = DialupKernelIndex();
+    Exchange(10, 300);
+    Tables connected;
+    Query(connected);
+    const int position = PositionOf(connected, kDialupLocal);
+    ASSERT_GE(position, 0);
+    const RecordView first = Record(connected, position);
+    EXPECT_EQ(first.type, 28);
+    // Everything the link sent or received went through the relay, and nothing else did.
+    EXPECT_EQ(first.outOctets, relay_->aToB.load());
+    EXPECT_EQ(first.inOctets, relay_->bToA.load());
+    EXPECT_GE(first.outOctets, 10u * (20 + 8 + 300));
+
+    Exchange(4, 1000);
+    Tables busier;
+    Query(busier);
+    const RecordView later = Record(busier, position);
+    EXPECT_EQ(later.outOctets, relay_->aToB.load());
+    EXPECT_EQ(later.outOctets - first.outOctets, 4u * (20 + 8 + 1000));
+    EXPECT_EQ(later.epoch, first.epoch) << "the counters only grew";
+
+    relay_.reset();  // hang up: both devices go away with their descriptors
+    Tables hungUp = busier;
+    Query(hungUp);
+    EXPECT_EQ(PositionOf(hungUp, kDialupLocal), -1);
+    EXPECT_EQ(std::memcmp(tcpip::StatsRecord(hungUp.stats.data(), position),
+                          tcpip::StatsRecord(busier.stats.data(), position), tcpip::kStatsRecordSize),
+              0)
+        << "the vanished link's record keeps its old bytes";
+
+    Dial();
+    ASSERT_NE(DialupKernelIndex(), firstIndex) << "the reconnected link needs a new kernel index";
+    // More traffic than the first connection carried, so the new counters stand higher than the
+    // old ones: only the new link itself can tell the monitor to start again.
+    Exchange(10, 1400);
+    Tables redialled = hungUp;
+    Query(redialled);
+    EXPECT_EQ(PositionOf(redialled, kDialupLocal), position);
+    const RecordView again = Record(redialled, position);
+    EXPECT_EQ(again.type, 28);
+    EXPECT_NE(again.epoch, later.epoch) << "new counters must look like a first sighting";
+    EXPECT_GT(again.outOctets, later.outOctets);
+    EXPECT_EQ(again.outOctets, relay_->aToB.load());
+    EXPECT_EQ(again.inOctets, relay_->bToA.load());
+}
+
+TEST_F(TcpipKernel, RequestsThatCannotBeAnsweredFail)
+{
+    Tables t;
+    EXPECT_NE(tcpip::os2_ioctl(sock_, tcpip::SIOSTATIF, t.stats.data(), static_cast<int>(t.stats.size()) - 1), 0);
+    EXPECT_NE(tcpip::os2_ioctl(sock_, tcpip::SIOSTATAT, t.addresses.data(), 1), 0);
+    EXPECT_NE(tcpip::os2_ioctl(sock_, 0x6E32, t.stats.data(), static_cast<int>(t.stats.size())), 0);
+    EXPECT_NE(tcpip::os2_ioctl(sock_, tcpip::SIOSTATIF, nullptr, static_cast<int>(t.stats.size())), 0);
+    EXPECT_NE(tcpip::os2_ioctl(sock_ + 1000, tcpip::SIOSTATIF, t.stats.data(), static_cast<int>(t.stats.size())), 0);
+    EXPECT_EQ(tcpip::socket(tcpip::AF_INET, 2, 0), -1);
+    // The socket still answers after the refusals.
+    Query(t);
+    EXPECT_EQ(PositionOf(t, "127.0.0.1"), tcpip::kLoopbackPosition);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "platform/link_history.h"
+#include "platform/link_positions.h"
+#include "platform/link_type.h"
+
+#include <gtest/gtest.h>
+
+#include <linux/if_arp.h>
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(TcpipLinkType, KernelLinkTypesMapToInterfaceTypeCodes)
+{
+    struct Case {
+        std::uint16_t linkType;
+        std::int16_t code;
+    };
+    const Case cases[] = {
+        {ARPHRD_ETHER, 6},      {ARPHRD_LOOPBACK, 24},  {ARPHRD_PPP, 28},
+        {ARPHRD_SLIP, 28},      {ARPHRD_CSLIP, 28},     {ARPHRD_SLIP6, 28},
+        {ARPHRD_CSLIP6, 28},    {ARPHRD_NONE, 131},     {ARPHRD_TUNNEL, 131},
+        {ARPHRD_SIT, 131},      {ARPHRD_IPGRE, 131},    {ARPHRD_IEEE80211_RADIOTAP, 71},
+        {ARPHRD_INFINIBAND, 199}, {ARPHRD_RAWIP, 243},  {ARPHRD_CAN, 1},
+        {ARPHRD_VOID, 1},       {ARPHRD_IEEE802154, 259},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::InterfaceTypeFromLinkType(c.linkType), c.code) << c.linkType;
+}
+
+TEST(TcpipLinkPositions, LoopbackTakesNineAndOthersFillTheRest)
+{
+    platform::LinkPositions positions;
+    std::set<int> taken;
+    for (int i = 0; i < 41; ++i) {
+        const auto a = positions.Assign("veth" + std::to_string(i), false, 1);
+        ASSERT_TRUE(a.fresh);
+        EXPECT_NE(a.position, 9);
+        EXPECT_TRUE(taken.insert(a.position).second) << "position given twice";
+        if (i == 20) {
+            EXPECT_EQ(positions.Assign("lo", true, 1).position, 9);
+        }
+    }
+    EXPECT_EQ(taken.size(), 41u);
+    EXPECT_EQ(positions.Assign("one-too-many", false, 1).position, -1);
+    EXPECT_EQ(positions.Assign("lo2", true, 1).position, -1) << "one loopback position only";
+}
+
+TEST(TcpipLinkPositions, NameKeepsItsPositionWhileAbsent)
+{
+    platform::LinkPositions positions;
+    positions.Assign("eth0", false, 1);
+    const int ppp = positions.Assign("ppp0", false, 1).position;
+    // ppp0 is missing from dumps 2 to 5 while others come and go.
+    for (std::uint64_t dump = 2; dump <= 5; ++dump)
+        positions.Assign("eth0", false, dump);
+    positions.Assign("tun0", false, 4);
+    const auto back = positions.Assign("ppp0", false, 6);
+    EXPECT_EQ(back.position, ppp);
+    EXPECT_FALSE(back.fresh);
+}
+
+TEST(TcpipLinkPositions, FullTableReusesThePositionMissingLongest)
+{
+    platform::LinkPositions positions;
+    for (int i = 0; i < 41; ++i)
+        positions.Assign("if" + std::to_string(i), false, 1);
+    // All but if7 and if3 stay; if7 vanishes after dump 1, if3 after dump 2.
+    for (std::uint64_t dump = 2; dump <= 4; ++dump)
+        for (int i = 0; i < 41; ++i)
+            if (i != 7 && !(i == 3 && dump > 2)) {
+                positions.Assign("if" + std::to_string(i), false, dump);
+            }
+    const int if7 = positions.Assign("if7", false, 1).position;  // dump 1: still known, no change
+    const int if3 = positions.Assign("if3", false, 2).position;
+    const auto newcomer = positions.Assign("ppp0", false, 4);
+    EXPECT_EQ(newcomer.position, if7);
+    EXPECT_TRUE(newcomer.fresh);
+    const auto second = positions.Assign("ppp1", false, 4);
+    EXPECT_EQ(second.position, if3);
+    // Every remaining holder was seen in the previous dump, so a third newcomer is left out.
+    EXPECT_EQ(positions.Assign("ppp2", false, 4).position, -1);
+}
+
+struct HistoryCase {
+    const char* what;
+    platform::LinkObservation before;
+    platform::LinkObservation after;
+    bool epochMoves;
+    bool linkChanged;
+};
+
+const HistoryCase kHistoryCases[] = {
+    {"counters grow", {5, 0x1043, 6, 100, 200}, {5, 0x1043, 6, 300, 900}, false, false},
+    {"32-bit wrap of a growing counter",
+     {5, 0x1043, 6, 0xFFFF'FF00ULL, 10}, {5, 0x1043, 6, 0x1'0000'0100ULL, 20}, false, false},
+    {"link created anew under a new index", {5, 0x1043, 6, 5000, 5000}, {8, 0x1043, 6, 40, 40},
+     true, true},
+    {"new index with higher counters", {5, 0x1043, 6, 40, 40}, {8, 0x1043, 6, 9000, 9000}, true,
+     true},
+    {"counters reset under the same index", {5, 0x1043, 6, 5000, 5000}, {5, 0x1043, 6, 5000, 12},
+     true, false},
+    {"link went down", {5, 0x1043, 6, 100, 100}, {5, 0x1002, 2, 100, 100}, false, true},
+    {"operational state alone changed", {5, 0x1043, 5, 100, 100}, {5, 0x1043, 6, 100, 100}, false,
+     true},
+};
+
+TEST(TcpipLinkHistory, EpochMovesOnlyWhenCountersRestart)
+{
+    for (const HistoryCase& c : kHistoryCases) {
+        SCOPED_TRACE(c.what);
+        platform::LinkHistory history;
+        const auto first = history.Observe(4, c.before, 1);
+        EXPECT_TRUE(first.linkChanged) << "a first sighting is a change";
+        const auto second = history.Observe(4, c.after, 2);
+        EXPECT_EQ(second.counterEpoch != first.counterEpoch, c.epochMoves);
+        EXPECT_EQ(second.linkChanged, c.linkChanged);
+    }
+}
+
+TEST(TcpipLinkHistory, ForgottenPositionStartsAgain)
+{
+    platform::LinkHistory history;
+    const platform::LinkObservation link{5, 0x1043, 6, 100, 100};
+    const auto first = history.Observe(2, link, 1);
+    history.Forget(2);
+    const auto again = history.Observe(2, link, 2);
+    EXPECT_NE(again.counterEpoch, first.counterEpoch);
+    EXPECT_TRUE(again.linkChanged);
+}
+
+TEST(TcpipLinkHistory, PositionOfKnowsOnlyTheLatestDump)
+{
+    platform::LinkHistory history;
+    history.Observe(3, {11, 0, 0, 0, 0}, 1);
+    history.Observe(7, {12, 0, 0, 0, 0}, 1);
+    history.Observe(7, {12, 0, 0, 0, 0}, 2);
+    EXPECT_EQ(history.PositionOf(12, 2), 7);
+    EXPECT_EQ(history.PositionOf(11, 2), -1) << "index 11 was not in dump 2";
+    EXPECT_EQ(history.PositionOf(99, 2), -1);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "platform/tcpip.h"
+#include "platform/tcpip_records.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<char> FilledTable(std::size_t size) { return std::vector<char>(size, '\xAA'); }
+
+struct StatsCase {
+    const char* what;
+    platform::StatsRecord record;
+    std::int16_t type;
+    std::int16_t mtu;
+    std::uint32_t inOctets;
+    std::uint32_t outOctets;
+    std::string description;
+};
+
+const StatsCase kStatsCases[] = {
+    {"plain ethernet", {6, "eth0", 1500, 1'000'000'000, 1, 1234, 5678}, 6, 1500, 1234, 5678, "eth0"},
+    {"counters keep their low 32 bits",
+     {28, "ppp0", 1500, 0, 2, 0x1'0000'0010ULL, 0xFFFF'FFFF'FFFF'FFFFULL}, 28, 1500, 0x10,
+     0xFFFF'FFFF, "ppp0"},
+    {"MTU of 32768 and more reads negative", {131, "tun0", 40000, 0, 3, 0, 0}, 131,
+     static_cast<std::int16_t>(40000 - 65536), 0, 0, "tun0"},
+    {"MTU keeps its low 16 bits", {24, "lo", 65536, 0, 1, 0, 0}, 24, 0, 0, 0, "lo"},
+    {"type code above 0x7fff reads negative", {static_cast<std::int16_t>(0x8001), "x", 1, 0, 1, 0, 0},
+     static_cast<std::int16_t>(0x8001), 1, 0, 0, "x"},
+    {"long description cut to 44 characters",
+     {6, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", 1500, 0, 1, 0, 0}, 6, 1500, 0, 0,
+     "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqr"},
+    {"UTF-8 characters and controls become one '?' each",
+     {6, "Caf\xC3\xA9 \xE2\x86\x91x\t", 1500, 0, 1, 0, 0}, 6, 1500, 0, 0, "Caf? ?x?"},
+};
+
+TEST(TcpipRecords, StatsRecordFieldsReadBackAtTheirOffsets)
+{
+    namespace f = tcpip::statsfield;
+    for (const StatsCase& c : kStatsCases) {
+        SCOPED_TRACE(c.what);
+        auto table = FilledTable(tcpip::kStatsTableSize);
+        platform::WriteStatsRecord(table.data(), 17, c.record);
+        const char* r = tcpip::StatsRecord(table.data(), 17);
+        EXPECT_EQ(tcpip::ReadI16(r + f::kIndex), 17);
+        EXPECT_EQ(tcpip::ReadI16(r + f::kInterfaceType), c.type);
+        EXPECT_EQ(tcpip::ReadI16(r + f::kMtu), c.mtu);
+        EXPECT_EQ(tcpip::ReadU32(r + f::kSpeed), c.record.speed);
+        EXPECT_EQ(tcpip::ReadU32(r + f::kCounterEpoch), c.record.counterEpoch);
+        EXPECT_EQ(tcpip::ReadU32(r + f::kInOctets), c.inOctets);
+        EXPECT_EQ(tcpip::ReadU32(r + f::kOutOctets), c.outOctets);
+        EXPECT_EQ(std::string(r + f::kDescription), c.description);
+    }
+}
+
+TEST(TcpipRecords, StatsRecordTouchesOnlyItsOwnBytes)
+{
+    auto table = FilledTable(tcpip::kStatsTableSize);
+    platform::WriteStatsRecord(table.data(), 41, {6, "eth0", 1500, 0, 1, 0, 0});
+    platform::WriteStatsRecord(table.data(), 0, {6, "eth1", 1500, 0, 1, 0, 0});
+    const char* first = tcpip::StatsRecord(table.data(), 0);
+    const char* last = tcpip::StatsRecord(table.data(), 41);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const char* p = table.data() + i;
+        const bool written = (p >= first && p < first + tcpip::kStatsRecordSize) ||
+                             (p >= last && p < last + tcpip::kStatsRecordSize);
+        if (!written) {
+            ASSERT_EQ(table[i], '\xAA') << "byte " << i;
+        }
+    }
+    // The unread fields of a rewritten record hold no stale bytes.
+    EXPECT_EQ(tcpip::ReadU32(last + 51), 0u);
+    EXPECT_EQ(tcpip::ReadU32(last + 55), 0u);
+    EXPECT_EQ(tcpip::ReadU32(last + 107), 0u);
+}
+
+TEST(TcpipRecords, AddressEntryCarriesNetworkOrderAndPosition)
+{
+    namespace f = tcpip::addressfield;
+    struct Case {
+        std::uint8_t prefix;
+        std::array<unsigned char, 4> mask;
+    };
+    const Case cases[] = {{0, {0, 0, 0, 0}},       {8, {255, 0, 0, 0}},
+                          {20, {255, 255, 240, 0}}, {30, {255, 255, 255, 252}},
+                          {32, {255, 255, 255, 255}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.prefix));
+        auto table = FilledTable(tcpip::kAddressBufferSize);
+        const platform::AddressRecord record{
+            {std::byte{10}, std::byte{1}, std::byte{2}, std::byte{3}}, 9, c.prefix,
+            {std::byte{10}, std::byte{1}, std::byte{2}, std::byte{255}}};
+        platform::WriteAddressEntry(table.data(), 5, record);
+        platform::WriteTableCount(table.data(), 6);
+        const char* e = tcpip::AddressEntry(table.data(), 5);
+        EXPECT_EQ(tcpip::ReadI16(table.data() + tcpip::kAddressCountOffset), 6);
+        EXPECT_EQ(std::string(e + f::kAddress, 4), std::string("\x0A\x01\x02\x03", 4));
+        EXPECT_EQ(tcpip::ReadI16(e + f::kInterfaceIndex), 9);
+        EXPECT_EQ(std::string(e + f::kNetmask, 4),
+                  std::string(reinterpret_cast<const char*>(c.mask.data()), 4));
+        EXPECT_EQ(std::string(e + f::kBroadcast, 4), std::string("\x0A\x01\x02\xFF", 4));
+        EXPECT_EQ(e[tcpip::kAddressEntrySize], '\xAA') << "the next entry is left alone";
+    }
+}
+
+} // namespace
