@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "app/show_pm_error.h"
 #include "window/client_window.h"
 
@@ -24,6 +25,7 @@ int TarnwickMain(int argc, const char* const argv[])
         std::exit(kStartupFailure);
     }
     WinQueryWindowRect(HWND_DESKTOP, &desktopRect);
+    LoadSettings();
 
     QMSG qmsg{};
     while (WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0))
