@@ -39,7 +39,7 @@ TEST(InterfaceTable, StartsWithTheNoConnectionTexts)
     }
 }
 
-// One write through the helpers, and the text it leaves in its field.
+// One write through the formatting functions, and the text it leaves in its field.
 struct FormatCase {
     const char* name;
     std::function<void(const TableTextsLock&)> write;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -280,4 +281,26 @@ TEST_F(Prf, FileTooLargeToBeAProfileReadsEmptyAndIsKeptAside)
     ASSERT_TRUE(Write("app", "key", "new"));
     EXPECT_EQ(std::filesystem::file_size(Dir() / "QUARLOX.INI.damaged-1"), 16u + (65u << 20));
     EXPECT_EQ(Read("app", "key"), "new");
+}
+
+TEST_F(Prf, ThreadsSharingAHandleLoseNoWrite)
+{
+    constexpr int kWrites = 40;
+    const auto work = [this](const std::string& prefix) {
+        for (int i = 0; i < kWrites; ++i) {
+            const std::string key = prefix + std::to_string(i);
+            EXPECT_TRUE(Write("app", key.c_str(), key));
+            EXPECT_EQ(Read("app", key.c_str()), key);
+        }
+    };
+    std::thread first(work, "first");
+    std::thread second(work, "second");
+    first.join();
+    second.join();
+    for (const std::string prefix : {"first", "second"}) {
+        for (int i = 0; i < kWrites; ++i) {
+            const std::string key = prefix + std::to_string(i);
+            EXPECT_EQ(Read("app", key.c_str()), key);
+        }
+    }
 }
