@@ -50,6 +50,9 @@ public:
     virtual void ApplyPresParam(WindowRecord& /*window*/, ULONG /*id*/) {}
     virtual void Invalidate(WindowRecord& /*window*/, const RECTL* /*rect*/) {}
     virtual void Focus(WindowRecord& /*window*/) {}
+    virtual void ApplyItemAttribute(WindowRecord& /*menu*/, SHORT /*item*/, ULONG /*attribute*/) {}
+    // Shows a pop-up menu at a desktop position; the menu closes by itself after a choice.
+    virtual void PopupMenu(WindowRecord& /*menu*/, POINTL /*at*/, ULONG /*fs*/) {}
 
     virtual RECTL DesktopRect() { return {0, 0, 0, 0}; }
     virtual LONG SysValue(LONG /*id*/) { return 0; }

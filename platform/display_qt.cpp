@@ -4,12 +4,14 @@
 #include "platform/display_driver.h"
 #include "platform/pmwin.h"
 #include "platform/qt_font.h"
+#include "platform/qt_menus.h"
 #include "platform/qt_widgets.h"
 #include "platform/window_core.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -139,6 +141,18 @@ public:
         if (window.kind == WindowKind::Frame) {
             widget = std::make_unique<FrameWidget>(window.hwnd, window.frameFlags);
             widget->setWindowTitle(ToQString(window.text));
+        } else if (window.kind == WindowKind::Menu) {
+            // A menu bar lives in its frame; a pop-up menu stands alone until shown.
+            widget = BuildMenu(window, window.parent == HWND_DESKTOP ? nullptr : WidgetOf(window.parent));
+            for (const auto& [item, attribute] : window.itemAttributes)
+                ShowItemAttribute(*widget, item, attribute);
+            window.native = widget.get();
+            widgets_[window.hwnd] = std::move(widget);
+            if (window.parent != HWND_DESKTOP) {
+                window.style |= WS_VISIBLE;
+                ApplyStyle(window);
+            }
+            return true;
         } else {
             QWidget* parent = WidgetOf(window.parent);
             if (!parent)
@@ -232,10 +246,24 @@ public:
         }
     }
 
+    void ApplyItemAttribute(WindowRecord& menu, SHORT item, ULONG attribute) override
+    {
+        if (QWidget* widget = WidgetOf(menu.hwnd))
+            ShowItemAttribute(*widget, item, attribute);
+    }
+
+    void PopupMenu(WindowRecord& menu, POINTL at, ULONG /*fs*/) override
+    {
+        // Qt keeps a pop-up menu on the screen by itself, as the constrain flags ask.
+        if (auto* popup = qobject_cast<QMenu*>(WidgetOf(menu.hwnd)))
+            popup->popup(ToQt(at.x, at.y));
+    }
+
     RECTL DesktopRect() override { return RECTL{0, 0, ScreenWidth(), DesktopHeight()}; }
 
     LONG SysValue(LONG id) override
     {
+        const Decoration decoration = WmDecoration();
         switch (id) {
         case SV_CXSCREEN:
             return ScreenWidth();
@@ -245,12 +273,14 @@ public:
         case SV_CYBORDER:
             return 1;
         case SV_CXSIZEBORDER:
+            return decoration.measured ? decoration.margins.left() : kSizeBorder;
         case SV_CYSIZEBORDER:
-            return kSizeBorder;
+            return decoration.measured ? decoration.margins.bottom() : kSizeBorder;
         case SV_CYTITLEBAR:
-            return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            return decoration.measured ? decoration.margins.top() - decoration.margins.bottom()
+                                       : QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
         case SV_CYMENU:
-            return QMenuBar().sizeHint().height();
+            return MenuBarHeight();
         default:
             return 0;
         }
@@ -272,9 +302,21 @@ public:
     }
 
 private:
-    // The sizing border the frame keeps around its client when it has no title bar of the
-    // window manager's.
+    // The sizing border a frame without the window manager's decoration draws around its
+    // client, until a decorated frame showed the window manager's own border width.
     static constexpr LONG kSizeBorder = 4;
+
+    // The height of a menu bar in the menus' font, measured once.
+    static LONG MenuBarHeight()
+    {
+        static const LONG height = [] {
+            QMenuBar bar;
+            bar.setFont(FontFromName("8.Helv"));
+            bar.addAction("X");
+            return static_cast<LONG>(bar.sizeHint().height());
+        }();
+        return height;
+    }
 
     static LONG ScreenWidth()
     {

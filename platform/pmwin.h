@@ -115,6 +115,15 @@ inline constexpr ULONG MBID_YES = 6;
 inline constexpr ULONG MBID_NO = 7;
 inline constexpr ULONG MBID_ERROR = 0xFFFF;
 
+// Menus. Item attributes are the MIA_* values of platform/resources.h.
+inline constexpr ULONG MM_SETITEMATTR = 0x0192;
+inline constexpr ULONG MM_QUERYITEMATTR = 0x0193;
+inline constexpr USHORT CMDSRC_MENU = 2;
+inline constexpr ULONG PU_HCONSTRAIN = 0x0002;
+inline constexpr ULONG PU_VCONSTRAIN = 0x0004;
+inline constexpr ULONG PU_MOUSEBUTTON1 = 0x0040;
+inline constexpr ULONG PU_KEYBOARD = 0x0200;
+
 // Anchor blocks and message queues: each thread that uses windows takes its own.
 HAB WinInitialize(ULONG flOptions);
 BOOL WinTerminate(HAB hab);
@@ -168,6 +177,12 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint);
 BOOL WinEndPaint(HPS hps);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
+
+// Menus from the program's resources. A chosen item posts WM_COMMAND (item id, CMDSRC_MENU)
+// to the menu's owner.
+HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
+                  ULONG fs);
 
 // Message boxes, modal to their owner. The text and caption are code page 850.
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,

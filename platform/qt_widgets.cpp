@@ -22,11 +22,19 @@ struct PaintInProgress {
 };
 thread_local PaintInProgress currentPaint;
 
+// Written and read on the desktop thread only.
+Decoration lastDecoration;
+
 } // namespace
 
 QPainter* PainterOf(HWND hwnd)
 {
     return currentPaint.hwnd == hwnd ? currentPaint.painter : nullptr;
+}
+
+Decoration WmDecoration()
+{
+    return lastDecoration;
 }
 
 LONG DesktopHeight()
@@ -126,9 +134,23 @@ Qt::WindowFlags FrameWindowFlags(ULONG frameFlags)
 } // namespace
 
 FrameWidget::FrameWidget(HWND hwnd, ULONG frameFlags)
-    : WindowWidget(hwnd, nullptr, FrameWindowFlags(frameFlags))
+    : WindowWidget(hwnd, nullptr, FrameWindowFlags(frameFlags)),
+      decorated_((frameFlags & FCF_TITLEBAR) != 0)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+// Without the window manager's decoration the frame draws its own border around the client.
+void FrameWidget::paintEvent(QPaintEvent* /*event*/)
+{
+    if (decorated_)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
 void FrameWidget::closeEvent(QCloseEvent* event)
@@ -157,17 +179,12 @@ void FrameWidget::ReportGeometry()
         return;
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
-    const QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(),
-                              outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (decoration != decoration_) {
-        // The decoration arrived or changed: the frame keeps its outer rectangle and the
-        // inside gives way, as a frame placed by the program expects.
-        decoration_ = decoration;
-        const SWP& pos = window->pos;
-        move(ToQt(pos.x, pos.y + pos.cy));
-        resize(std::max(1, pos.cx - decoration.left() - decoration.right()),
-               std::max(1, pos.cy - decoration.top() - decoration.bottom()));
-        return;
+    if (decorated_) {
+        // The system values for borders and title bars are the real decoration's.
+        lastDecoration = Decoration{QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                             outer.right() - inner.right(),
+                                             outer.bottom() - inner.bottom()),
+                                    true};
     }
     const POINTL bottomLeft = ToPm(outer.topLeft(), outer.height());
     const SWP& pos = window->pos;

@@ -21,6 +21,13 @@ LONG DesktopHeight();
 QPoint ToQt(LONG x, LONG yTop);
 POINTL ToPm(const QPoint& topLeft, LONG height);
 
+// What the window manager adds around a framed window, as last measured.
+struct Decoration {
+    QMargins margins;
+    bool measured = false;
+};
+Decoration WmDecoration();
+
 class WindowWidget : public QWidget {
 public:
     WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
@@ -47,6 +54,7 @@ public:
     FrameWidget(HWND hwnd, ULONG frameFlags);
 
 protected:
+    void paintEvent(class QPaintEvent* event) override;
     void closeEvent(class QCloseEvent* event) override;
     void moveEvent(class QMoveEvent* event) override;
     void resizeEvent(class QResizeEvent* event) override;
@@ -54,8 +62,7 @@ protected:
 private:
     void ReportGeometry();
 
-    // What the window manager's decoration adds around the widget, as last seen.
-    QMargins decoration_;
+    const bool decorated_; // the window manager draws the title bar and border
 };
 
 } // namespace platform

@@ -28,15 +28,30 @@ RECTL FrameClientRect(ULONG frameFlags, LONG cx, LONG cy)
 
 namespace {
 
+// The menu bar spans the frame's inside just above the client.
+void LayoutMenu(WindowRecord& frame, const RECTL& clientRect)
+{
+    const std::shared_ptr<WindowRecord> menu = FindWindow(WinWindowFromID(frame.hwnd, FID_MENU));
+    if (!menu)
+        return;
+    const LONG height = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+    ChangeWindowPos(*menu,
+                    SWP{0, height, clientRect.xRight - clientRect.xLeft, clientRect.yTop,
+                        clientRect.xLeft, NULLHANDLE, menu->hwnd, 0, 0},
+                    SWP_MOVE | SWP_SIZE);
+    HostDisplay().ApplyPos(*menu, SWP_MOVE | SWP_SIZE, NULLHANDLE);
+}
+
 // Fits the client into the frame after the frame moved or changed size. The client hears of a
 // frame move too (as a move), so it always knows where its frame stands.
 void LayoutClient(WindowRecord& frame, const SWP& newFrame, const SWP& oldFrame)
 {
+    const RECTL rect = FrameClientRect(frame.frameFlags, newFrame.cx, newFrame.cy);
+    LayoutMenu(frame, rect);
     const HWND clientHandle = WinWindowFromID(frame.hwnd, FID_CLIENT);
     const std::shared_ptr<WindowRecord> client = FindWindow(clientHandle);
     if (!client)
         return;
-    const RECTL rect = FrameClientRect(frame.frameFlags, newFrame.cx, newFrame.cy);
     const SWP target{0, rect.yTop - rect.yBottom, rect.xRight - rect.xLeft, rect.yBottom,
                      rect.xLeft, NULLHANDLE, clientHandle, 0, 0};
     ULONG fl = 0;

@@ -29,8 +29,8 @@ bool IsSpecialParent(HWND hwnd)
     return hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT;
 }
 
-// Makes a window record, puts it in the table and under its parent, and creates its native
-// window. Returns null (with the error set) when any step fails.
+} // namespace
+
 std::shared_ptr<WindowRecord> NewWindow(WindowRecord init)
 {
     const std::shared_ptr<MessageQueue> queue = CurrentQueue();
@@ -63,6 +63,8 @@ std::shared_ptr<WindowRecord> NewWindow(WindowRecord init)
         parent->children.push_back(window->hwnd);
     return window;
 }
+
+namespace {
 
 // Sends WM_CREATE; a procedure that answers TRUE refuses the creation.
 bool Created(WindowRecord& window, void* ctlData)
@@ -170,7 +172,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
 
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, PCSZ pszClientClass,
                         PCSZ pszTitle, ULONG flStyleClient, HMODULE /*hmod*/,
-                        ULONG /*idResources*/, HWND* phwndClient)
+                        ULONG idResources, HWND* phwndClient)
 {
     if (const std::optional<USHORT> code = InjectedFailure("WinCreateStdWindow")) {
         SetLastError(*code);
@@ -220,6 +222,10 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, P
         }
         client = record->hwnd;
     }
+    // The menu bar comes from the frame's resources; a frame whose menu is missing goes
+    // without one.
+    if (frame->frameFlags & FCF_MENU)
+        NewMenuWindow(idResources, frame->hwnd, frame->hwnd, FID_MENU);
     if (flStyle & WS_VISIBLE)
         WinEnableWindowUpdate(frame->hwnd, TRUE);
     if (phwndClient)

@@ -91,6 +91,14 @@ void ChangeWindowPos(WindowRecord& window, const SWP& newPos, ULONG fl);
 // Destroys the windows owned by queue, as its thread gives the queue up.
 void DestroyWindowsOfQueue(const MessageQueue& queue);
 
+// Makes a window record, puts it in the table and under its parent, and creates its native
+// window. Returns null (with the error set) when any step fails.
+std::shared_ptr<WindowRecord> NewWindow(WindowRecord init);
+
+// Makes a menu window from a menu resource, owned by owner and placed under parent (a frame
+// for its menu bar, the desktop for a pop-up menu); null when the resource is unknown.
+std::shared_ptr<WindowRecord> NewMenuWindow(ULONG idMenu, HWND parent, HWND owner, ULONG id);
+
 // The procedure of the frame windows that WinCreateStdWindow makes.
 MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/pmtypes.h"
+#include "platform/resources.h"
 
 #include <map>
 #include <memory>
@@ -20,7 +21,7 @@ struct WindowClass {
     ULONG style = 0;
 };
 
-enum class WindowKind { Object, Frame, Client, Child };
+enum class WindowKind { Object, Frame, Client, Child, Menu };
 
 struct WindowRecord {
     // Immutable after creation: may be read from any thread holding the record.
@@ -43,6 +44,9 @@ struct WindowRecord {
     // authoritative copy; the display backend applies it and reports moves made by the user.
     SWP pos{};
     bool updateEnabled = true;
+    // Menus: the template they were built from, and the attributes of the items that have any.
+    const MenuTemplate* menu = nullptr;
+    std::map<SHORT, ULONG> itemAttributes;
     bool destroying = false;
 
     // The display backend's object for this window; null for object windows.
