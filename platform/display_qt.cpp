@@ -158,6 +158,7 @@ public:
             if (!parent)
                 return false;
             widget = std::make_unique<WindowWidget>(window.hwnd, parent, Qt::Widget);
+            widget->setAcceptDrops(window.kind == WindowKind::Client);
         }
         window.native = widget.get();
         widgets_[window.hwnd] = std::move(widget);

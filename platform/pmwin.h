@@ -124,6 +124,29 @@ inline constexpr ULONG PU_VCONSTRAIN = 0x0004;
 inline constexpr ULONG PU_MOUSEBUTTON1 = 0x0040;
 inline constexpr ULONG PU_KEYBOARD = 0x0200;
 
+// Tracking a rectangle with the pointer.
+inline constexpr ULONG TF_LEFT = 0x0001;
+inline constexpr ULONG TF_TOP = 0x0002;
+inline constexpr ULONG TF_RIGHT = 0x0004;
+inline constexpr ULONG TF_BOTTOM = 0x0008;
+inline constexpr ULONG TF_MOVE = TF_LEFT | TF_TOP | TF_RIGHT | TF_BOTTOM;
+inline constexpr ULONG TF_STANDARD = 0x0040;
+inline constexpr ULONG TF_ALLINBOUNDARY = 0x0080;
+
+struct TRACKINFO {
+    LONG cxBorder;
+    LONG cyBorder;
+    LONG cxGrid;
+    LONG cyGrid;
+    LONG cxKeyboard;
+    LONG cyKeyboard;
+    RECTL rclTrack;
+    RECTL rclBoundary;
+    POINTL ptlMinTrackSize;
+    POINTL ptlMaxTrackSize;
+    ULONG fs;
+};
+
 // Anchor blocks and message queues: each thread that uses windows takes its own.
 HAB WinInitialize(ULONG flOptions);
 BOOL WinTerminate(HAB hab);
@@ -164,6 +187,9 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 BOOL WinQueryPointerPos(HWND hwndDesktop, POINTL* pptl);
+// Lets the user move the rectangle with the pointer (or the arrow keys) until the button is
+// released; TRUE with the new rectangle, FALSE when cancelled with Esc.
+BOOL WinTrackRect(HWND hwnd, HPS hps, TRACKINFO* pti);
 
 // Presentation parameters.
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, const void* pbParam);

@@ -3,7 +3,13 @@
 #include "platform/pmwin.h"
 #include "platform/window_core.h"
 
+#include "platform/codepage.h"
+
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -11,6 +17,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -112,6 +121,45 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event)
         button2Tracking_ = false;
         SendMouse(WM_BUTTON2UP, pos);
     }
+}
+
+namespace {
+
+// A dropped text names a font when it has the form "size.Face".
+std::optional<std::string> DroppedFont(const QMimeData& data)
+{
+    static const QRegularExpression fontName(QStringLiteral("^\\d{1,3}\\.[^\\x00-\\x1f]{1,45}$"));
+    if (!data.hasText())
+        return std::nullopt;
+    const QString text = data.text().trimmed();
+    if (!fontName.match(text).hasMatch())
+        return std::nullopt;
+    return Utf8ToCp850(text.toStdString());
+}
+
+} // namespace
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasColor() || DroppedFont(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void WindowWidget::dropEvent(QDropEvent* event)
+{
+    const QMimeData& data = *event->mimeData();
+    if (data.hasColor()) {
+        const QColor colour = qvariant_cast<QColor>(data.colorData());
+        const LONG rgb = static_cast<LONG>(colour.rgb() & 0xFFFFFF);
+        const bool text = event->modifiers() & Qt::ControlModifier;
+        WinSetPresParam(hwnd_, text ? PP_FOREGROUNDCOLOR : PP_BACKGROUNDCOLOR, sizeof rgb, &rgb);
+    } else if (const std::optional<std::string> font = DroppedFont(data)) {
+        WinSetPresParam(hwnd_, PP_FONTNAMESIZE, static_cast<ULONG>(font->size() + 1),
+                        font->c_str());
+    } else {
+        return;
+    }
+    event->acceptProposedAction();
 }
 
 namespace {

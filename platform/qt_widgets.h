@@ -38,6 +38,10 @@ protected:
     void mousePressEvent(class QMouseEvent* event) override;
     void mouseMoveEvent(class QMouseEvent* event) override;
     void mouseReleaseEvent(class QMouseEvent* event) override;
+    // Fonts ("size.Face" text) and colours (application/x-color) dropped on the window become
+    // its presentation parameters; a colour dropped with Ctrl held is the text colour.
+    void dragEnterEvent(class QDragEnterEvent* event) override;
+    void dropEvent(class QDropEvent* event) override;
 
 private:
     void SendMouse(ULONG msg, const QPoint& pos);

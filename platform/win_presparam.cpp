@@ -8,6 +8,26 @@
 
 using namespace platform;
 
+namespace {
+
+ULONG AlternativeColour(ULONG id)
+{
+    switch (id) {
+    case PP_FOREGROUNDCOLOR:
+        return PP_FOREGROUNDCOLORINDEX;
+    case PP_FOREGROUNDCOLORINDEX:
+        return PP_FOREGROUNDCOLOR;
+    case PP_BACKGROUNDCOLOR:
+        return PP_BACKGROUNDCOLORINDEX;
+    case PP_BACKGROUNDCOLORINDEX:
+        return PP_BACKGROUNDCOLOR;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, const void* pbParam)
 {
     if (!pbParam && cbParam > 0) {
@@ -17,6 +37,9 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, const void* pbParam)
     return OnWindowThread(hwnd, BOOL{FALSE}, [&](WindowRecord& window) {
         const auto* bytes = static_cast<const BYTE*>(pbParam);
         window.presParams[id].assign(bytes, bytes + cbParam);
+        // A colour is kept either as RGB or as an index, never both: the one set last counts.
+        if (const ULONG other = AlternativeColour(id))
+            window.presParams.erase(other);
         HostDisplay().ApplyPresParam(window, id);
         CallWindowProc(window, WM_PRESPARAMCHANGED, MPFROMLONG(id), 0);
         return BOOL{TRUE};
