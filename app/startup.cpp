@@ -1,21 +1,27 @@
 #include "app/startup.h"
 
 #include "app/globals.h"
+#include "app/main_window.h"
 #include "app/options.h"
 #include "app/settings.h"
 #include "app/show_pm_error.h"
+#include "dialogs/resources.h"
+#include "platform/dos.h"
 #include "window/client_window.h"
+#include "window/topmost_keeper.h"
 
 #include <cstdlib>
 
 namespace {
 
 constexpr int kStartupFailure = 8;
+constexpr ULONG kThreadStack = 32768;
 
 } // namespace
 
 int TarnwickMain(int argc, const char* const argv[])
 {
+    RegisterProgramResources();
     mainHab = WinInitialize(0);
     // A failure here surfaces as the class registration's failure below.
     mainHmq = WinCreateMsgQueue(mainHab, 0);
@@ -26,6 +32,11 @@ int TarnwickMain(int argc, const char* const argv[])
     }
     WinQueryWindowRect(HWND_DESKTOP, &desktopRect);
     LoadSettings();
+    CreateMainWindow();
+    // Neither thread is waited for: they see their cleared flags after their current sleep,
+    // and the end of the process stops them. A thread that cannot start is done without.
+    TID tid = 0;
+    DosCreateThread(&tid, TopmostKeeper, 0, CREATE_READY, kThreadStack);
 
     QMSG qmsg{};
     while (WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0))
@@ -33,6 +44,8 @@ int TarnwickMain(int argc, const char* const argv[])
 
     if (WinIsWindow(mainHab, hwndFrame))
         WinDestroyWindow(hwndFrame);
+    if (cachehps != NULLHANDLE)
+        WinReleasePS(cachehps);
     WinDestroyMsgQueue(mainHmq);
     return static_cast<int>(WinTerminate(mainHab));
 }

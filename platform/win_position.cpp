@@ -1,11 +1,13 @@
 // Window placement, state and the queries about windows and the desktop.
 #include "platform/display_driver.h"
+#include "platform/invalidation_hook.h"
 #include "platform/pmwin.h"
 #include "platform/window_core.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 namespace platform {
 
@@ -25,11 +27,31 @@ RECTL DesktopRect()
     return AskDisplay(RECTL{0, 0, 0, 0}, [] { return HostDisplay().DesktopRect(); });
 }
 
+std::mutex invalidationMutex;
+InvalidationHook invalidationHook;
+
+void ReportInvalidation(const WindowRecord& window, const RECTL* rect)
+{
+    InvalidationHook hook;
+    {
+        const std::lock_guard lock(invalidationMutex);
+        hook = invalidationHook;
+    }
+    if (hook)
+        hook(window.hwnd, rect ? *rect : RECTL{0, 0, window.pos.cx, window.pos.cy});
+}
+
 constexpr ULONG kPositionFlags = SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_HIDE |
                                  SWP_ACTIVATE | SWP_DEACTIVATE | SWP_MINIMIZE | SWP_MAXIMIZE |
                                  SWP_RESTORE;
 
 } // namespace
+
+void SetInvalidationHook(InvalidationHook hook)
+{
+    const std::lock_guard lock(invalidationMutex);
+    invalidationHook = std::move(hook);
+}
 
 void ChangeWindowPos(WindowRecord& window, const SWP& newPos, ULONG fl)
 {
@@ -202,6 +224,7 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL /*fIncludeChildren*/)
     if (hwnd == HWND_DESKTOP)
         return TRUE;
     return OnWindowThread(hwnd, BOOL{FALSE}, [&](WindowRecord& window) {
+        ReportInvalidation(window, prcl);
         HostDisplay().Invalidate(window, prcl);
         return BOOL{TRUE};
     });

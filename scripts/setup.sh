@@ -14,7 +14,7 @@ packages=(
     libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
     iproute2 strace
     # end-to-end runs on a virtual display
-    xvfb x11-utils xdotool openbox imagemagick
+    xvfb x11-utils xdotool openbox imagemagick wmctrl
 )
 
 missing=()

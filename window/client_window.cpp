@@ -1,15 +1,88 @@
 #include "window/client_window.h"
 
+#include "app/globals.h"
+#include "app/main_window.h"
 #include "app/settings.h"
+#include "dialogs/resource_ids.h"
 #include "monitor/interface_table.h"
+#include "window/behaviour.h"
+#include "window/rows.h"
+#include "window/topmost_keeper.h"
+
+namespace {
+
+LONG Toggled(LONG flag)
+{
+    return flag == 0 ? 1 : 0;
+}
+
+// The check mark of the frame's menu bar; without a menu bar there is nothing to mark.
+void MarkMenuBar(USHORT item, LONG flag)
+{
+    SetCheckMark(WinWindowFromID(hwndFrame, FID_MENU), item, flag);
+}
+
+void Command(HWND hwnd, USHORT id)
+{
+    switch (id) {
+    case kCmdExit:
+        WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+        break;
+    case kCmdFloatOnTop:
+        settings.winFloat = Toggled(settings.winFloat);
+        MarkMenuBar(kCmdFloatOnTop, settings.winFloat);
+        break;
+    case kCmdTitlebar:
+        ToggleTitleBar();
+        break;
+    case kCmdWindowList:
+        settings.winList = Toggled(settings.winList);
+        MarkMenuBar(kCmdWindowList, settings.winList);
+        break;
+    case kCmdRestore:
+        WinSetWindowPos(WinQueryWindow(hwnd, QW_PARENT), HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
+    case WM_PAINT:
+        PaintClient(hwnd);
+        return 0;
+    case UM_REPAINT:
+        ApplyTitleText();
+        InvalidateChangedRows(hwnd);
+        return 0;
+    case UM_RELAYOUT:
+        AutoSizeFrame();
+        return 0;
+    case WM_COMMAND:
+        Command(hwnd, SHORT1FROMMP(mp1));
+        return 0;
+    case WM_BUTTON2DOWN:
+        ShowPopupMenu();
+        return 0;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2MOTIONSTART:
+        DragMoveFrame(hwnd);
+        return 0;
+    case WM_WINDOWPOSCHANGED:
+        WindowPositionChanged(static_cast<const SWP*>(PVOIDFROMMP(mp1)));
+        return 0;
+    case WM_PRESPARAMCHANGED:
+        PresentationChanged(hwnd, SHORT1FROMMP(mp1));
+        return 0;
     case WM_CLOSE:
-        // The background threads see the cleared flag after their current sleep; the process
+        // The background threads see the cleared flags after their current sleep; the process
         // normally ends before that.
         monitorRunning = 0;
+        keeperRunning = 0;
         SaveSettings();
         // The default handling posts WM_QUIT, which ends the message loop.
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

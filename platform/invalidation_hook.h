@@ -1,0 +1,15 @@
+// Lets tests see which parts of a window the program invalidates.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+#include <functional>
+
+namespace platform {
+
+// Called on the window's thread for every WinInvalidateRect, with the rectangle given (the
+// whole window when none was); an empty hook stops the reports.
+using InvalidationHook = std::function<void(HWND hwnd, const RECTL& rect)>;
+void SetInvalidationHook(InvalidationHook hook);
+
+} // namespace platform

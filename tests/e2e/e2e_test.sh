@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# End-to-end: the real program on a virtual display with a window manager, checked from
+# outside with X tools. Usage: e2e_test.sh TARNWICK [SCREENSHOT]
+set -euo pipefail
+tarnwick=$1
+screenshot=${2:-}
+for tool in Xvfb openbox xdotool xwininfo xprop wmctrl; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+display=:$((200 + $$ % 500))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+# A saved place and float on top, in the profile's own text form.
+export TARNWICK_CONFIG_DIR=$work/config
+mkdir -p "$TARNWICK_CONFIG_DIR"
+cat > "$TARNWICK_CONFIG_DIR/profile.ini" <<'INI'
+[zelquorbit]
+Winfloat = "\x01\x00\x00\x00"
+Winpos = "\x00\x00\x00\x00\x2c\x00\x00\x00\xf8\x00\x00\x00\x58\x02\x00\x00\x64\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+INI
+
+cd "$work"
+"$tarnwick" &
+app=$!
+pids+=($app)
+
+window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+[ -n "$window" ] || fail "no window"
+
+geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
+
+# The saved place: x 100, y 600 with the frame's height, origin at the bottom left.
+read -r x y < <(geometry "$window")
+height=$(xwininfo -id "$window" | awk '/Height:/{print $2}')
+[ "$x" -eq 100 ] || fail "window at x $x, saved 100"
+[ $((768 - y - height)) -ge 590 ] || fail "window bottom at $((768 - y - height)), saved 600"
+
+# The title follows the connection: no dial-up link exists here.
+for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "No dialup IP connection" ] && break
+    sleep 0.1
+done
+[ "$title" = "No dialup IP connection" ] || fail "title is '$title'"
+
+# Float on top: a window raised later is covered again within about a second.
+xmessage -geometry 300x200+50+500 "covering" &
+other=$!
+pids+=($other)
+cover=$(xdotool search --sync --onlyvisible --pid "$other" | head -n 1)
+xdotool windowraise "$cover"
+sleep 2
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+top=$(echo "$stacking" | awk '{print $NF}')
+[ $((top)) -eq $((window)) ] || fail "window not on top: stacking $stacking, window $window"
+
+# A drag by the client moves the window.
+read -r x0 y0 < <(geometry "$window")
+xdotool mousemove --window "$window" 20 20 mousedown 1
+sleep 0.3
+xdotool mousemove_relative -- 40 30
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+read -r x1 y1 < <(geometry "$window")
+[ $((x1 - x0)) -eq 40 ] && [ $((y1 - y0)) -eq 30 ] || fail "drag moved by $((x1 - x0)),$((y1 - y0))"
+
+[ -n "$screenshot" ] && import -window root "$screenshot"
+
+# Closing writes the eight settings.
+wmctrl -i -c "$window"
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "still running after close"
+keys=$(sed -n '/^\[zelquorbit\]/,/^\[/p' "$TARNWICK_CONFIG_DIR/profile.ini" | grep -c ' = ')
+[ "$keys" -eq 8 ] || fail "$keys settings saved"
+echo "e2e: all checks passed"

@@ -1,0 +1,339 @@
+// The monitor window on the offscreen display: creation, sizing, painting, invalidation,
+// commands and the title-bar toggle, driven by messages as the monitor and the user send them.
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "dialogs/resource_ids.h"
+#include "dialogs/resources.h"
+#include "monitor/interface_table.h"
+#include "platform/fault_injection.h"
+#include "platform/invalidation_hook.h"
+#include "platform/message_box_hook.h"
+#include "platform/pmerr.h"
+#include "platform/pmgpi.h"
+#include "window/client_window.h"
+#include "window/row_layout.h"
+#include "window/rows.h"
+#include "window/topmost_keeper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// Fills the table as a monitor cycle that displays the first n of a few interfaces would.
+void ShowInterfaces(LONG n)
+{
+    const TableTextsLock lock = LockTableTexts();
+    for (size_t slot = 0; slot < 3; ++slot) {
+        interfaceTable[slot].shown = static_cast<LONG>(slot) < n ? 1 : 0;
+        SetLineText(lock, slot, slot == 1 ? "Ethernet" : "Dialup",
+                    {10, 0, static_cast<BYTE>(slot), 1}, 1500);
+        SetOctetTexts(lock, slot, 123456, 7890);
+        SetRateText(lock, slot, 2048, 4096);
+    }
+    if (n == 0)
+        SetNoConnectionTexts(lock);
+    shownCount = n;
+}
+
+QWidget* ClientWidget()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !qobject_cast<QMenu*>(top))
+            for (QWidget* child : top->findChildren<QWidget*>())
+                if (child->acceptDrops())
+                    return child;
+    return nullptr;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("tarnwick-window-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        setenv("TARNWICK_CONFIG_DIR", dir.c_str(), 1);
+        RegisterProgramResources();
+        mainHab = WinInitialize(0);
+        mainHmq = WinCreateMsgQueue(mainHab, 0);
+        ASSERT_TRUE(WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0));
+        WinQueryWindowRect(HWND_DESKTOP, &desktopRect);
+        LoadSettings();
+        platform::SetMessageBoxHook([](const platform::MessageBoxRequest& r) {
+            std::fprintf(stderr, "BOX[%s]\n", r.text.c_str());
+            return MBID_OK;
+        });
+    }
+    void TearDown() override
+    {
+        platform::SetInvalidationHook(nullptr);
+        WinDestroyMsgQueue(mainHmq);
+        WinTerminate(mainHab);
+        std::filesystem::remove_all(dir);
+    }
+
+    static RECTL ClientRect()
+    {
+        RECTL rect{};
+        WinQueryWindowRect(hwndClient, &rect);
+        return rect;
+    }
+
+    static LONG Decorations()
+    {
+        LONG d = 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
+        if (settings.winFramed)
+            d += WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
+                 WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+        return d;
+    }
+
+    std::filesystem::path dir;
+};
+
+struct SizeCase {
+    LONG shown;
+    const char* font;
+    LONG framed;
+};
+
+class ClientSize : public MainWindow, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ClientSize, FitsTheRowsAndTheFontWithTheFramesDecorations)
+{
+    const SizeCase& c = GetParam();
+    settings.winFramed = c.framed;
+    std::snprintf(settings.font, sizeof settings.font, "%s", c.font);
+    ShowInterfaces(c.shown);
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+
+    const LONG h = lineHeight;
+    const LONG rows = c.shown == 0 ? 1 : c.shown;
+    const RECTL client = ClientRect();
+    EXPECT_EQ(client.yTop, ClientHeight(c.shown, rows, h));
+    LONG widest = 0;
+    for (LONG slot = 0; slot < rows; ++slot)
+        widest = std::max(widest, TextWidth(cachehps, CopySlotTexts(LockTableTexts(), slot).line.data()) + 10);
+    EXPECT_EQ(client.xRight, widest);
+    SWP frame{};
+    WinQueryWindowPos(hwndFrame, &frame);
+    EXPECT_EQ(frame.cy, client.yTop + Decorations());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClientSize,
+                         ::testing::Values(SizeCase{0, "10.System VIO", 0}, SizeCase{1, "10.System VIO", 0},
+                                           SizeCase{3, "10.System VIO", 0}, SizeCase{0, "16.System VIO", 0},
+                                           SizeCase{1, "16.System VIO", 1}, SizeCase{3, "16.System VIO", 1},
+                                           SizeCase{3, "10.System VIO", 1}));
+
+TEST_F(MainWindow, PaintsBlueMarkersAndSeparatorsAtTheirDistances)
+{
+    settings.backColour = 0xFFFFFF;
+    settings.fontColour = 0x000000;
+    ShowInterfaces(2);
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    const QImage image = client->grab().toImage();
+    const LONG h = lineHeight;
+    const LONG w = charWidth;
+    // The separator under row 1 lies 3H + 6 below the top edge, one pixel thick.
+    const int separatorRow = static_cast<int>(RowDistancesOf(1, h).separator) - 1;
+    EXPECT_EQ(image.pixelColor(image.width() / 2, separatorRow), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(image.width() / 2, separatorRow - 1), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(image.width() / 2, separatorRow + 1), QColor(Qt::white));
+
+    // The markers stand left of the received counter and right of the sent one, in blue.
+    const auto blueIn = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+            }
+        return n;
+    };
+    const int counters = static_cast<int>(RowDistancesOf(1, h).counters);
+    EXPECT_GT(blueIn(2, 2 + w, counters - h, counters + 2), 0) << "received marker";
+    EXPECT_GT(blueIn(image.width() - w, image.width(), counters - h, counters + 2), 0)
+        << "sent marker";
+    const int line = static_cast<int>(RowDistancesOf(1, h).line);
+    EXPECT_EQ(blueIn(0, image.width(), line - h, line), 0) << "the interface line is not blue";
+}
+
+TEST_F(MainWindow, RepaintInvalidatesOnlyTheBandsOfChangedRows)
+{
+    ShowInterfaces(3);
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    std::vector<RECTL> invalidated;
+    platform::SetInvalidationHook([&](HWND hwnd, const RECTL& r) {
+        if (hwnd == hwndClient)
+            invalidated.push_back(r);
+    });
+    interfaceTable[1].changed = 2;
+    WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
+    ASSERT_EQ(invalidated.size(), 1u);
+    const RECTL expected = RowBand(3, 1, lineHeight, ClientRect().xRight);
+    EXPECT_EQ((std::array{invalidated[0].yBottom, invalidated[0].yTop}),
+              (std::array{expected.yBottom, expected.yTop}));
+    EXPECT_EQ(invalidated[0].xRight, ClientRect().xRight);
+}
+
+TEST_F(MainWindow, RepaintAppliesAChangedTitleOnlyWithTheWindowListOn)
+{
+    ShowInterfaces(1);
+    CreateMainWindow();
+    SetTitleText(LockTableTexts(), "ppp0", 115200);
+    settings.winList = 0;
+    WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
+    std::array<char, 64> title{};
+    WinQueryWindowText(hwndFrame, title.size(), title.data());
+    EXPECT_STREQ(title.data(), "Tarnwick");
+    settings.winList = 1;
+    WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
+    WinQueryWindowText(hwndFrame, title.size(), title.data());
+    EXPECT_STREQ(title.data(), "I/Face ppp0 115200 bps");
+    EXPECT_STREQ(appliedTitleText, "I/Face ppp0 115200 bps");
+}
+
+ULONG MenuBarMark(USHORT item)
+{
+    return LONGFROMMR(WinSendMsg(WinWindowFromID(hwndFrame, FID_MENU), MM_QUERYITEMATTR,
+                                 MPFROM2SHORT(item, TRUE), MPFROM2SHORT(MIA_CHECKED, 0)));
+}
+
+TEST_F(MainWindow, CommandsFlipTheSettingsAndTheMenuBarMarks)
+{
+    settings.winFramed = 1;
+    CreateMainWindow();
+    EXPECT_EQ(frameFlags, 0x4a1fu);
+    EXPECT_EQ(MenuBarMark(kCmdTitlebar), MIA_CHECKED);
+    EXPECT_EQ(MenuBarMark(kCmdFloatOnTop), 0u);
+    EXPECT_EQ(MenuBarMark(kCmdWindowList), MIA_CHECKED);
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdFloatOnTop), 0);
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdWindowList), 0);
+    EXPECT_EQ(settings.winFloat, 1);
+    EXPECT_EQ(settings.winList, 0);
+    EXPECT_EQ(MenuBarMark(kCmdFloatOnTop), MIA_CHECKED);
+    EXPECT_EQ(MenuBarMark(kCmdWindowList), 0u);
+    EXPECT_EQ(WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(4321), 0), 0u) << "unknown ids";
+}
+
+TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
+{
+    settings.winFramed = 0;
+    settings.winFloat = 1;
+    settings.winList = 0;
+    CreateMainWindow();
+    WinSendMsg(hwndClient, WM_BUTTON2DOWN, 0, 0);
+    QMenu* popup = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            popup = menu;
+    ASSERT_NE(popup, nullptr);
+    std::map<int, bool> checked;
+    for (QAction* action : popup->actions())
+        checked[action->data().toInt()] = action->isChecked();
+    EXPECT_TRUE(checked[kCmdFloatOnTop]);
+    EXPECT_FALSE(checked[kCmdWindowList]);
+    EXPECT_FALSE(checked[kCmdTitlebar]);
+    EXPECT_EQ(popup->actions().size(), 9);
+}
+
+TEST_F(MainWindow, TitleBarToggledTwiceGivesTheSameFlagsAndPlace)
+{
+    ShowInterfaces(1);
+    settings.winPos = SWP{0, 60, 200, 300, 400, 0, 0, 0, 0};
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    SWP first{};
+    WinQueryWindowPos(hwndFrame, &first);
+    const ULONG flags = frameFlags;
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdTitlebar), 0);
+    EXPECT_EQ(frameFlags, flags | kDecorationFlags);
+    EXPECT_NE(WinWindowFromID(hwndFrame, FID_MENU), NULLHANDLE);
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdTitlebar), 0);
+    EXPECT_EQ(frameFlags, flags);
+    EXPECT_EQ(WinWindowFromID(hwndFrame, FID_MENU), NULLHANDLE);
+    SWP second{};
+    WinQueryWindowPos(hwndFrame, &second);
+    EXPECT_EQ((std::array{second.x, second.y, second.cx, second.cy}),
+              (std::array{first.x, first.y, first.cx, first.cy}));
+}
+
+TEST_F(MainWindow, SaveApplicationSavesAndLeavesTheThreadsRunning)
+{
+    CreateMainWindow();
+    settings.winInt = 9;
+    WinSendMsg(hwndFrame, WM_SAVEAPPLICATION, 0, 0);
+    EXPECT_EQ(monitorRunning, 1);
+    EXPECT_EQ(keeperRunning, 1);
+    LONG stored = 0;
+    ULONG len = sizeof stored;
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "zelquorbit", "Winint", &stored, &len));
+    EXPECT_EQ(stored, 9);
+}
+
+TEST_F(MainWindow, DroppedFontResizesAndAnEmptyFontReadKeepsTheFont)
+{
+    ShowInterfaces(1);
+    CreateMainWindow();
+    const LONG before = lineHeight;
+    WinSetPresParam(hwndClient, PP_FONTNAMESIZE, 14, "20.System VIO");
+    EXPECT_STREQ(settings.font, "20.System VIO");
+    EXPECT_GT(lineHeight, before);
+    EXPECT_EQ(ClientRect().yTop, ClientHeight(1, 1, lineHeight));
+    WinSetPresParam(hwndClient, PP_FONTNAMESIZE, 0, "");
+    EXPECT_STREQ(settings.font, "20.System VIO");
+}
+
+TEST_F(MainWindow, DroppedColourIsTakenAndPainted)
+{
+    ShowInterfaces(1);
+    CreateMainWindow();
+    const LONG green = 0x00FF00;
+    WinSetPresParam(hwndClient, PP_BACKGROUNDCOLOR, sizeof green, &green);
+    EXPECT_EQ(settings.backColour, green);
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->grab().toImage().pixelColor(client->width() - 2, client->height() - 2),
+              QColor(0, 255, 0));
+}
+
+struct FailureCase {
+    const char* call;
+    const char* box;
+};
+
+class CreationFailure : public MainWindow, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CreationFailure, ShowsItsBoxAndExitsWithEight)
+{
+    platform::InjectFailure(GetParam().call, PMERR_INVALID_PARAMETERS);
+    EXPECT_EXIT(CreateMainWindow(), ::testing::ExitedWithCode(8), GetParam().box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CreationFailure,
+    ::testing::Values(
+        FailureCase{"WinCreateStdWindow",
+                    "BOX\\[hwndFrame is NULL. WinGetLastError failed with errorid 0x00081208\\]"},
+        FailureCase{"WinGetPS",
+                    "BOX\\[cachehps is NULL. WinGetLastError failed with errorid 0x00081208\\]"}));
+
+} // namespace

@@ -1,0 +1,91 @@
+// The row geometry and the frame placement rules, as pure arithmetic.
+#include "app/main_window.h"
+#include "window/row_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+TEST(RowLayout, RowsGrowOnePixelFurtherApartEachRow)
+{
+    EXPECT_EQ((std::array{RowOffset(1), RowOffset(2), RowOffset(3), RowOffset(4), RowOffset(5)}),
+              (std::array<LONG, 5>{1, 4, 8, 13, 19}));
+    constexpr LONG h = 13;
+    // Three rows: the interface lines H + 1, 4H + 4 and 7H + 8 below the top, the separators
+    // 3H + 6 and 6H + 9, and a client 9H + 16 high.
+    EXPECT_EQ(RowDistancesOf(1, h).line, h + 1);
+    EXPECT_EQ(RowDistancesOf(2, h).line, 4 * h + 4);
+    EXPECT_EQ(RowDistancesOf(3, h).line, 7 * h + 8);
+    EXPECT_EQ(RowDistancesOf(1, h).separator, 3 * h + 6);
+    EXPECT_EQ(RowDistancesOf(2, h).separator, 6 * h + 9);
+    EXPECT_EQ(ClientHeight(3, 3, h), 9 * h + 16);
+    EXPECT_EQ(ClientHeight(1, 1, h), 3 * h + 5);
+    EXPECT_EQ(ClientHeight(0, 1, h), h + 11);
+}
+
+TEST(RowLayout, BandsTileOneAndTwoRowsExactly)
+{
+    constexpr LONG h = 10;
+    const RECTL only = RowBand(1, 0, h, 200);
+    EXPECT_EQ(only.yBottom, 0);
+    EXPECT_EQ(only.yTop, ClientHeight(1, 1, h));
+    const RECTL top = RowBand(2, 0, h, 200);
+    const RECTL bottom = RowBand(2, 1, h, 200);
+    EXPECT_EQ(bottom.yBottom, 0);
+    EXPECT_EQ(bottom.yTop, top.yBottom);
+    EXPECT_EQ(top.yTop, ClientHeight(2, 2, h));
+}
+
+struct AnchorCase {
+    const char* what;
+    LONG x, y, cx0, cy0, cx, cy;
+    LONG newX, newY;
+};
+
+class Anchoring : public ::testing::TestWithParam<AnchorCase> {};
+
+TEST_P(Anchoring, KeepsTheRightCornerOrTheScreenEdge)
+{
+    const AnchorCase& c = GetParam();
+    const Placement p = AnchoredPlacement(c.x, c.y, c.cx0, c.cy0, c.cx, c.cy);
+    EXPECT_EQ(p.x, c.newX) << c.what;
+    EXPECT_EQ(p.y, c.newY) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Anchoring,
+    ::testing::Values(AnchorCase{"top-right kept when growing", 500, 300, 200, 100, 260, 150, 440, 250},
+                      AnchorCase{"top-right kept when shrinking", 500, 300, 200, 100, 150, 60, 550, 340},
+                      AnchorCase{"left edge at 0 grows right", 0, 300, 200, 100, 260, 150, 0, 250},
+                      AnchorCase{"bottom edge at 0 grows up", 500, 0, 200, 100, 260, 150, 440, 0},
+                      AnchorCase{"left edge pushed below 0 stops at 0", 30, 300, 200, 100, 260, 100, 0, 300},
+                      AnchorCase{"bottom edge pushed below 0 stops at 0", 500, 20, 200, 100, 200, 150, 500, 0}));
+
+struct ClampCase {
+    const char* what;
+    FramePos saved;
+    FramePos placed;
+};
+
+class DesktopClamp : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(DesktopClamp, PullsTheFrameInsideAtTheRightAndTopOnly)
+{
+    const ClampCase& c = GetParam();
+    const FramePos p = PlaceInsideDesktop(c.saved, RECTL{0, 0, 1024, 768});
+    EXPECT_EQ((std::array{p.x, p.y, p.cx, p.cy}),
+              (std::array{c.placed.x, c.placed.y, c.placed.cx, c.placed.cy}))
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, DesktopClamp,
+    ::testing::Values(ClampCase{"off the right edge", {1000, 100, 300, 50}, {722, 100, 300, 50}},
+                      ClampCase{"top exactly at the edge stays", {10, 718, 300, 50}, {10, 718, 300, 50}},
+                      ClampCase{"off the top edge", {10, 730, 300, 50}, {10, 716, 300, 50}},
+                      ClampCase{"negative position kept", {-40, -30, 300, 50}, {-40, -30, 300, 50}},
+                      ClampCase{"wider than the desktop", {0, 100, 1100, 50}, {-78, 100, 1100, 50}}));
+
+} // namespace

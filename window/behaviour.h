@@ -1,0 +1,23 @@
+// The monitor window's behaviours, run by the client window procedure on the main thread.
+#pragma once
+
+#include "platform/pmwin.h"
+
+// Rebuilds the frame with or without title bar, system menu, menu bar and minimize button.
+void ToggleTitleBar();
+
+// Gives the frame the title the monitor prepared, when it changed and the window list
+// setting is on.
+void ApplyTitleText();
+
+// Lets the user move the frame by dragging its client.
+void DragMoveFrame(HWND client);
+
+// Shows the pop-up menu beside the pointer while the frame has no menu bar.
+void ShowPopupMenu();
+
+// Takes a font or colour the client was given into the settings.
+void PresentationChanged(HWND client, ULONG id);
+
+// Keeps winPos with the frame and restores a frame sized to the desktop's full width.
+void WindowPositionChanged(const SWP* newAndOld);

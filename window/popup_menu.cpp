@@ -1,0 +1,30 @@
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "dialogs/resource_ids.h"
+#include "window/behaviour.h"
+
+namespace {
+
+// The pop-up menu is loaded at each opening; the one of the previous opening goes then.
+HWND popupMenu = NULLHANDLE;
+
+} // namespace
+
+void ShowPopupMenu()
+{
+    if (settings.winFramed)
+        return;
+    POINTL pointer{};
+    WinQueryPointerPos(HWND_DESKTOP, &pointer);
+    pointer.x += 10;
+    WinSetFocus(HWND_DESKTOP, hwndFrame);
+    if (popupMenu != NULLHANDLE)
+        WinDestroyWindow(popupMenu);
+    popupMenu = WinLoadMenu(hwndFrame, NULLHANDLE, kPopupMenu);
+    SetCheckMark(popupMenu, kCmdFloatOnTop, settings.winFloat);
+    SetCheckMark(popupMenu, kCmdWindowList, settings.winList);
+    SetCheckMark(popupMenu, kCmdTitlebar, settings.winFramed);
+    WinPopupMenu(HWND_DESKTOP, hwndFrame, popupMenu, pointer.x, pointer.y, 0,
+                 PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD);
+}

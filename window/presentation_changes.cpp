@@ -1,0 +1,74 @@
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "platform/pmgpi.h"
+#include "window/behaviour.h"
+#include "window/rows.h"
+
+#include <array>
+#include <atomic>
+
+namespace {
+
+void InvalidateClient(HWND client)
+{
+    RECTL rect{};
+    WinQueryWindowRect(client, &rect);
+    WinInvalidateRect(client, &rect, FALSE);
+}
+
+// Reads a colour parameter into its setting; an absent one leaves the setting as it was.
+void ReadColour(HWND client, ULONG id, std::atomic<LONG>& setting)
+{
+    LONG value = setting;
+    WinQueryPresParam(client, id, 0, nullptr, sizeof value, &value, QPF_NOINHERIT);
+    setting = value;
+}
+
+void FontChanged(HWND client)
+{
+    std::array<char, sizeof settings.font> font{};
+    const ULONG copied =
+        WinQueryPresParam(client, PP_FONTNAMESIZE, 0, nullptr, font.size(), font.data(), QPF_NOINHERIT);
+    // A read that copies nothing keeps the font the window has: an empty font would be saved
+    // and leave the next start without one.
+    if (copied > 0) {
+        font[std::min<size_t>(copied, font.size() - 1)] = '\0';
+        std::copy(font.begin(), font.end(), settings.font);
+    }
+    RecreateCachedPs();
+    FONTMETRICS metrics{};
+    GpiQueryFontMetrics(cachehps, sizeof metrics, &metrics);
+    lineHeight = metrics.lMaxBaselineExt;
+    charWidth = metrics.lAveCharWidth;
+    AutoSizeFrame();
+}
+
+} // namespace
+
+void PresentationChanged(HWND client, ULONG id)
+{
+    switch (id) {
+    case PP_FONTNAMESIZE:
+        FontChanged(client);
+        return;
+    case PP_BACKGROUNDCOLOR:
+        ReadColour(client, id, settings.backColour);
+        break;
+    case PP_BACKGROUNDCOLORINDEX:
+        ReadColour(client, id, settings.backColour);
+        settings.backColour = GpiQueryRGBColor(cachehps, 0, settings.backColour);
+        break;
+    case PP_FOREGROUNDCOLOR:
+        ReadColour(client, id, settings.fontColour);
+        break;
+    case PP_FOREGROUNDCOLORINDEX:
+        ReadColour(client, id, settings.fontColour);
+        settings.fontColour = GpiQueryRGBColor(cachehps, 0, settings.fontColour);
+        break;
+    default:
+        return;
+    }
+    RecreateCachedPs();
+    InvalidateClient(client);
+}

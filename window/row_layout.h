@@ -1,0 +1,57 @@
+// The geometry of the rows, in pixels of the client with the origin at the bottom left: pure
+// arithmetic over the font's line height H and average character width W, shared by painting,
+// band invalidation and sizing.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+// Rows grow one pixel further apart with each row: off(1..5) = 1, 4, 8, 13, 19.
+constexpr LONG RowOffset(LONG k)
+{
+    return k + k * (k + 1) / 2 - 1;
+}
+
+// Distances of row k's baselines (and separator) below the client's top edge.
+struct RowDistances {
+    LONG line;
+    LONG counters;
+    LONG receivedMarker;
+    LONG rate;
+    LONG separator;
+};
+
+constexpr RowDistances RowDistancesOf(LONG k, LONG h)
+{
+    const LONG off = RowOffset(k);
+    return RowDistances{(3 * k - 2) * h + off, (3 * k - 1) * h + 1 + off,
+                        (3 * k - 1) * h + 2 + off, 3 * k * h + 1 + off, 3 * k * h + 5 + off};
+}
+
+// The band of the j-th displayed row (0 at the top) among n: uniform rows of 3H + 5 pixels
+// stacked upward from the bottom edge.
+constexpr RECTL RowBand(LONG n, LONG j, LONG h, LONG width)
+{
+    return RECTL{0, (n - j - 1) * (3 * h + 5), width, (n - j) * (3 * h + 5)};
+}
+
+// The client height for n displayed entries shown in rows rows (n = 0: the no-connection row).
+constexpr LONG ClientHeight(LONG n, LONG rows, LONG h)
+{
+    const LONG acc = rows * (rows + 1) / 2;
+    return n != 0 ? (3 * h + 3) * n + acc + 1 : h + 9 + acc + 1;
+}
+
+// Where a frame at (x, y) of size (cx0, cy0) goes when it takes the size (cx, cy): its
+// top-right corner stays, except that a frame at the left edge keeps its left edge and one at
+// the bottom edge its bottom edge; an edge pushed below 0 stops at 0.
+struct Placement {
+    LONG x;
+    LONG y;
+};
+
+constexpr Placement AnchoredPlacement(LONG x, LONG y, LONG cx0, LONG cy0, LONG cx, LONG cy)
+{
+    LONG newX = x == 0 ? 0 : x + cx0 - cx;
+    LONG newY = y == 0 ? 0 : y + cy0 - cy;
+    return Placement{newX < 0 ? 0 : newX, newY < 0 ? 0 : newY};
+}

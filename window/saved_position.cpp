@@ -1,0 +1,13 @@
+#include "app/globals.h"
+#include "app/settings.h"
+#include "window/client_window.h"
+#include "window/behaviour.h"
+
+void WindowPositionChanged(const SWP* newAndOld)
+{
+    WinQueryWindowPos(hwndFrame, &settings.winPos);
+    const SWP& now = newAndOld[0];
+    const bool onlySized = (now.fl & ~(SWP_SIZE | SWP_NOADJUST)) == 0;
+    if (onlySized && now.cx == desktopRect.xRight - desktopRect.xLeft && now.x == 2)
+        WinPostMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdRestore), 0);
+}

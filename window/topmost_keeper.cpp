@@ -1,0 +1,23 @@
+#include "window/topmost_keeper.h"
+
+#include "app/globals.h"
+#include "app/settings.h"
+#include "platform/dos.h"
+#include "platform/pmwin.h"
+
+std::atomic<LONG> keeperRunning{1};
+
+void TopmostKeeper(ULONG)
+{
+    const HAB hab = WinInitialize(0);
+    const HMQ hmq = WinCreateMsgQueue(hab, 0);
+    while (keeperRunning) {
+        // While the frame is being rebuilt the handle may name a destroyed window; the call
+        // then fails and the next pass reaches the new frame.
+        if (settings.winFloat)
+            WinSetWindowPos(hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        DosSleep(1000);
+    }
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
