@@ -178,19 +178,12 @@ public:
         QWidget* widget = WidgetOf(window.hwnd);
         if (!widget)
             return;
-        const SWP& pos = window.pos;
+        const SWP pos = window.pos;
         if (fl & (SWP_MOVE | SWP_SIZE)) {
-            if (window.kind == WindowKind::Frame) {
-                // Qt places a top-level window by its outer frame but sizes it by its inside.
-                const QRect outer = widget->frameGeometry();
-                const QRect inner = widget->geometry();
-                const int extraWidth = outer.width() - inner.width();
-                const int extraHeight = outer.height() - inner.height();
-                widget->move(ToQt(pos.x, pos.y + pos.cy));
-                widget->resize(std::max(1, pos.cx - extraWidth), std::max(1, pos.cy - extraHeight));
-            } else {
+            if (auto* frame = dynamic_cast<FrameWidget*>(widget))
+                frame->Place(pos);
+            else
                 widget->setGeometry(ChildRect(window));
-            }
         }
         if ((fl & SWP_ZORDER) && behind == HWND_TOP)
             widget->raise();

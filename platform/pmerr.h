@@ -30,6 +30,7 @@ inline constexpr USHORT PMERR_RESOURCE_NOT_FOUND = 0x100A;
 inline constexpr USHORT PMERR_INVALID_CLASS = 0x1043;
 inline constexpr USHORT PMERR_HEAP_OUT_OF_MEMORY = 0x1305;
 inline constexpr USHORT PMERR_INVALID_HPS = 0x207F;
+inline constexpr USHORT PMERR_INVALID_HBITMAP = 0x2064;
 
 // Profile services.
 inline constexpr USHORT PMERR_INVALID_INI_FILE_HANDLE = 0x1103;

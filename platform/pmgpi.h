@@ -51,3 +51,9 @@ LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString);
 BOOL GpiQueryCharStringPos(HPS hps, ULONG flOptions, LONG lCount, PCSZ pchString,
                            const LONG* alXincrements, POINTL* aptlPositions);
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics);
+
+// Bitmaps from the program's resources. A width and height of 0 load the image at its own
+// size; the resource's image for the display is taken, the larger one on displays at least
+// 1024 pixels wide. A bitmap does not depend on the presentation space it was loaded with.
+HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight);
+BOOL GpiDeleteBitmap(HBITMAP hbm);

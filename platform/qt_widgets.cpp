@@ -201,6 +201,18 @@ void FrameWidget::paintEvent(QPaintEvent* /*event*/)
     painter.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
+void FrameWidget::Place(const SWP& pos)
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QPoint inset = inner.topLeft() - outer.topLeft();
+    const QSize extra = outer.size() - inner.size();
+    placing_ = true;
+    setGeometry(QRect(ToQt(pos.x, pos.y + pos.cy) + inset,
+                      QSize(std::max(1, pos.cx - extra.width()), std::max(1, pos.cy - extra.height()))));
+    placing_ = false;
+}
+
 void FrameWidget::closeEvent(QCloseEvent* event)
 {
     // Closing is the program's decision: the frame hands WM_CLOSE on to its client.
@@ -223,7 +235,7 @@ void FrameWidget::resizeEvent(QResizeEvent* /*event*/)
 void FrameWidget::ReportGeometry()
 {
     const std::shared_ptr<WindowRecord> window = FindWindow(Handle());
-    if (!window || !isVisible())
+    if (!window || !isVisible() || placing_)
         return;
     const QRect outer = frameGeometry();
     const QRect inner = geometry();

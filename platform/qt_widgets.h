@@ -57,6 +57,11 @@ class FrameWidget : public WindowWidget {
 public:
     FrameWidget(HWND hwnd, ULONG frameFlags);
 
+    // Puts the frame where the core's position record says. Qt places a top-level window by
+    // its outer frame but sizes it by its inside; the geometry events this causes are the
+    // program's own doing and are not reported back.
+    void Place(const SWP& pos);
+
 protected:
     void paintEvent(class QPaintEvent* event) override;
     void closeEvent(class QCloseEvent* event) override;
@@ -67,6 +72,7 @@ private:
     void ReportGeometry();
 
     const bool decorated_; // the window manager draws the title bar and border
+    bool placing_ = false;
 };
 
 } // namespace platform

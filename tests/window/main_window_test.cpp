@@ -11,6 +11,8 @@
 #include "platform/message_box_hook.h"
 #include "platform/pmerr.h"
 #include "platform/pmgpi.h"
+#include "platform/prf.h"
+#include "platform/resources.h"
 #include "window/client_window.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
@@ -137,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ClientSize,
                          ::testing::Values(SizeCase{0, "10.System VIO", 0}, SizeCase{1, "10.System VIO", 0},
                                            SizeCase{3, "10.System VIO", 0}, SizeCase{0, "16.System VIO", 0},
                                            SizeCase{1, "16.System VIO", 1}, SizeCase{3, "16.System VIO", 1},
-                                           SizeCase{3, "10.System VIO", 1}));
+                                           SizeCase{3, "10.System VIO", 1}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             const SizeCase& c = info.param;
+                             return std::to_string(c.shown) + "rows_" + std::string(c.font).substr(0, 2) +
+                                    "pt_" + (c.framed ? "framed" : "unframed");
+                         });
 
 TEST_F(MainWindow, PaintsBlueMarkersAndSeparatorsAtTheirDistances)
 {
@@ -324,8 +331,11 @@ class CreationFailure : public MainWindow, public ::testing::WithParamInterface<
 
 TEST_P(CreationFailure, ShowsItsBoxAndExitsWithEight)
 {
-    platform::InjectFailure(GetParam().call, PMERR_INVALID_PARAMETERS);
-    EXPECT_EXIT(CreateMainWindow(), ::testing::ExitedWithCode(8), GetParam().box);
+    const auto create = [] {
+        platform::InjectFailure(GetParam().call, PMERR_INVALID_PARAMETERS);
+        CreateMainWindow();
+    };
+    EXPECT_EXIT(create(), ::testing::ExitedWithCode(8), GetParam().box);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -334,6 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WinCreateStdWindow",
                     "BOX\\[hwndFrame is NULL. WinGetLastError failed with errorid 0x00081208\\]"},
         FailureCase{"WinGetPS",
-                    "BOX\\[cachehps is NULL. WinGetLastError failed with errorid 0x00081208\\]"}));
+                    "BOX\\[cachehps is NULL. WinGetLastError failed with errorid 0x00081208\\]"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.call); });
 
 } // namespace

@@ -1,0 +1,92 @@
+// The dialog templates: About, Interval and Startup objects. Positions and sizes are dialog
+// units with the origin at the bottom left; controls are listed in creation order, which is
+// also their tab order.
+#include "dialogs/resource_ids.h"
+#include "dialogs/resource_tables.h"
+
+#include "platform/pmcontrols.h"
+#include "platform/pmwin.h"
+
+#include <array>
+#include <bit>
+
+namespace {
+
+constexpr PCSZ kDialogFont = "8.Helv";
+constexpr ULONG kDialogStyle = WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER;
+
+// A static text at the top left of its rectangle.
+constexpr ULONG kLabel = SS_TEXT | DT_LEFT | DT_TOP;
+constexpr ULONG kButton = BS_PUSHBUTTON | WS_TABSTOP;
+// A bitmap static names its bitmap resource.
+constexpr PCSZ kAnimationBitmap = "#1041";
+static_assert(kBmpLampsLit == 1041);
+
+// Every control is visible.
+constexpr ControlTemplate Control(PCSZ windowClass, ULONG id, PCSZ text, SHORT x, SHORT y,
+                                  SHORT cx, SHORT cy, ULONG style,
+                                  std::span<const PresParamTemplate> presParams = {})
+{
+    return {windowClass, id, text, x, y, cx, cy, style | WS_VISIBLE, presParams};
+}
+
+// The version line stands out in dark red.
+constexpr auto kVersionColour = std::bit_cast<std::array<BYTE, sizeof(ULONG)>>(ULONG{0xC80000});
+constexpr std::array kVersionParams = {PresParamTemplate{PP_FOREGROUNDCOLOR, kVersionColour}};
+
+constexpr std::array kAboutControls = {
+    Control(WC_STATIC, kCtlAnimation, kAnimationBitmap, 12, 47, 20, 20, SS_BITMAP | WS_GROUP),
+    Control(WC_STATIC, kCtlVersion, "Tarnwick 1.00", 33, 56, 150, 8,
+            SS_TEXT | DT_CENTER | DT_VCENTER | WS_GROUP, kVersionParams),
+    Control(WC_STATIC, kCtlNotice, "Watches your TCP/IP interfaces.", 6, 38, 180, 8,
+            kLabel | WS_GROUP),
+    Control(WC_STATIC, kCtlContact, "Free software; no warranty.", 36, 30, 150, 8,
+            kLabel | WS_GROUP),
+    Control(WC_BUTTON, kCtlOk, "OK", 75, 11, 40, 14, kButton | BS_DEFAULT),
+};
+
+constexpr std::array kIntervalControls = {
+    Control(WC_STATIC, kCtlIntervalLabel, "Update interval (seconds)", 20, 23, 80, 8,
+            kLabel | WS_GROUP),
+    Control(WC_SPINBUTTON, kCtlIntervalSpin, "", 100, 21, 29, 12,
+            SPBS_NUMERICONLY | SPBS_JUSTRIGHT | SPBS_MASTER | SPBS_FASTSPIN | WS_TABSTOP |
+                WS_GROUP),
+    Control(WC_BUTTON, kCtlOk, "OK", 50, 5, 40, 14, kButton | BS_DEFAULT | WS_GROUP),
+    Control(WC_BUTTON, kCtlCancel, "Cancel", 110, 5, 40, 14, kButton),
+};
+
+// The chosen list on the left, the available list on the right, and between them the
+// buttons that move entries from one to the other.
+constexpr std::array kStartupControls = {
+    Control(WC_STATIC, kCtlWorkArea, "", 8, 26, 400, 168, SS_GROUPBOX | WS_GROUP),
+    Control(WC_BUTTON, kCtlAdd, "<<< Add <<<", 185, 126, 47, 14, kButton),
+    Control(WC_BUTTON, kCtlRemove, ">> Remove >>", 185, 106, 47, 14, kButton),
+    Control(WC_BUTTON, kCtlIdentify, "Identify <<<", 185, 66, 47, 14, kButton),
+    Control(WC_BUTTON, kCtlTryThis, "Try this <<<", 185, 46, 47, 14, kButton),
+    Control(WC_STATIC, kCtlAnimation, kAnimationBitmap, 197, 162, 20, 20, SS_BITMAP | WS_GROUP),
+    Control(WC_LISTBOX, kCtlChosenList, "", 16, 35, 165, 145, WS_TABSTOP),
+    Control(WC_LISTBOX, kCtlAvailableList, "", 234, 35, 165, 145, WS_TABSTOP),
+    Control(WC_STATIC, kCtlChosenLabel, "Objectids to start on dialup connection", 20, 178, 165,
+            8, kLabel | WS_GROUP),
+    Control(WC_STATIC, kCtlAvailableLabel, "Available Objectids on system", 238, 178, 165, 8,
+            kLabel | WS_GROUP),
+    Control(WC_BUTTON, kCtlOk, "OK", 137, 9, 47, 14, kButton | WS_GROUP),
+    Control(WC_BUTTON, kCtlCancel, "Cancel", 232, 9, 47, 14, kButton),
+};
+
+constexpr std::array kDialogs = {
+    DialogTemplate{kAboutDialog, "Tarnwick", 120, 100, 190, 70, kDialogStyle, FCF_TITLEBAR,
+                   kDialogFont, kAboutControls},
+    DialogTemplate{kIntervalDialog, "Interval time after current interval", 12, 46, 200, 40,
+                   kDialogStyle, FCF_TITLEBAR | FCF_SYSMENU, kDialogFont, kIntervalControls},
+    DialogTemplate{kStartupDialog, "What to start on dialup success...", 120, 45, 415, 195,
+                   kDialogStyle, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont,
+                   kStartupControls},
+};
+
+} // namespace
+
+std::span<const DialogTemplate> ProgramDialogs()
+{
+    return kDialogs;
+}

@@ -1,0 +1,53 @@
+// The ids of the program's resources, menu commands and dialog controls. Menu commands reach
+// the window as WM_COMMAND values; controls are found by id within their dialog.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+// The frame's menu bar and icon share the frame's resource id.
+inline constexpr ULONG kFrameResources = 1;
+inline constexpr ULONG kMenuBar = kFrameResources;
+inline constexpr ULONG kProgramIcon = kFrameResources;
+inline constexpr ULONG kPopupMenu = 1060;
+
+// Menu items. The configure item opens the menu bar's submenu and sends no command.
+inline constexpr ULONG kCmdExit = 1002;
+inline constexpr ULONG kCmdConfigure = 1003;
+inline constexpr ULONG kCmdInterval = 1004;
+inline constexpr ULONG kCmdStartup = 1010;
+inline constexpr ULONG kCmdAbout = 1030;
+inline constexpr ULONG kCmdFloatOnTop = 1031;
+inline constexpr ULONG kCmdTitlebar = 1032;
+inline constexpr ULONG kCmdWindowList = 1035;
+
+// Dialog templates.
+inline constexpr ULONG kAboutDialog = 1040;
+inline constexpr ULONG kIntervalDialog = 1050;
+inline constexpr ULONG kStartupDialog = 1070;
+
+// Controls. The animated picture, OK and Cancel keep their ids in every dialog that has them.
+inline constexpr ULONG kCtlAnimation = 1041;
+inline constexpr ULONG kCtlOk = 1053;
+inline constexpr ULONG kCtlCancel = 1054;
+// About dialog.
+inline constexpr ULONG kCtlVersion = 1042;
+inline constexpr ULONG kCtlNotice = 1043;
+inline constexpr ULONG kCtlContact = 1044;
+// Interval dialog.
+inline constexpr ULONG kCtlIntervalLabel = 1051;
+inline constexpr ULONG kCtlIntervalSpin = 1052;
+// Startup-objects dialog.
+inline constexpr ULONG kCtlWorkArea = 1072;
+inline constexpr ULONG kCtlRemove = 1073;
+inline constexpr ULONG kCtlChosenList = 1074;
+inline constexpr ULONG kCtlAvailableList = 1075;
+inline constexpr ULONG kCtlAdd = 1076;
+inline constexpr ULONG kCtlChosenLabel = 1077;
+inline constexpr ULONG kCtlAvailableLabel = 1078;
+inline constexpr ULONG kCtlTryThis = 1079;
+inline constexpr ULONG kCtlIdentify = 1080;
+
+// Bitmaps of the animated modem; the first is also the picture control's own image.
+inline constexpr ULONG kBmpLampsLit = 1041;
+inline constexpr ULONG kBmpLampsDark = 1045;
+inline constexpr ULONG kBmpLeftLampLit = 1046;

@@ -1,0 +1,7 @@
+// The program's resources: the menu bar and pop-up menu, the About, Interval and
+// Startup-objects dialog templates, the icon and the modem bitmaps (ids in resource_ids.h).
+#pragma once
+
+// Registers every resource with the platform; called once at start, before the main window
+// is created.
+void RegisterProgramResources();
