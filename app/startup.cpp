@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/show_pm_error.h"
 #include "dialogs/resources.h"
+#include "monitor/monitor_thread.h"
 #include "platform/dos.h"
 #include "window/client_window.h"
 #include "window/topmost_keeper.h"
@@ -36,6 +37,7 @@ int TarnwickMain(int argc, const char* const argv[])
     // Neither thread is waited for: they see their cleared flags after their current sleep,
     // and the end of the process stops them. A thread that cannot start is done without.
     TID tid = 0;
+    DosCreateThread(&tid, MonitorThread, 0, CREATE_READY, kThreadStack);
     DosCreateThread(&tid, TopmostKeeper, 0, CREATE_READY, kThreadStack);
 
     QMSG qmsg{};

@@ -4,7 +4,7 @@
 //   bench_tcpip --pairs=N       just make N pairs of requests (for counting system calls)
 #include "alloc_count.h"
 #include "bench_netns.h"
-#include "classic_ifstats.h"
+#include "ratio_reporter.h"
 #include "platform/tcpip.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
@@ -29,18 +28,6 @@ bool QueryPair(int sock, StatsBuffers& b)
     return linkResult == 0 && addressResult == 0;
 }
 
-template <class Call>
-void CountAllocations(benchmark::State& state, Call&& call)
-{
-    for (int i = 0; i < 3; ++i)
-        call();
-    const std::uint64_t before = AllocationCount();
-    for (auto _ : state)
-        call();
-    state.counters["allocs_per_call"] = benchmark::Counter(
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
-}
-
 void BM_StatsRequestPair(benchmark::State& state)
 {
     const int sock = tcpip::socket(tcpip::AF_INET, tcpip::SOCK_STREAM, 0);
@@ -53,35 +40,6 @@ void BM_StatsRequestPair(benchmark::State& state)
     tcpip::soclose(sock);
 }
 BENCHMARK(BM_StatsRequestPair);
-
-void BM_ClassicProcGetifaddrsIoctlSysfs(benchmark::State& state)
-{
-    CountAllocations(state, [] { benchmark::DoNotOptimize(ClassicQuery()); });
-}
-BENCHMARK(BM_ClassicProcGetifaddrsIoctlSysfs);
-
-// Keeps each benchmark's time per iteration to print their ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto ours = seconds_.find("BM_StatsRequestPair");
-        const auto classic = seconds_.find("BM_ClassicProcGetifaddrsIoctlSysfs");
-        if (ours != seconds_.end() && classic != seconds_.end() && ours->second > 0)
-            std::printf("classic / request pair time ratio: %.1f\n", classic->second / ours->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
 
 int MakePairs(long pairs)
 {
@@ -104,7 +62,7 @@ int main(int argc, char** argv)
     if (argc == 2 && std::string(argv[1]).rfind("--pairs=", 0) == 0)
         return MakePairs(std::strtol(argv[1] + 8, nullptr, 10));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("BM_StatsRequestPair", "BM_ClassicProcGetifaddrsIoctlSysfs", "request pair");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,0 +1,14 @@
+// The classic way of gathering the interface figures, registered for every benchmark that
+// compares itself with it.
+#include "alloc_count.h"
+#include "classic_ifstats.h"
+
+namespace {
+
+void BM_ClassicProcGetifaddrsIoctlSysfs(benchmark::State& state)
+{
+    CountAllocations(state, [] { benchmark::DoNotOptimize(ClassicQuery()); });
+}
+BENCHMARK(BM_ClassicProcGetifaddrsIoctlSysfs);
+
+} // namespace

@@ -1,0 +1,43 @@
+#include "monitor/interface_kind.h"
+
+#include "app/globals.h"
+
+#include <cstdio>
+
+namespace {
+
+// Interface type codes after the MIB-II numbering, plus the Injoy dialler's own.
+constexpr SHORT kTypeUnknownLoopback = 0;
+constexpr SHORT kTypeEthernet = 6;
+constexpr SHORT kTypeLoopback = 24;
+constexpr SHORT kTypeDialup = 28;
+constexpr SHORT kTypeInjoy = 51;
+
+} // namespace
+
+PCSZ KindLabel(SHORT type, TypeText& typeText)
+{
+    std::snprintf(typeText, sizeof typeText, "0x%08x", static_cast<unsigned>(static_cast<LONG>(type)));
+    switch (type) {
+    case kTypeUnknownLoopback:
+    case kTypeLoopback: return "Loopback";
+    case kTypeEthernet: return "Ethernet";
+    case kTypeDialup: return "Dialup";
+    case kTypeInjoy: return "Injoy";
+    default: return typeText;
+    }
+}
+
+bool PassesDisplayFilters(SHORT type, bool loopbackAddress)
+{
+    if (type == kTypeEthernet && showLan != 1)
+        return false;
+    if (type == kTypeLoopback && showLoopback != 1)
+        return false;
+    return !loopbackAddress || showLoopback == 1;
+}
+
+bool IsDialupType(SHORT type)
+{
+    return type == kTypeDialup || type == kTypeInjoy;
+}

@@ -1,0 +1,189 @@
+#include "monitor/monitor_cycle.h"
+
+#include "app/globals.h"
+#include "app/settings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+namespace field = tcpip::statsfield;
+
+constexpr std::array<BYTE, 4> kLoopbackAddress{127, 0, 0, 1};
+
+struct CycleTally {
+    LONG shown = 0; // rows displayed so far in this cycle
+    bool repaintNeeded = false;
+};
+
+// Both requests are made whatever the first returned; a failure of either is reported in one
+// line with both results and stops the monitor after this cycle.
+bool QueryTables(MonitorState& s, StatisticsQuery query)
+{
+    const int statsResult = query(s.sock, tcpip::SIOSTATIF, s.stats.data(), static_cast<int>(s.stats.size()));
+    const int addressResult = query(s.sock, tcpip::SIOSTATAT, s.addresses.data(), tcpip::kAddressRequestLength);
+    if (statsResult == 0 && addressResult == 0)
+        return true;
+    std::printf("ioctl SIOSTATAT rc = %04x, SIOSTATIF rc = %04x\n", static_cast<unsigned>(addressResult),
+                static_cast<unsigned>(statsResult));
+    std::fflush(stdout);
+    monitorRunning = 0;
+    return false;
+}
+
+void ClearCycleMarks()
+{
+    for (InterfaceSlot& slot : interfaceTable) {
+        slot.shown = 0;
+        slot.changed = 0;
+    }
+}
+
+const char* Record(const MonitorState& s, int slot)
+{
+    return tcpip::StatsRecord(s.stats.data(), slot);
+}
+
+SHORT RecordType(const MonitorState& s, int slot)
+{
+    return tcpip::ReadI16(Record(s, slot) + field::kInterfaceType);
+}
+
+// The record's description with its NUL, even when the stack filled the field to the end.
+std::array<char, field::kDescriptionSize + 1> Description(const char* record)
+{
+    std::array<char, field::kDescriptionSize + 1> text{};
+    const char* source = record + field::kDescription;
+    std::copy_n(source, strnlen(source, field::kDescriptionSize), text.begin());
+    return text;
+}
+
+// Entries the buffer cannot hold, or that name no slot, are left out.
+int AddressCount(const MonitorState& s)
+{
+    return std::clamp<int>(tcpip::ReadI16(s.addresses.data() + tcpip::kAddressCountOffset), 0, tcpip::kPositions);
+}
+
+// Loopback's address reported on interface 0 belongs to loopback's slot. -1 when the index
+// names no slot.
+int SlotOf(bool loopbackAddress, SHORT interfaceIndex)
+{
+    if (loopbackAddress && interfaceIndex == 0)
+        return tcpip::kLoopbackPosition;
+    return interfaceIndex >= 0 && interfaceIndex < tcpip::kPositions ? interfaceIndex : -1;
+}
+
+void ShowEntry(MonitorState& s, int slot, const std::array<BYTE, 4>& address, bool loopbackAddress,
+               CycleTally& tally)
+{
+    const char* record = Record(s, slot);
+    InterfaceSlot& row = interfaceTable[static_cast<std::size_t>(slot)];
+    // A further address of an interface already shown in this cycle updates the texts of the
+    // same row; its rate was taken moments ago and is not taken again.
+    const bool again = row.shown == 1;
+    row.shown = 1;
+    const PCSZ kind = KindLabel(tcpip::ReadI16(record + field::kInterfaceType), s.typeText);
+    const auto description = Description(record);
+    const PCSZ titleName = description[0] != '\0' ? description.data() : loopbackAddress ? "Loopback" : "Undefined";
+    const ULONG inOctets = tcpip::ReadU32(record + field::kInOctets);
+    const ULONG outOctets = tcpip::ReadU32(record + field::kOutOctets);
+    {
+        const TableTextsLock lock = LockTableTexts();
+        if (settings.winList != 0)
+            SetTitleText(lock, titleName, tcpip::ReadU32(record + field::kSpeed));
+        SetLineText(lock, static_cast<std::size_t>(slot), kind, address, tcpip::ReadI16(record + field::kMtu));
+        SetOctetTexts(lock, static_cast<std::size_t>(slot), inOctets, outOctets);
+        if (!again) {
+            RateFigures& figures = s.figures[static_cast<std::size_t>(slot)];
+            if (UpdateRate(figures, inOctets, outOctets, tcpip::ReadU32(record + field::kCounterEpoch),
+                           MonitorInterval()) != RateUpdate::Unchanged) {
+                MarkSlotChanged(static_cast<std::size_t>(slot));
+                tally.repaintNeeded = true;
+            }
+            SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate);
+        }
+    }
+    if (!again)
+        ++tally.shown;
+    s.lastShownIndex = slot;
+}
+
+void WalkAddresses(MonitorState& s, CycleTally& tally)
+{
+    const int count = AddressCount(s);
+    for (int i = 0; i < count; ++i) {
+        const char* entry = tcpip::AddressEntry(s.addresses.data(), i);
+        std::array<BYTE, 4> address{};
+        std::memcpy(address.data(), entry + tcpip::addressfield::kAddress, address.size());
+        const bool loopbackAddress = address == kLoopbackAddress;
+        const int slot = SlotOf(loopbackAddress, tcpip::ReadI16(entry + tcpip::addressfield::kInterfaceIndex));
+        if (slot >= 0 && PassesDisplayFilters(RecordType(s, slot), loopbackAddress))
+            ShowEntry(s, slot, address, loopbackAddress, tally);
+    }
+}
+
+// The first slot whose figures were set in this cycle and whose interface is a dial-up link
+// starts the launcher; one launch per cycle at most.
+void LaunchForNewDialup(const MonitorState& s, Launcher launch)
+{
+    for (int slot = 0; slot < tcpip::kPositions; ++slot) {
+        if (interfaceTable[static_cast<std::size_t>(slot)].changed != 0 && IsDialupType(RecordType(s, slot))) {
+            launch();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+LONG MonitorInterval()
+{
+    return std::clamp(settings.winInt.load(), kMinInterval, kMaxInterval);
+}
+
+void MonitorCycle(MonitorState& s, StatisticsQuery query, Launcher launch)
+{
+    // Only this thread writes the title, so this is the one the previous cycle left.
+    const TitleBuffer titleBefore = CopyTitleText(LockTableTexts());
+    CycleTally tally;
+    const bool queried = QueryTables(s, query);
+    if (queried) {
+        ClearCycleMarks();
+        WalkAddresses(s, tally);
+    }
+
+    if (tally.shown != shownCount || forceRelayout != 0) {
+        shownCount = tally.shown;
+        forceRelayout = 0;
+        WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+        // After a failed query the markers and records are the previous cycle's: nothing came
+        // up in this one.
+        if (queried)
+            LaunchForNewDialup(s, launch);
+    }
+    shownCount = tally.shown;
+
+    if (tally.shown == 0) {
+        const TableTextsLock lock = LockTableTexts();
+        if (settings.winList != 0)
+            SetNoDialupTitle(lock);
+        SetNoConnectionTexts(lock);
+    }
+
+    // The last-displayed interface is gone and a lower slot is last now: its figures start
+    // afresh when it returns.
+    if (s.lastShownIndex < s.prevLastShownIndex) {
+        ForgetRate(s.figures[static_cast<std::size_t>(s.prevLastShownIndex)]);
+        tally.repaintNeeded = true;
+    }
+    s.prevLastShownIndex = s.lastShownIndex;
+
+    // The frame takes a new title only with UM_REPAINT, and a cycle that lost the connection
+    // marks no slot.
+    if (CopyTitleText(LockTableTexts()) != titleBefore)
+        tally.repaintNeeded = true;
+    if (tally.repaintNeeded)
+        WinPostMsg(hwndFrame, UM_REPAINT, 0, 0);
+}

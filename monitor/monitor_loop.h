@@ -1,0 +1,7 @@
+// The MonitorThread's life: its socket and message queue, one cycle per update interval while
+// monitorRunning stays set, then the teardown.
+#pragma once
+
+#include "monitor/monitor_cycle.h"
+
+void RunMonitor(StatisticsQuery query, Launcher launch);

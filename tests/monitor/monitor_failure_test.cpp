@@ -1,0 +1,77 @@
+// A failed statistics query: its one line on standard output, the stop of the monitor, and
+// the cycle finished as one that displays nothing.
+#include "recording_frame.h"
+
+#include "monitor/monitor_loop.h"
+
+#include <ostream>
+
+namespace {
+
+using namespace fixture;
+
+constexpr Ip kIpDialup{10, 64, 0, 7};
+
+struct FailureCase {
+    int statsResult;
+    int addressResult;
+    std::string line;
+};
+
+class MonitorFailure : public MonitorTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(MonitorFailure, ReportsBothResultsInOneLineAndStops)
+{
+    ::testing::internal::CaptureStdout();
+    RunCycle({{}, {}, GetParam().statsResult, GetParam().addressResult});
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().line);
+    EXPECT_EQ(monitorRunning, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorFailure,
+                         ::testing::Values(FailureCase{-1, 0, "ioctl SIOSTATAT rc = 0000, SIOSTATIF rc = ffffffff\n"},
+                                           FailureCase{0, -1, "ioctl SIOSTATAT rc = ffffffff, SIOSTATIF rc = 0000\n"},
+                                           FailureCase{5, 0x2a, "ioctl SIOSTATAT rc = 002a, SIOSTATIF rc = 0005\n"}));
+
+TEST_F(MonitorTest, FailedQueryShowsNoConnectionWithoutLaunching)
+{
+    const Tables up{{{3, kDialup, "PPP", 500, 500}}, {{3, kIpDialup}}};
+    ASSERT_EQ(RunCycle(up), (Sequence{"relayout 1", "launch", "repaint"}));
+
+    Tables failed = up;
+    failed.addressResult = -1;
+    ::testing::internal::CaptureStdout();
+    // The dial-up slot is still marked from the cycle before; that is no new connection.
+    EXPECT_EQ(RunCycle(failed), (Sequence{"relayout 0", "repaint"}));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shownCount, 0);
+    EXPECT_EQ(interfaceTable[3].shown, 1) << "the markers are left as they were";
+    EXPECT_EQ(interfaceTable[3].changed, 4);
+    EXPECT_EQ(LineText(0), "Inactive - No active IP I/F found");
+    EXPECT_EQ(Title(), "No dialup IP connection");
+}
+
+TEST_F(MonitorTest, MonitorEndsAfterTheCycleWhoseQueryFailed)
+{
+    fixture::Serve({{}, {}, -1, -1});
+    ::testing::internal::CaptureStdout();
+    const Sequence seen = RunBesideFrame([] { RunMonitor(fixture::Query, RecordLaunch); });
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ioctl SIOSTATAT rc = ffffffff, SIOSTATIF rc = ffffffff\n");
+    EXPECT_EQ(seen, (Sequence{"relayout 0", "repaint"}));
+    EXPECT_EQ(monitorRunning, 0);
+}
+
+TEST_F(MonitorTest, MonitorCyclesUntilTheWindowClearsTheFlag)
+{
+    // Zero counters repaint every cycle; the second repaint stands for the window closing.
+    fixture::Serve({{{2, kTunnel, "tun"}}, {{2, {10, 0, 0, 1}}}});
+    int repaints = 0;
+    onRepaint = [&] {
+        if (++repaints == 2)
+            monitorRunning = 0;
+    };
+    EXPECT_EQ(RunBesideFrame([] { RunMonitor(fixture::Query, RecordLaunch); }),
+              (Sequence{"relayout 1", "repaint", "repaint"}));
+}
+
+} // namespace

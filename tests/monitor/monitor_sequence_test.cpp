@@ -1,0 +1,109 @@
+// What the frame and the launcher see cycle after cycle: relayouts, repaints and launches in
+// order, for interfaces coming, going, moving and resting.
+#include "recording_frame.h"
+
+#include "app/globals.h"
+#include "app/settings.h"
+
+#include <ostream>
+
+namespace {
+
+using namespace fixture;
+
+constexpr Ip kIpA{10, 0, 0, 1};
+constexpr Ip kIpB{10, 0, 1, 1};
+constexpr Ip kIpDialup{10, 64, 0, 7};
+
+Link Tunnel(int position, ULONG in, ULONG out)
+{
+    return {position, kTunnel, "tun", in, out};
+}
+
+Link Ether(int position, ULONG in, ULONG out)
+{
+    return {position, kEthernet, "eth", in, out};
+}
+
+Link Dial(int position, ULONG in, ULONG out, ULONG epoch = 1)
+{
+    return {position, kDialup, "PPP", in, out, epoch};
+}
+
+struct Step {
+    Tables tables;
+    Sequence expected;
+};
+
+struct Scenario {
+    const char* name;
+    LONG lan;
+    LONG winList;
+    std::vector<Step> steps;
+
+    friend void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+};
+
+const Scenario kScenarios[] = {
+    {"FirstCycleRelayoutsThoughTheCountStaysOne", 0, 1,
+     {{{{Tunnel(2, 100, 100)}, {{2, kIpA}}}, {"relayout 1", "repaint"}},
+      {{{Tunnel(2, 100, 100)}, {{2, kIpA}}}, {}}}},
+    {"DialupAtStartLaunchesOnce", 0, 1,
+     {{{{Dial(3, 500, 500)}, {{3, kIpDialup}}}, {"relayout 1", "launch", "repaint"}},
+      {{{Dial(3, 900, 700)}, {{3, kIpDialup}}}, {"repaint"}},
+      {{{Dial(3, 900, 700)}, {{3, kIpDialup}}}, {"repaint"}},
+      {{{Dial(3, 900, 700)}, {{3, kIpDialup}}}, {}}}},
+    {"InjoyAtStartLaunchesOnce", 0, 1,
+     {{{{{4, kInjoy, "Injoy", 10, 10}}, {{4, kIpDialup}}}, {"relayout 1", "launch", "repaint"}},
+      {{{{4, kInjoy, "Injoy", 10, 10}}, {{4, kIpDialup}}}, {}}}},
+    {"DialupComingUpLaterLaunchesOnce", 0, 1,
+     {{{{Tunnel(2, 100, 100)}, {{2, kIpA}}}, {"relayout 1", "repaint"}},
+      {{{Tunnel(2, 100, 100), Dial(3, 40, 40)}, {{2, kIpA}, {3, kIpDialup}}}, {"relayout 2", "launch", "repaint"}},
+      {{{Tunnel(2, 100, 100), Dial(3, 40, 40)}, {{2, kIpA}, {3, kIpDialup}}}, {}}}},
+    {"CountChangeWhileDialupCarriesTrafficLaunches", 1, 1,
+     {{{{Ether(1, 5, 5), Dial(3, 40, 40)}, {{1, kIpA}, {3, kIpDialup}}}, {"relayout 2", "launch", "repaint"}},
+      {{{Ether(1, 5, 5), Dial(3, 90, 60)}, {{3, kIpDialup}}}, {"relayout 1", "launch", "repaint"}}}},
+    {"CountChangeWhileDialupRestsNeitherLaunchesNorRepaints", 1, 1,
+     {{{{Ether(1, 5, 5), Dial(3, 40, 40)}, {{1, kIpA}, {3, kIpDialup}}}, {"relayout 2", "launch", "repaint"}},
+      {{{Ether(1, 5, 5), Dial(3, 40, 40)}, {{3, kIpDialup}}}, {"relayout 1"}}}},
+    {"LastShownGoingAwayBelowRepaintsForItsReset", 1, 1,
+     {{{{Dial(3, 40, 40), Ether(5, 5, 5)}, {{3, kIpDialup}, {5, kIpA}}}, {"relayout 2", "launch", "repaint"}},
+      {{{Dial(3, 40, 40), Ether(5, 5, 5)}, {{3, kIpDialup}}}, {"relayout 1", "repaint"}}}},
+    {"ZeroCountersAreAFirstSightingEveryCycle", 0, 1,
+     {{{{Tunnel(2, 0, 0)}, {{2, kIpA}}}, {"relayout 1", "repaint"}},
+      {{{Tunnel(2, 0, 0)}, {{2, kIpA}}}, {"repaint"}},
+      {{{Tunnel(2, 0, 0)}, {{2, kIpA}}}, {"repaint"}}}},
+    {"StoppedTrafficRepaintsOnceThenRests", 0, 1,
+     {{{{Tunnel(2, 100, 100)}, {{2, kIpA}}}, {"relayout 1", "repaint"}},
+      {{{Tunnel(2, 300, 200)}, {{2, kIpA}}}, {"repaint"}},
+      {{{Tunnel(2, 300, 200)}, {{2, kIpA}}}, {"repaint"}},
+      {{{Tunnel(2, 300, 200)}, {{2, kIpA}}}, {}}}},
+    {"ReconnectedDialupLaunchesAgain", 0, 1,
+     {{{{Dial(3, 500, 500, 1)}, {{3, kIpDialup}}}, {"relayout 1", "launch", "repaint"}},
+      {{{Dial(3, 500, 500, 1)}, {}}, {"relayout 0", "repaint"}},
+      {{{Dial(3, 40, 40, 2)}, {{3, kIpDialup}}}, {"relayout 1", "launch", "repaint"}}}},
+    {"LostConnectionWithoutWindowListTitleDoesNotRepaint", 0, 0,
+     {{{{Dial(3, 500, 500)}, {{3, kIpDialup}}}, {"relayout 1", "launch", "repaint"}},
+      {{{Dial(3, 500, 500)}, {}}, {"relayout 0"}}}},
+    {"TwoAddressesOfOneInterfaceAreOneRow", 0, 1,
+     {{{{Tunnel(2, 100, 100)}, {{2, kIpA}, {2, kIpB}}}, {"relayout 1", "repaint"}},
+      {{{Tunnel(2, 900, 100)}, {{2, kIpA}, {2, kIpB}}}, {"repaint"}},
+      {{{Tunnel(2, 900, 100)}, {{2, kIpA}, {2, kIpB}}}, {"repaint"}},
+      {{{Tunnel(2, 900, 100)}, {{2, kIpA}, {2, kIpB}}}, {}}}},
+};
+
+class MonitorSequence : public MonitorTest, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(MonitorSequence, MatchesTheExpectedMessagesAndLaunches)
+{
+    showLan = GetParam().lan;
+    settings.winList = GetParam().winList;
+    int cycle = 0;
+    for (const Step& step : GetParam().steps)
+        EXPECT_EQ(RunCycle(step.tables), step.expected) << "cycle " << ++cycle;
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorSequence, ::testing::ValuesIn(kScenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,213 @@
+// The texts one cycle leaves in the table: interface lines, counters, rates, the title, the
+// display filters and the no-connection texts.
+#include "recording_frame.h"
+
+#include "app/globals.h"
+#include "app/settings.h"
+
+#include <ostream>
+
+namespace {
+
+using namespace fixture;
+
+constexpr Ip kIpA{10, 1, 2, 3};
+constexpr Ip kLocal{127, 0, 0, 1};
+
+struct LineCase {
+    const char* name;
+    Link link;
+    Address address;
+    std::size_t slot;
+    std::string line;
+
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const LineCase kLines[] = {
+    {"TypeZeroIsLoopback", {2, 0, "x"}, {2, kIpA}, 2, "Loopback 10.1.2.3 MTU=1500"},
+    {"Ethernet", {2, kEthernet, "eth0"}, {2, {192, 168, 1, 20}}, 2, "Ethernet 192.168.1.20 MTU=1500"},
+    {"SoftwareLoopback", {5, kLoopback, "lo"}, {5, kIpA}, 5, "Loopback 10.1.2.3 MTU=1500"},
+    {"Dialup", {3, kDialup, "ppp0", 0, 0, 1, 576}, {3, {10, 64, 0, 7}}, 3, "Dialup 10.64.0.7 MTU=576"},
+    {"Injoy", {4, kInjoy, "ij"}, {4, kIpA}, 4, "Injoy 10.1.2.3 MTU=1500"},
+    {"OtherTypeShowsItsCode", {6, kTunnel, "tun0"}, {6, kIpA}, 6, "0x00000083 10.1.2.3 MTU=1500"},
+    {"HighTypeIsSignExtended", {7, static_cast<SHORT>(0x8000), "x"}, {7, kIpA}, 7, "0xffff8000 10.1.2.3 MTU=1500"},
+    {"LargeMtuIsNegative", {8, kTunnel, "x", 0, 0, 1, static_cast<SHORT>(40000 - 65536)}, {8, kIpA}, 8,
+     "0x00000083 10.1.2.3 MTU=-25536"},
+    {"LoopbackAddressOnIndexZeroIsSlotNine", {9, kLoopback, "lo", 0, 0, 1, 16436}, {0, kLocal}, 9,
+     "Loopback 127.0.0.1 MTU=16436"},
+    {"LoopbackAddressOnAnotherIndexKeepsIt", {4, kTunnel, "x"}, {4, kLocal}, 4, "0x00000083 127.0.0.1 MTU=1500"},
+    {"FirstAndLastSlot", {41, kTunnel, "x"}, {41, {255, 255, 255, 255}}, 41, "0x00000083 255.255.255.255 MTU=1500"},
+};
+
+class MonitorLine : public MonitorTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(MonitorLine, ShowsKindAddressAndMtu)
+{
+    showLan = 1;
+    showLoopback = 1;
+    const LineCase& c = GetParam();
+    // Record 0 is another interface, so slot 9 must take loopback's own record.
+    RunCycle({{{0, kDialup, "not this one"}, c.link}, {c.address}});
+    EXPECT_EQ(LineText(c.slot), c.line);
+    EXPECT_EQ(interfaceTable[c.slot].shown, 1);
+    EXPECT_EQ(interfaceTable[c.slot].changed, static_cast<LONG>(c.slot + 1));
+    EXPECT_EQ(shownCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorLine, ::testing::ValuesIn(kLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MonitorTest, CountersShowInDecimalAndTheFirstRateAsZero)
+{
+    RunCycle({{{2, kTunnel, "t", 4'000'000'000, 17}}, {{2, kIpA}}});
+    EXPECT_EQ(InOctetsText(2), "4000000000");
+    EXPECT_EQ(OutOctetsText(2), "17");
+    EXPECT_EQ(RateText(2), "       0b/s, Max 0.00Kb/s");
+}
+
+struct FilterCase {
+    const char* name;
+    SHORT type;
+    Ip address;
+    LONG lan;
+    LONG loopback;
+    bool shown;
+
+    friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const FilterCase kFilters[] = {
+    {"EthernetHidden", kEthernet, kIpA, 0, 1, false},
+    {"EthernetWithLan", kEthernet, kIpA, 1, 0, true},
+    {"EthernetWithLanTwoIsHidden", kEthernet, kIpA, 2, 0, false},
+    {"SoftwareLoopbackHidden", kLoopback, kIpA, 1, 0, false},
+    {"SoftwareLoopbackWithLoopback", kLoopback, kIpA, 0, 1, true},
+    {"SoftwareLoopbackWithLoopbackTwoIsHidden", kLoopback, kIpA, 0, 2, false},
+    {"LoopbackAddressHidden", kTunnel, kLocal, 1, 0, false},
+    {"LoopbackAddressWithLoopback", kTunnel, kLocal, 0, 1, true},
+    {"LoopbackAddressWithLoopbackTwoIsHidden", kTunnel, kLocal, 0, 2, false},
+    {"DialupOnLoopbackAddressHidden", kDialup, kLocal, 0, 0, false},
+    {"DialupAlwaysShown", kDialup, kIpA, 0, 0, true},
+    {"TypeZeroAlwaysShown", 0, kIpA, 0, 0, true},
+    {"OtherTypeAlwaysShown", kTunnel, kIpA, 0, 0, true},
+};
+
+class MonitorFilter : public MonitorTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(MonitorFilter, ShowsOnlyWhatTheOptionsAllow)
+{
+    const FilterCase& c = GetParam();
+    showLan = c.lan;
+    showLoopback = c.loopback;
+    RunCycle({{{3, c.type, "if"}}, {{3, c.address}}});
+    EXPECT_EQ(interfaceTable[3].shown, c.shown ? 1 : 0);
+    EXPECT_EQ(shownCount, c.shown ? 1 : 0);
+    EXPECT_EQ(LineText(3).empty(), !c.shown) << "nothing is written for a hidden entry";
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorFilter, ::testing::ValuesIn(kFilters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TitleCase {
+    const char* name;
+    std::string description;
+    Ip address;
+    LONG winList;
+    std::string title;
+
+    friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const TitleCase kTitles[] = {
+    {"Description", "Modem on COM2", kIpA, 1, "I/Face Modem on COM2 28800 bps"},
+    {"LoopbackWithoutDescription", "", kLocal, 1, "I/Face Loopback 28800 bps"},
+    {"UndefinedWithoutDescription", "", kIpA, 1, "I/Face Undefined 28800 bps"},
+    // The field holds 60 characters; the description fills its 45 bytes without a NUL and
+    // must not run into the type code behind it.
+    {"UnterminatedDescriptionStopsAtItsField", std::string(45, 'd'), kIpA, 1,
+     "I/Face " + std::string(45, 'd') + " 28800 b"},
+    {"WindowListOffLeavesTheTitle", "Modem", kIpA, 0, "Tarnwick"},
+};
+
+class MonitorTitle : public MonitorTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(MonitorTitle, FollowsTheDisplayedInterface)
+{
+    const TitleCase& c = GetParam();
+    showLoopback = 1;
+    settings.winList = c.winList;
+    RunCycle({{{3, kDialup, c.description}}, {{3, c.address}}});
+    EXPECT_EQ(Title(), c.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorTitle, ::testing::ValuesIn(kTitles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MonitorTest, LastDisplayedEntryNamesTheTitle)
+{
+    RunCycle({{{3, kDialup, "first", 0, 0, 1, 1500, 9600}, {5, kTunnel, "second", 0, 0, 1, 1500, 0}},
+              {{5, kIpA}, {3, {10, 9, 9, 9}}}});
+    EXPECT_EQ(Title(), "I/Face first 9600 bps");
+}
+
+TEST_F(MonitorTest, NothingDisplayedShowsTheNoConnectionTextsAndKeepsOldRows)
+{
+    RunCycle({{{0, kTunnel, "t0", 10, 20}, {4, kDialup, "d", 30, 40}}, {{0, kIpA}, {4, {10, 4, 4, 4}}}});
+    ASSERT_EQ(shownCount, 2);
+    const std::string oldLine = LineText(4);
+
+    EXPECT_EQ(RunCycle({{}, {}}), (Sequence{"relayout 0", "repaint"}));
+    EXPECT_EQ(shownCount, 0);
+    EXPECT_EQ(Title(), "No dialup IP connection");
+    EXPECT_EQ(LineText(0), "Inactive - No active IP I/F found");
+    EXPECT_EQ(InOctetsText(0), "");
+    EXPECT_EQ(OutOctetsText(0), "");
+    EXPECT_EQ(RateText(0), "");
+    for (const InterfaceSlot& slot : interfaceTable)
+        EXPECT_EQ(slot.shown, 0);
+    EXPECT_EQ(LineText(4), oldLine) << "a vanished interface keeps its texts";
+    EXPECT_EQ(InOctetsText(4), "30");
+}
+
+TEST_F(MonitorTest, RowsAreCountedOnceWhenTheRelayoutArrives)
+{
+    // Slot 2 carries two addresses: one row, showing the later address.
+    EXPECT_EQ(RunCycle({{{2, kTunnel, "a"}, {7, kTunnel, "b"}}, {{2, kIpA}, {7, {10, 7, 7, 7}}, {2, {10, 2, 2, 2}}}}),
+              (Sequence{"relayout 2", "repaint"}));
+    EXPECT_EQ(interfaceTable[2].shown + interfaceTable[7].shown, 2);
+    EXPECT_EQ(LineText(2), "0x00000083 10.2.2.2 MTU=1500") << "the later address is shown";
+}
+
+struct OutOfRangeCase {
+    const char* name;
+    std::vector<Address> addresses;
+    std::optional<SHORT> count;
+    LONG shown;
+
+    friend void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const OutOfRangeCase kOutOfRange[] = {
+    {"IndexPastTheLastSlot", {{42, kIpA}, {2, kIpA}}, std::nullopt, 1},
+    {"NegativeIndex", {{-1, kIpA}, {2, kIpA}}, std::nullopt, 1},
+    {"LargeIndex", {{30000, kIpA}, {2, kIpA}}, std::nullopt, 1},
+    {"CountPastTheBuffer", {{2, kIpA}}, 1000, 1},
+    {"NegativeCount", {{2, kIpA}}, -3, 0},
+};
+
+class MonitorOutOfRange : public MonitorTest, public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+TEST_P(MonitorOutOfRange, EntriesWithoutASlotAreLeftOut)
+{
+    const OutOfRangeCase& c = GetParam();
+    // Entries the stack did not write are zero: index 0, whose record is a hidden Ethernet.
+    RunCycle({{{0, kEthernet, "e"}, {2, kTunnel, "t"}}, c.addresses, 0, 0, c.count});
+    EXPECT_EQ(shownCount, c.shown);
+    EXPECT_EQ(interfaceTable[2].shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorOutOfRange, ::testing::ValuesIn(kOutOfRange),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

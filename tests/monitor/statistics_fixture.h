@@ -1,0 +1,53 @@
+// Byte-table fixtures for the monitor: links and addresses written into the two tables the way
+// the stack lays them out, served through a stand-in for the statistics request.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+using Ip = std::array<BYTE, 4>;
+
+inline constexpr SHORT kEthernet = 6;
+inline constexpr SHORT kLoopback = 24;
+inline constexpr SHORT kDialup = 28;
+inline constexpr SHORT kInjoy = 51;
+inline constexpr SHORT kTunnel = 131;
+
+struct Link {
+    int position;
+    SHORT type;
+    std::string description; // written with its NUL when it fits the field
+    ULONG inOctets = 0;
+    ULONG outOctets = 0;
+    ULONG epoch = 1;
+    SHORT mtu = 1500;
+    ULONG speed = 28800;
+};
+
+struct Address {
+    int interfaceIndex;
+    Ip address;
+};
+
+struct Tables {
+    std::vector<Link> links;
+    std::vector<Address> addresses;
+    int statsResult = 0;
+    int addressResult = 0;
+    std::optional<SHORT> addressCount{};// the count field, when it is not the entries' number
+};
+
+// What the next requests answer. Set it only while no cycle runs.
+void Serve(const Tables& tables);
+
+// Shaped as tcpip::os2_ioctl. Like the stack, it rewrites only the records of the links it
+// serves and no more address entries than the announced length holds.
+int Query(int sock, int request, char* buffer, int length);
+
+} // namespace fixture
