@@ -93,7 +93,8 @@ TEST(TitleWalk, FindsTheTitleOfEveryRecordTheCatalogueServes)
     };
     for (const auto& c : cases) {
         const std::string record = platform::AbstractObjectRecord(platform::kApplicationClass, c.title);
-        const std::optional<std::string_view> title = FindRecordTitle(Bytes(record));
+        const std::vector<BYTE> bytes = Bytes(record);
+        const std::optional<std::string_view> title = FindRecordTitle(bytes);
         ASSERT_TRUE(title) << c.title;
         EXPECT_EQ(*title, c.found);
         EXPECT_EQ(record.substr(4, platform::kApplicationClass.size() + 1), "WPProgram\0"s);
