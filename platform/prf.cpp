@@ -4,6 +4,7 @@
 #include "platform/prf.h"
 
 #include "platform/last_error.h"
+#include "platform/object_profile.h"
 #include "platform/profile_file.h"
 #include "platform/profile_handles.h"
 #include "platform/profile_paths.h"
@@ -57,12 +58,30 @@ std::string NameList(const Map& map)
     return list;
 }
 
+// The user profile's applications: the file's, less those the catalogue stands for, then the
+// catalogue's own.
+std::string UserAppNames(const ProfileData& data)
+{
+    std::string list;
+    for (const auto& entry : data.Apps().Entries()) {
+        if (!platform::IsCatalogueApp(entry.name.c_str())) {
+            list += entry.name;
+            list.push_back('\0');
+        }
+    }
+    for (const std::string& name : platform::CatalogueAppNames()) {
+        list += name;
+        list.push_back('\0');
+    }
+    return list;
+}
+
 // The bytes a query delivers: a value, the key names of an application, or the application
 // names. nullopt when the application or key does not exist.
-std::optional<std::string> Lookup(const ProfileData& data, PCSZ app, PCSZ key)
+std::optional<std::string> Lookup(HINI hini, const ProfileData& data, PCSZ app, PCSZ key)
 {
     if (app == nullptr)
-        return NameList(data.Apps());
+        return hini == HINI_USERPROFILE ? UserAppNames(data) : NameList(data.Apps());
     const platform::ProfileApp* keys = data.Apps().Find(app);
     if (keys == nullptr)
         return std::nullopt;
@@ -75,6 +94,14 @@ std::optional<std::string> Lookup(const ProfileData& data, PCSZ app, PCSZ key)
 // Shared start of both queries: the bytes the query names, or the error that stops it.
 std::optional<std::string> Query(HINI hini, PCSZ app, PCSZ key)
 {
+    // The desktop objects' catalogue is served from the host's objects, whatever the user's
+    // file holds under the same names and even when that file cannot be read.
+    if (hini == HINI_USERPROFILE && platform::IsCatalogueApp(app)) {
+        auto bytes = platform::CatalogueLookup(app, key);
+        if (!bytes)
+            Fail(PMERR_NOT_FOUND);
+        return bytes;
+    }
     const auto file = Resolve(hini);
     if (file == nullptr) {
         Fail(PMERR_INVALID_INI_FILE_HANDLE);
@@ -85,7 +112,7 @@ std::optional<std::string> Query(HINI hini, PCSZ app, PCSZ key)
         Fail(PMERR_OPEN_INI_FILE);
         return std::nullopt;
     }
-    auto bytes = Lookup(*data, app, key);
+    auto bytes = Lookup(hini, *data, app, key);
     if (!bytes)
         Fail(PMERR_NOT_FOUND);
     return bytes;
@@ -146,6 +173,9 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
     if (pszApp == nullptr || *pszApp == '\0' || (pszKey != nullptr && *pszKey == '\0') ||
         (pszKey == nullptr && pData != nullptr) || (pData != nullptr && cchDataLen > kMaxValueSize))
         return Fail(PMERR_INVALID_PARAMETERS);
+    // The catalogue is the host's, computed on every read; it is never written to the file.
+    if (hini == HINI_USERPROFILE && platform::IsCatalogueApp(pszApp))
+        return Fail(PMERR_INI_WRITE_FAIL);
     const auto file = Resolve(hini);
     if (file == nullptr)
         return Fail(PMERR_INVALID_INI_FILE_HANDLE);

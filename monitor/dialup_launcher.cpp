@@ -1,0 +1,67 @@
+#include "monitor/dialup_launcher.h"
+
+#include "app/show_pm_error.h"
+#include "platform/prf.h"
+#include "platform/wpobject.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr PCSZ kObjectProfile = "QUARLOX.INI";
+constexpr PCSZ kObjectApp = "Objectids";
+constexpr std::string_view kOpenOperation = "WinOpenObject ";
+
+// Opens the object the ID names, or says that no object has it. The ID is used whole however
+// long it is: a cut ID could name another object.
+void OpenListedObject(HAB anchor, std::string_view listed)
+{
+    const std::string objectId(listed);
+    const HOBJECT object = WinQueryObject(objectId.c_str());
+    if (object != NULLHANDLE) {
+        WinOpenObject(object, OPEN_DEFAULT, TRUE);
+        return;
+    }
+    std::vector<char> text(kOpenOperation.size() + objectId.size() + 1);
+    std::snprintf(text.data(), text.size(), "WinOpenObject %s", objectId.c_str());
+    ShowPmError(WinGetLastError(anchor), text.data(), HWND_DESKTOP);
+}
+
+} // namespace
+
+void DialupLauncher()
+{
+    // The monitor thread already has an anchor block and a queue; the second queue is then
+    // refused and the thread's own stays, so only what this call got is given back.
+    const HAB anchor = WinInitialize(0);
+    const HMQ queue = WinCreateMsgQueue(anchor, 0);
+
+    const HINI profile = PrfOpenProfile(anchor, kObjectProfile);
+    if (profile == NULLHANDLE) {
+        ShowPmError(WinGetLastError(anchor), "PrfOpenProfile", HWND_DESKTOP);
+    } else {
+        ULONG size = 0;
+        if (!PrfQueryProfileSize(profile, kObjectApp, nullptr, &size))
+            size = 0;
+        std::vector<char> names(size);
+        if (size > 0 && PrfQueryProfileData(profile, kObjectApp, nullptr, names.data(), &size)) {
+            // Objects open in the order the profile gives their IDs; an unknown one does not stop
+            // the walk, which goes on once its box is closed.
+            std::string_view rest(names.data(), std::min<std::size_t>(size, names.size()));
+            while (!rest.empty()) {
+                const std::string_view objectId = rest.substr(0, rest.find('\0'));
+                OpenListedObject(anchor, objectId);
+                rest.remove_prefix(std::min(rest.size(), objectId.size() + 1));
+            }
+        }
+        if (!PrfCloseProfile(profile))
+            ShowPmError(WinGetLastError(anchor), "PrfCloseProfile", HWND_DESKTOP);
+    }
+
+    WinDestroyMsgQueue(queue);
+    WinTerminate(anchor);
+}

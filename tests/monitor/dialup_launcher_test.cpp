@@ -1,0 +1,203 @@
+// The dial-up launcher on a thread of its own, as the monitor runs it, while the main thread
+// serves its boxes: which objects open, in what order, and what is reported.
+#include "monitor/dialup_launcher.h"
+#include "platform/message_box_hook.h"
+#include "platform/pmerr.h"
+#include "platform/pmwin.h"
+#include "platform/prf.h"
+#include "support/desktop_entries.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kNotFoundText = "Hmm, according to PM this object doesn't exist!";
+
+MRESULT LoopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class DialupLauncherTest : public DesktopEntriesTest {
+protected:
+    void SetUp() override
+    {
+        DesktopEntriesTest::SetUp();
+        for (const char* stem : {"alpha", "gamma", "evil"})
+            WriteMarkerEntry(stem, stem);
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        ASSERT_NE(hmq, NULLHANDLE);
+        ASSERT_TRUE(WinRegisterClass(hab, "LOOP", LoopProc, 0, 0));
+        hwnd = WinCreateWindow(HWND_OBJECT, "LOOP", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+        ASSERT_NE(hwnd, NULLHANDLE);
+        platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread) << "boxes are shown by the main thread";
+            boxes.push_back(request);
+            if (onBox)
+                onBox();
+            return MBID_OK;
+        });
+    }
+
+    void TearDown() override
+    {
+        platform::SetMessageBoxHook(nullptr);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+        DesktopEntriesTest::TearDown();
+    }
+
+    static void WriteObjectIds(const std::vector<std::string>& ids)
+    {
+        const HINI hini = PrfOpenProfile(NULLHANDLE, "QUARLOX.INI");
+        ASSERT_NE(hini, NULLHANDLE);
+        const std::array<BYTE, 4> colour{0x80, 0x80, 0x80, 0x00};
+        for (const std::string& id : ids)
+            ASSERT_TRUE(PrfWriteProfileData(hini, "Objectids", id.c_str(), colour.data(), colour.size())) << id;
+        ASSERT_TRUE(PrfCloseProfile(hini));
+    }
+
+    // Runs the launcher on a thread that, like the monitor, holds its own anchor block and
+    // queue, which must still be there afterwards; this thread serves the boxes meanwhile.
+    void RunLauncherOnMonitorThread()
+    {
+        std::thread monitor([this] {
+            monitorThread = std::this_thread::get_id();
+            const HAB own = WinInitialize(0);
+            const HMQ queue = WinCreateMsgQueue(own, 0);
+            DialupLauncher();
+            EXPECT_EQ(WinCreateMsgQueue(own, 0), NULLHANDLE);
+            EXPECT_EQ(ERRORIDERROR(WinGetLastError(own)), PMERR_MSG_QUEUE_ALREADY_EXISTS) << "the queue stays";
+            WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(WinDestroyMsgQueue(queue));
+            EXPECT_TRUE(WinTerminate(own));
+        });
+        QMSG qmsg{};
+        while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+            WinDispatchMsg(hab, &qmsg);
+        monitor.join();
+    }
+
+    void ExpectNotFoundBoxes(std::size_t count) const
+    {
+        ASSERT_EQ(boxes.size(), count);
+        for (const platform::MessageBoxRequest& box : boxes) {
+            EXPECT_EQ(box.text, kNotFoundText);
+            EXPECT_EQ(box.caption, "Error");
+            EXPECT_EQ(box.style, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+            EXPECT_EQ(box.owner, HWND_DESKTOP);
+            EXPECT_EQ(box.caller, monitorThread) << "modal on the monitor thread";
+        }
+    }
+
+    std::vector<std::filesystem::path> Markers() const
+    {
+        std::vector<std::filesystem::path> markers;
+        for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
+            if (entry.path().filename().string().starts_with("marker-"))
+                markers.push_back(entry.path());
+        }
+        return markers;
+    }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    HWND hwnd = NULLHANDLE;
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id monitorThread;
+    std::vector<platform::MessageBoxRequest> boxes; // main thread only
+    std::function<void()> onBox;
+};
+
+TEST_F(DialupLauncherTest, OpensTheListedObjectsInOrderAndReportsTheUnknownOneBetween)
+{
+    WriteObjectIds({"<APP:alpha>", "<APP:unknown>", "<APP:gamma>"});
+    bool alphaOpenedBefore = false;
+    bool gammaOpenedBefore = true;
+    onBox = [&] {
+        alphaOpenedBefore = WaitForFile(Marker("alpha"));
+        gammaOpenedBefore = std::filesystem::exists(Marker("gamma"));
+    };
+    RunLauncherOnMonitorThread();
+    ExpectNotFoundBoxes(1);
+    EXPECT_TRUE(alphaOpenedBefore);
+    EXPECT_FALSE(gammaOpenedBefore);
+    EXPECT_TRUE(WaitForFile(Marker("gamma")));
+    EXPECT_FALSE(std::filesystem::exists(Marker("evil")));
+}
+
+TEST_F(DialupLauncherTest, NothingListedOpensNothingAndSaysNothing)
+{
+    RunLauncherOnMonitorThread();
+    EXPECT_TRUE(boxes.empty()) << "no private profile yet";
+    EXPECT_TRUE(std::filesystem::exists(Dir() / "QUARLOX.INI")) << "opening creates it";
+
+    const HINI hini = PrfOpenProfile(NULLHANDLE, "QUARLOX.INI");
+    const std::array<BYTE, 4> value{};
+    ASSERT_TRUE(PrfWriteProfileData(hini, "Other", "<APP:alpha>", value.data(), value.size()));
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    RunLauncherOnMonitorThread();
+    EXPECT_TRUE(boxes.empty()) << "no Objectids application";
+    EXPECT_TRUE(Markers().empty());
+}
+
+TEST_F(DialupLauncherTest, AProfileThatCannotBeOpenedIsReported)
+{
+    std::filesystem::create_directory(Dir() / "QUARLOX.INI");
+    RunLauncherOnMonitorThread();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "PrfOpenProfile failed with errorid 0x00081104");
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ERROR | MB_MOVEABLE);
+    EXPECT_TRUE(Markers().empty());
+}
+
+TEST_F(DialupLauncherTest, IdsOpenOnlyTheObjectTheyNameExactly)
+{
+    const std::string pwned = (Dir() / "marker-pwned").string();
+    const std::vector<std::string> hostile = {
+        "<APP:evil> ; /usr/bin/touch " + pwned,
+        "<APP:evil>;/usr/bin/touch " + pwned,
+        "$(/usr/bin/touch " + pwned + ")",
+        "`/usr/bin/touch " + pwned + "`",
+        "<APP:$(/usr/bin/touch " + pwned + ")>",
+        "-<APP:evil>",
+        "--help",
+        "\"<APP:evil>\"",
+        "'<APP:evil>'",
+        "<APP:ev il>",
+        " <APP:evil>",
+        "<APP:evil> ",
+        "<APP:evil.desktop>",
+        "<APP:../applications/evil>",
+        "<APP:/usr/bin/touch " + pwned + ">",
+        "evil",
+    };
+    std::vector<std::string> ids = hostile;
+    ids.emplace_back("<APP:alpha>");
+    WriteObjectIds(ids);
+    RunLauncherOnMonitorThread();
+    ExpectNotFoundBoxes(hostile.size());
+    ASSERT_TRUE(WaitForFile(Marker("alpha")));
+    EXPECT_EQ(Markers(), std::vector<std::filesystem::path>{Marker("alpha")});
+}
+
+TEST_F(DialupLauncherTest, LongIdsAreLookedUpWhole)
+{
+    // Cut to a 100-byte buffer, the second ID would name the short entry.
+    const std::string longStem(150, 'l');
+    const std::string shortStem(93, 's');
+    WriteMarkerEntry(longStem, "Long");
+    WriteMarkerEntry(shortStem, "Short");
+    WriteObjectIds({"<APP:" + longStem + ">", "<APP:" + shortStem + ">-and-more"});
+    RunLauncherOnMonitorThread();
+    ExpectNotFoundBoxes(1);
+    EXPECT_TRUE(WaitForFile(Marker(longStem)));
+    EXPECT_FALSE(std::filesystem::exists(Marker(shortStem)));
+}
+
+} // namespace
