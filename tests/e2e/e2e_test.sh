@@ -46,11 +46,13 @@ window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
 
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
 
-# The saved place: x 100, y 600 with the frame's height, origin at the bottom left.
+# The saved place, 248 by 44 at x 100, y 600 (origin bottom left), fitted to the rows with
+# its top-right corner kept: right edge at 348, top edge 124 pixels below the screen's top.
+sleep 1
 read -r x y < <(geometry "$window")
-height=$(xwininfo -id "$window" | awk '/Height:/{print $2}')
-[ "$x" -eq 100 ] || fail "window at x $x, saved 100"
-[ $((768 - y - height)) -ge 590 ] || fail "window bottom at $((768 - y - height)), saved 600"
+width=$(xwininfo -id "$window" | awk '/Width:/{print $2}')
+[ $((x + width)) -eq 348 ] || fail "right edge at $((x + width)), saved 348"
+[ "$y" -eq 124 ] || fail "top edge at $y, saved 124"
 
 # The title follows the connection: no dial-up link exists here.
 for _ in $(seq 50); do
@@ -64,7 +66,7 @@ done
 xmessage -geometry 300x200+50+500 "covering" &
 other=$!
 pids+=($other)
-cover=$(xdotool search --sync --onlyvisible --pid "$other" | head -n 1)
+cover=$(xdotool search --sync --onlyvisible --class xmessage | head -n 1)
 xdotool windowraise "$cover"
 sleep 2
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
