@@ -20,6 +20,11 @@ openbox >/dev/null 2>&1 &
 build/app/tarnwick "$@" &
 app=$!
 sleep "${TARNWICK_SECONDS:-5}"
-import -window root "$shot"
+# The program's mapped window, not the helper windows the toolkit keeps unmapped.
+window=root
+for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do
+    xwininfo -id "$id" | grep -q 'IsViewable' && window=$id
+done
+import -window "$window" "$shot"
 kill "$app" 2>/dev/null || true
 echo "Tarnwick ran on a virtual display; screenshot saved to $shot"
