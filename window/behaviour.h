@@ -3,6 +3,8 @@
 
 #include "platform/pmwin.h"
 
+#include <atomic>
+
 // Rebuilds the frame with or without title bar, system menu, menu bar and minimize button.
 void ToggleTitleBar();
 
@@ -15,6 +17,12 @@ void DragMoveFrame(HWND client);
 
 // Shows the pop-up menu beside the pointer while the frame has no menu bar.
 void ShowPopupMenu();
+
+// Reads a colour parameter of the client into its setting; an absent one leaves the setting
+// as it was. An index parameter can be taken as it is or resolved to RGB by the cached
+// presentation space.
+enum class ColourForm { Raw, ResolvedIndex };
+void ReadColour(HWND client, ULONG id, std::atomic<LONG>& setting, ColourForm form);
 
 // Takes a font or colour the client was given into the settings.
 void PresentationChanged(HWND client, ULONG id);

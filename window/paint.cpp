@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "monitor/interface_table.h"
 #include "platform/pmgpi.h"
+#include "window/behaviour.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
 
@@ -32,14 +33,6 @@ void DrawText(HPS hps, LONG x, LONG y, const char* text)
     const POINTL at{x, y};
     GpiMove(hps, &at);
     GpiCharString(hps, static_cast<LONG>(std::strlen(text)), text);
-}
-
-// A presentation parameter the client holds replaces the setting; a missing one leaves it.
-void RefreshColour(HWND client, ULONG id, std::atomic<LONG>& setting)
-{
-    LONG value = setting;
-    WinQueryPresParam(client, id, 0, nullptr, sizeof value, &value, QPF_NOINHERIT);
-    setting = value;
 }
 
 void DrawRow(HPS hps, const RECTL& rect, LONG k, LONG shown, const SlotTexts& texts)
@@ -87,8 +80,8 @@ void PaintClient(HWND client)
     const HPS hps = WinBeginPaint(client, cachehps, &update);
     RECTL rect{};
     WinQueryWindowRect(client, &rect);
-    RefreshColour(client, PP_BACKGROUNDCOLORINDEX, settings.backColour);
-    RefreshColour(client, PP_FOREGROUNDCOLORINDEX, settings.fontColour);
+    ReadColour(client, PP_BACKGROUNDCOLORINDEX, settings.backColour, ColourForm::Raw);
+    ReadColour(client, PP_FOREGROUNDCOLORINDEX, settings.fontColour, ColourForm::Raw);
     GpiSetColor(hps, settings.fontColour);
     WinFillRect(hps, &rect, settings.backColour);
 

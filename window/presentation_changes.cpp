@@ -17,14 +17,6 @@ void InvalidateClient(HWND client)
     WinInvalidateRect(client, &rect, FALSE);
 }
 
-// Reads a colour parameter into its setting; an absent one leaves the setting as it was.
-void ReadColour(HWND client, ULONG id, std::atomic<LONG>& setting)
-{
-    LONG value = setting;
-    WinQueryPresParam(client, id, 0, nullptr, sizeof value, &value, QPF_NOINHERIT);
-    setting = value;
-}
-
 void FontChanged(HWND client)
 {
     std::array<char, sizeof settings.font> font{};
@@ -46,6 +38,13 @@ void FontChanged(HWND client)
 
 } // namespace
 
+void ReadColour(HWND client, ULONG id, std::atomic<LONG>& setting, ColourForm form)
+{
+    LONG value = setting;
+    WinQueryPresParam(client, id, 0, nullptr, sizeof value, &value, QPF_NOINHERIT);
+    setting = form == ColourForm::ResolvedIndex ? GpiQueryRGBColor(cachehps, 0, value) : value;
+}
+
 void PresentationChanged(HWND client, ULONG id)
 {
     switch (id) {
@@ -53,18 +52,14 @@ void PresentationChanged(HWND client, ULONG id)
         FontChanged(client);
         return;
     case PP_BACKGROUNDCOLOR:
-        ReadColour(client, id, settings.backColour);
-        break;
     case PP_BACKGROUNDCOLORINDEX:
-        ReadColour(client, id, settings.backColour);
-        settings.backColour = GpiQueryRGBColor(cachehps, 0, settings.backColour);
+        ReadColour(client, id, settings.backColour,
+                   id == PP_BACKGROUNDCOLORINDEX ? ColourForm::ResolvedIndex : ColourForm::Raw);
         break;
     case PP_FOREGROUNDCOLOR:
-        ReadColour(client, id, settings.fontColour);
-        break;
     case PP_FOREGROUNDCOLORINDEX:
-        ReadColour(client, id, settings.fontColour);
-        settings.fontColour = GpiQueryRGBColor(cachehps, 0, settings.fontColour);
+        ReadColour(client, id, settings.fontColour,
+                   id == PP_FOREGROUNDCOLORINDEX ? ColourForm::ResolvedIndex : ColourForm::Raw);
         break;
     default:
         return;
