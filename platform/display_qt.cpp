@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/display_driver.h"
 #include "platform/pmwin.h"
+#include "platform/qt_bitmaps.h"
 #include "platform/qt_font.h"
 #include "platform/qt_menus.h"
 #include "platform/qt_widgets.h"
@@ -141,6 +142,8 @@ public:
         if (window.kind == WindowKind::Frame) {
             widget = std::make_unique<FrameWidget>(window.hwnd, window.frameFlags);
             widget->setWindowTitle(ToQString(window.text));
+            if (window.frameFlags & FCF_ICON)
+                widget->setWindowIcon(ProgramIcon(window.resources));
         } else if (window.kind == WindowKind::Menu) {
             // A menu bar lives in its frame; a pop-up menu stands alone until shown.
             widget = BuildMenu(window, window.parent == HWND_DESKTOP ? nullptr : WidgetOf(window.parent));

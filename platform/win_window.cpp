@@ -193,6 +193,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, P
     frameInit.parent = hwndParent;
     frameInit.style = flStyle & ~WS_VISIBLE;
     frameInit.frameFlags = pflCreateFlags ? *pflCreateFlags : 0;
+    frameInit.resources = idResources;
     frameInit.text = pszTitle ? pszTitle : "";
     const std::shared_ptr<WindowRecord> frame = NewWindow(std::move(frameInit));
     if (!frame)

@@ -37,6 +37,7 @@ struct WindowRecord {
     ULONG id = 0;
     ULONG style = 0;
     ULONG frameFlags = 0;
+    ULONG resources = 0; // a frame's resource id: its menu bar and icon
     std::string text; // code page 850
     std::vector<HWND> children;
     std::map<ULONG, std::vector<BYTE>> presParams;
