@@ -3,6 +3,7 @@
 #include "platform/pmwin.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -10,11 +11,16 @@ MessageQueue::MessageQueue() : owner_(std::this_thread::get_id()) {}
 
 void MessageQueue::SetWaker(std::unique_ptr<QueueWaker> waker)
 {
-    waker_ = std::move(waker);
+    std::unique_ptr<QueueWaker> old;
+    const std::lock_guard lock(mutex_);
+    old = std::exchange(waker_, std::move(waker));
 }
 
+// The waker is used under the lock: the owner thread may drop it (as its display closes)
+// while another thread is waking the queue.
 void MessageQueue::Wake()
 {
+    const std::lock_guard lock(mutex_);
     workArrived_.notify_all();
     if (waker_)
         waker_->Wake();
@@ -98,9 +104,10 @@ void MessageQueue::WaitForWork()
     std::unique_lock lock(mutex_);
     if (HasWorkLocked())
         return;
-    if (waker_) {
+    // Only the owner thread replaces the waker, so it stays alive through this wait.
+    if (QueueWaker* const waker = waker_.get()) {
         lock.unlock();
-        waker_->WaitForEvents();
+        waker->WaitForEvents();
         return;
     }
     workArrived_.wait(lock, [&] { return HasWorkLocked() || closed_; });
