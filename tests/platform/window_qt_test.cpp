@@ -5,6 +5,7 @@
 #include "platform/qt_font.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QFontInfo>
 #include <QImage>
 #include <QTimer>
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -140,6 +143,52 @@ TEST_F(QtDisplay, DrawsWithYUpwardAndTheCodePageArrows)
         }
     EXPECT_GT(blue, 4) << "the arrows are drawn in the set colour";
 }
+
+struct TrackCase {
+    const char* what;
+    RECTL start;
+    std::vector<int> keys;
+    BOOL result;
+    RECTL track;
+};
+
+// The keyboard drives the tracking as the pointer does: the same loop, the same boundary.
+// (Pointer drags are checked on a real display by the end-to-end test.)
+class TrackRect : public QtDisplay, public ::testing::WithParamInterface<TrackCase> {};
+
+TEST_P(TrackRect, MovesByTheKeyboardStepWithinTheBoundary)
+{
+    const TrackCase& c = GetParam();
+    TRACKINFO info{};
+    info.cxKeyboard = info.cyKeyboard = 8;
+    info.rclTrack = c.start;
+    info.rclBoundary = RECTL{0, 0, 800, 600};
+    info.fs = TF_MOVE | TF_STANDARD | TF_ALLINBOUNDARY;
+    // The keys reach the tracker's loop as the user's would, through the event queue.
+    QTimer::singleShot(0, [&] {
+        for (const int key : c.keys)
+            QCoreApplication::postEvent(QApplication::instance(),
+                                        new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    });
+    EXPECT_EQ(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &info), c.result) << c.what;
+    EXPECT_EQ((std::array{info.rclTrack.xLeft, info.rclTrack.yBottom, info.rclTrack.xRight,
+                          info.rclTrack.yTop}),
+              (std::array{c.track.xLeft, c.track.yBottom, c.track.xRight, c.track.yTop}))
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracking, TrackRect,
+    ::testing::Values(
+        TrackCase{"right and up by one step each", {100, 100, 200, 150},
+                  {Qt::Key_Right, Qt::Key_Up, Qt::Key_Return}, TRUE, {108, 108, 208, 158}},
+        TrackCase{"a step past the left and bottom edges stops there", {4, 3, 104, 53},
+                  {Qt::Key_Left, Qt::Key_Down, Qt::Key_Enter}, TRUE, {0, 0, 100, 50}},
+        TrackCase{"a step past the top-right corner stops there", {696, 546, 796, 596},
+                  {Qt::Key_Right, Qt::Key_Up, Qt::Key_Return}, TRUE, {700, 550, 800, 600}},
+        TrackCase{"Esc cancels and gives the rectangle back", {100, 100, 200, 150},
+                  {Qt::Key_Right, Qt::Key_Escape}, FALSE, {100, 100, 200, 150}}),
+    [](const ::testing::TestParamInfo<TrackCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(CodePage, ConvertsTextAndTheControlGlyphs)
 {
