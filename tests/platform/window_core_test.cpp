@@ -36,6 +36,9 @@ class WindowCore : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        received.clear();
+        senderReturned = false;
+        senderBlockedThroughout = false;
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         ASSERT_NE(hmq, NULLHANDLE);
