@@ -20,12 +20,9 @@ constexpr USHORT ERRORIDSEV(ERRORID id) { return static_cast<USHORT>(id >> 16); 
 inline constexpr USHORT PMERR_INVALID_HWND = 0x1001;
 inline constexpr USHORT PMERR_INVALID_HMQ = 0x1002;
 inline constexpr USHORT PMERR_PARAMETER_OUT_OF_RANGE = 0x1003;
-inline constexpr USHORT PMERR_INVALID_FLAG = 0x1019;
 inline constexpr USHORT PMERR_NO_MSG_QUEUE = 0x1020;
-inline constexpr USHORT PMERR_NOT_IN_A_PM_SESSION = 0x1021;
 inline constexpr USHORT PMERR_MSG_QUEUE_ALREADY_EXISTS = 0x1022;
 inline constexpr USHORT PMERR_INVALID_HAB = 0x1023;
-inline constexpr USHORT PMERR_WRONG_THREAD = 0x1024;
 inline constexpr USHORT PMERR_RESOURCE_NOT_FOUND = 0x100A;
 inline constexpr USHORT PMERR_INVALID_CLASS = 0x1043;
 inline constexpr USHORT PMERR_HEAP_OUT_OF_MEMORY = 0x1305;
@@ -38,7 +35,6 @@ inline constexpr USHORT PMERR_INVALID_PARAMETERS = 0x1208;
 inline constexpr USHORT PMERR_BUFFER_TOO_SMALL = 0x1209;
 inline constexpr USHORT PMERR_OPEN_INI_FILE = 0x1104;
 inline constexpr USHORT PMERR_INI_WRITE_FAIL = 0x1105;
-inline constexpr USHORT PMERR_INI_FILE_CORRUPT = 0x1106;
 inline constexpr USHORT PMERR_NOT_FOUND = 0x1107;
 
 // A query for which the system has nothing to report.

@@ -12,18 +12,13 @@ inline constexpr HWND HWND_TOP = 3;
 inline constexpr HWND HWND_BOTTOM = 4;
 
 // Messages.
-inline constexpr ULONG WM_NULL = 0x0000;
 inline constexpr ULONG WM_CREATE = 0x0001;
 inline constexpr ULONG WM_DESTROY = 0x0002;
-inline constexpr ULONG WM_SIZE = 0x0007;
 inline constexpr ULONG WM_COMMAND = 0x0020;
-inline constexpr ULONG WM_SYSCOMMAND = 0x0021;
 inline constexpr ULONG WM_PAINT = 0x0023;
 inline constexpr ULONG WM_CLOSE = 0x0029;
 inline constexpr ULONG WM_QUIT = 0x002A;
 inline constexpr ULONG WM_PRESPARAMCHANGED = 0x002F;
-inline constexpr ULONG WM_CONTROL = 0x0030;
-inline constexpr ULONG WM_INITDLG = 0x003B;
 inline constexpr ULONG WM_SAVEAPPLICATION = 0x003E;
 inline constexpr ULONG WM_WINDOWPOSCHANGED = 0x0055;
 inline constexpr ULONG WM_MOUSEMOVE = 0x0070;
@@ -53,14 +48,10 @@ inline constexpr ULONG FCF_SIZEBORDER = 0x00000008;
 inline constexpr ULONG FCF_MINBUTTON = 0x00000010;
 inline constexpr ULONG FCF_DLGBORDER = 0x00000100;
 inline constexpr ULONG FCF_BORDER = 0x00000200;
-inline constexpr ULONG FCF_SHELLPOSITION = 0x00000400;
 inline constexpr ULONG FCF_TASKLIST = 0x00000800;
 inline constexpr ULONG FCF_ICON = 0x00004000;
 
 // Frame control ids.
-inline constexpr ULONG FID_SYSMENU = 0x8002;
-inline constexpr ULONG FID_TITLEBAR = 0x8003;
-inline constexpr ULONG FID_MINMAX = 0x8004;
 inline constexpr ULONG FID_MENU = 0x8005;
 inline constexpr ULONG FID_CLIENT = 0x8008;
 
@@ -70,7 +61,6 @@ inline constexpr ULONG SWP_MOVE = 0x0002;
 inline constexpr ULONG SWP_ZORDER = 0x0004;
 inline constexpr ULONG SWP_SHOW = 0x0008;
 inline constexpr ULONG SWP_HIDE = 0x0010;
-inline constexpr ULONG SWP_NOREDRAW = 0x0020;
 inline constexpr ULONG SWP_NOADJUST = 0x0040;
 inline constexpr ULONG SWP_ACTIVATE = 0x0080;
 inline constexpr ULONG SWP_DEACTIVATE = 0x0100;
