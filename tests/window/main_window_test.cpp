@@ -21,7 +21,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -320,6 +322,33 @@ TEST_F(MainWindow, DroppedColourIsTakenAndPainted)
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->grab().toImage().pixelColor(client->width() - 2, client->height() - 2),
               QColor(0, 255, 0));
+}
+
+TEST_F(MainWindow, FontsAndColoursDroppedOnTheWindowTakeEffect)
+{
+    ShowInterfaces(1);
+    CreateMainWindow();
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    const auto drop = [&](QMimeData& data, Qt::KeyboardModifiers modifiers) {
+        // Straight to the widget: a drop through the application needs a drag in progress.
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::NoButton, modifiers);
+        static_cast<QObject*>(client)->event(&event);
+    };
+    QMimeData colour;
+    colour.setColorData(QColor(0x12, 0x34, 0x56));
+    drop(colour, Qt::NoModifier);
+    EXPECT_EQ(settings.backColour, 0x123456);
+    drop(colour, Qt::ControlModifier);
+    EXPECT_EQ(settings.fontColour, 0x123456);
+    QMimeData font;
+    font.setText("18.System VIO");
+    drop(font, Qt::NoModifier);
+    EXPECT_STREQ(settings.font, "18.System VIO");
+    QMimeData notAFont;
+    notAFont.setText("hello world");
+    drop(notAFont, Qt::NoModifier);
+    EXPECT_STREQ(settings.font, "18.System VIO");
 }
 
 struct FailureCase {
