@@ -21,8 +21,6 @@ std::array<HBITMAP, 3> animationBitmaps{};
 
 namespace {
 
-constexpr int kStartupFailure = 8;
-
 [[noreturn]] void FailStart(PCSZ what, ERRORID error)
 {
     ShowPmError(error, what, HWND_DESKTOP);

@@ -13,6 +13,9 @@ struct FramePos {
     LONG cy;
 };
 
+// The exit code of a start-up that cannot have its window.
+inline constexpr int kStartupFailure = 8;
+
 inline constexpr ULONG kDecorationFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON;
 
 extern ULONG frameFlags;     // kept between creations

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kStartupFailure = 8;
 constexpr ULONG kThreadStack = 32768;
 
 } // namespace
