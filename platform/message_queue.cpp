@@ -69,29 +69,12 @@ void MessageQueue::RunPendingCalls()
     }
 }
 
-std::optional<QMSG> MessageQueue::TakePosted(HWND filter, ULONG first, ULONG last)
+std::optional<QMSG> MessageQueue::TakePosted(Quit quit)
 {
     const std::lock_guard lock(mutex_);
-    const auto matches = [&](const QMSG& m) {
-        if (m.msg == WM_QUIT)
-            return true;
-        if (filter != NULLHANDLE && m.hwnd != filter)
-            return false;
-        return (first == 0 && last == 0) || (m.msg >= first && m.msg <= last);
-    };
-    const auto it = std::find_if(posted_.begin(), posted_.end(), matches);
-    if (it == posted_.end())
-        return std::nullopt;
-    const QMSG msg = *it;
-    posted_.erase(it);
-    return msg;
-}
-
-std::optional<QMSG> MessageQueue::TakePostedForModalLoop()
-{
-    const std::lock_guard lock(mutex_);
-    const auto it = std::find_if(posted_.begin(), posted_.end(),
-                                 [](const QMSG& m) { return m.msg != WM_QUIT; });
+    const auto it = std::find_if(posted_.begin(), posted_.end(), [&](const QMSG& m) {
+        return quit == Quit::Take || m.msg != WM_QUIT;
+    });
     if (it == posted_.end())
         return std::nullopt;
     const QMSG msg = *it;

@@ -33,9 +33,9 @@ public:
 
     // Owner thread.
     void RunPendingCalls();
-    std::optional<QMSG> TakePosted(HWND filter, ULONG first, ULONG last);
-    // Takes a posted message other than WM_QUIT, for modal loops to dispatch.
-    std::optional<QMSG> TakePostedForModalLoop();
+    // Takes the oldest posted message; a modal loop leaves WM_QUIT for the message loop.
+    enum class Quit { Take, Leave };
+    std::optional<QMSG> TakePosted(Quit quit);
     // Blocks until a post or a call arrives (or, with a waker, until host events were handled).
     void WaitForWork();
     void SetWaker(std::unique_ptr<QueueWaker> waker);

@@ -63,7 +63,7 @@ void ServeQueue(MessageQueue& queue)
     queue.RunPendingCalls();
     if (!queue.InModalLoop())
         return;
-    while (const std::optional<QMSG> msg = queue.TakePostedForModalLoop()) {
+    while (const std::optional<QMSG> msg = queue.TakePosted(MessageQueue::Quit::Leave)) {
         if (const std::shared_ptr<WindowRecord> window = FindWindow(msg->hwnd))
             CallWindowProc(*window, msg->msg, msg->mp1, msg->mp2);
         queue.RunPendingCalls();
@@ -184,7 +184,7 @@ BOOL WinGetMsg(HAB hab, QMSG* pqmsg, HWND /*hwndFilter*/, ULONG /*msgFilterFirst
     // filters, so none are offered.
     for (;;) {
         queue->RunPendingCalls();
-        if (const std::optional<QMSG> msg = queue->TakePosted(NULLHANDLE, 0, 0)) {
+        if (const std::optional<QMSG> msg = queue->TakePosted(MessageQueue::Quit::Take)) {
             *pqmsg = *msg;
             return msg->msg != WM_QUIT;
         }
