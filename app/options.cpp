@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include "app/globals.h"
+#include "state/globals.h"
 
 #include <algorithm>
 #include <array>

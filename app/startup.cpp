@@ -1,14 +1,14 @@
 #include "app/startup.h"
 
-#include "app/globals.h"
-#include "app/main_window.h"
 #include "app/options.h"
-#include "app/settings.h"
-#include "app/show_pm_error.h"
 #include "dialogs/resources.h"
 #include "monitor/monitor_thread.h"
 #include "platform/dos.h"
+#include "state/globals.h"
+#include "state/settings.h"
+#include "state/show_pm_error.h"
 #include "window/client_window.h"
+#include "window/main_window.h"
 #include "window/topmost_keeper.h"
 
 #include <cstdlib>

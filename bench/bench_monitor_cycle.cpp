@@ -10,8 +10,9 @@
 #include "bench_netns.h"
 #include "ratio_reporter.h"
 
-#include "app/globals.h"
 #include "monitor/monitor_cycle.h"
+#include "monitor/monitor_thread.h"
+#include "state/globals.h"
 
 #include <cstdlib>
 #include <memory>
@@ -33,7 +34,7 @@ std::unique_ptr<MonitorState> OpenMonitor()
 void BM_MonitorCycle(benchmark::State& state)
 {
     const auto monitor = OpenMonitor();
-    CountAllocations(state, [&] { MonitorCycle(*monitor, &tcpip::os2_ioctl, NoLaunch); });
+    CountAllocations(state, [&] { MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, NoLaunch)); });
     if (monitorRunning == 0)
         state.SkipWithError("a statistics request failed");
     state.counters["rows"] = shownCount.load();
@@ -45,7 +46,7 @@ int RunCycles(long cycles)
 {
     const auto monitor = OpenMonitor();
     for (long i = 0; i < cycles && monitorRunning != 0; ++i)
-        MonitorCycle(*monitor, &tcpip::os2_ioctl, NoLaunch);
+        MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, NoLaunch));
     tcpip::soclose(monitor->sock);
     return monitorRunning != 0 ? 0 : 1;
 }

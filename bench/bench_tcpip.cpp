@@ -4,8 +4,8 @@
 //   bench_tcpip --pairs=N       just make N pairs of requests (for counting system calls)
 #include "alloc_count.h"
 #include "bench_netns.h"
-#include "ratio_reporter.h"
 #include "platform/tcpip.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,6 +19,9 @@ inline constexpr ULONG kCmdAbout = 1030;
 inline constexpr ULONG kCmdFloatOnTop = 1031;
 inline constexpr ULONG kCmdTitlebar = 1032;
 inline constexpr ULONG kCmdWindowList = 1035;
+// Not in any menu: the window posts it to itself to restore a frame sized to the full width
+// of the desktop.
+inline constexpr ULONG kCmdRestore = 1038;
 
 // Dialog templates.
 inline constexpr ULONG kAboutDialog = 1040;

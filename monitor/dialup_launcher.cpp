@@ -1,8 +1,8 @@
 #include "monitor/dialup_launcher.h"
 
-#include "app/show_pm_error.h"
 #include "platform/prf.h"
 #include "platform/wpobject.h"
+#include "state/show_pm_error.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,5 @@
 #include "monitor/interface_kind.h"
 
-#include "app/globals.h"
-
 #include <cstdio>
 
 namespace {
@@ -28,13 +26,13 @@ PCSZ KindLabel(SHORT type, TypeText& typeText)
     }
 }
 
-bool PassesDisplayFilters(SHORT type, bool loopbackAddress)
+bool PassesDisplayFilters(const DisplayOptions& options, SHORT type, bool loopbackAddress)
 {
-    if (type == kTypeEthernet && showLan != 1)
+    if (type == kTypeEthernet && *options.showLan != 1)
         return false;
-    if (type == kTypeLoopback && showLoopback != 1)
+    if (type == kTypeLoopback && *options.showLoopback != 1)
         return false;
-    return !loopbackAddress || showLoopback == 1;
+    return !loopbackAddress || *options.showLoopback == 1;
 }
 
 bool IsDialupType(SHORT type)

@@ -4,15 +4,22 @@
 
 #include "platform/pmtypes.h"
 
+#include <atomic>
+
 // The type text is a work field the label may point into; 20 characters hold any code.
 using TypeText = char[20];
 
 // "Loopback", "Ethernet", "Dialup", "Injoy", or the code sign-extended as "0x%08x" in typeText.
 PCSZ KindLabel(SHORT type, TypeText& typeText);
 
-// Ethernet needs "/lan", loopback types and the loopback address need "/loopback"; the
-// options count only when exactly 1.
-bool PassesDisplayFilters(SHORT type, bool loopbackAddress);
+// The display options of the command line; each counts only when exactly 1.
+struct DisplayOptions {
+    const std::atomic<LONG>* showLan;      // Ethernet interfaces are shown
+    const std::atomic<LONG>* showLoopback; // loopback interfaces and the loopback address are shown
+};
+
+// Ethernet needs showLan, loopback types and the loopback address need showLoopback.
+bool PassesDisplayFilters(const DisplayOptions& options, SHORT type, bool loopbackAddress);
 
 // Serial-line dial-up (28) and the Injoy dialler's interfaces (51).
 bool IsDialupType(SHORT type);

@@ -9,7 +9,6 @@ std::atomic<LONG> shownCount{1};
 std::atomic<LONG> forceRelayout{1};
 std::atomic<LONG> monitorRunning{1};
 char titleText[61] = "Tarnwick";
-char appliedTitleText[61] = "Tarnwick";
 
 namespace {
 

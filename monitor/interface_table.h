@@ -2,11 +2,11 @@
 // displayed count, the window title text and the monitor's running flag.
 //
 // Writers and readers: the MonitorThread writes the slots, shownCount, forceRelayout and
-// titleText, and clears monitorRunning after a failed query. The main thread reads them all,
-// clears monitorRunning when the window closes, and alone owns appliedTitleText. The words are
-// atomic. The texts are written and read only with the table's text lock held
-// (LockTableTexts): the MonitorThread holds it over one slot's writes, a paint over its reads,
-// and neither across a WinSendMsg, so a paint never sees a half-written text.
+// titleText, and clears monitorRunning after a failed query. The main thread reads them all
+// and clears monitorRunning when the window closes. The words are atomic. The texts are
+// written and read only with the table's text lock held (LockTableTexts): the MonitorThread
+// holds it over one slot's writes, a paint over its reads, and neither across a WinSendMsg, so
+// a paint never sees a half-written text.
 #pragma once
 
 #include "platform/pmwin.h"
@@ -37,7 +37,6 @@ extern std::atomic<LONG> shownCount;     // displayed entries in the last comple
 extern std::atomic<LONG> forceRelayout;  // the next cycle sends UM_RELAYOUT whatever the count
 extern std::atomic<LONG> monitorRunning; // the MonitorThread cycles while this is non-zero
 extern char titleText[61];               // the title the MonitorThread proposes
-extern char appliedTitleText[61];        // the title last given to the frame
 
 using TableTextsLock = std::unique_lock<std::mutex>;
 

@@ -1,7 +1,6 @@
 #include "monitor/monitor_cycle.h"
 
-#include "app/globals.h"
-#include "app/settings.h"
+#include "state/settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,8 +74,8 @@ int SlotOf(bool loopbackAddress, SHORT interfaceIndex)
     return interfaceIndex >= 0 && interfaceIndex < tcpip::kPositions ? interfaceIndex : -1;
 }
 
-void ShowEntry(MonitorState& s, int slot, const std::array<BYTE, 4>& address, bool loopbackAddress,
-               CycleTally& tally)
+void ShowEntry(MonitorState& s, const MonitorInputs& in, int slot, const std::array<BYTE, 4>& address,
+               bool loopbackAddress, CycleTally& tally)
 {
     const char* record = Record(s, slot);
     InterfaceSlot& row = interfaceTable[static_cast<std::size_t>(slot)];
@@ -91,14 +90,14 @@ void ShowEntry(MonitorState& s, int slot, const std::array<BYTE, 4>& address, bo
     const ULONG outOctets = tcpip::ReadU32(record + field::kOutOctets);
     {
         const TableTextsLock lock = LockTableTexts();
-        if (settings.winList != 0)
+        if (*in.titleFollows != 0)
             SetTitleText(lock, titleName, tcpip::ReadU32(record + field::kSpeed));
         SetLineText(lock, static_cast<std::size_t>(slot), kind, address, tcpip::ReadI16(record + field::kMtu));
         SetOctetTexts(lock, static_cast<std::size_t>(slot), inOctets, outOctets);
         if (!again) {
             RateFigures& figures = s.figures[static_cast<std::size_t>(slot)];
             if (UpdateRate(figures, inOctets, outOctets, tcpip::ReadU32(record + field::kCounterEpoch),
-                           MonitorInterval()) != RateUpdate::Unchanged) {
+                           MonitorInterval(in)) != RateUpdate::Unchanged) {
                 MarkSlotChanged(static_cast<std::size_t>(slot));
                 tally.repaintNeeded = true;
             }
@@ -110,7 +109,7 @@ void ShowEntry(MonitorState& s, int slot, const std::array<BYTE, 4>& address, bo
     s.lastShownIndex = slot;
 }
 
-void WalkAddresses(MonitorState& s, CycleTally& tally)
+void WalkAddresses(MonitorState& s, const MonitorInputs& in, CycleTally& tally)
 {
     const int count = AddressCount(s);
     for (int i = 0; i < count; ++i) {
@@ -119,8 +118,8 @@ void WalkAddresses(MonitorState& s, CycleTally& tally)
         std::memcpy(address.data(), entry + tcpip::addressfield::kAddress, address.size());
         const bool loopbackAddress = address == kLoopbackAddress;
         const int slot = SlotOf(loopbackAddress, tcpip::ReadI16(entry + tcpip::addressfield::kInterfaceIndex));
-        if (slot >= 0 && PassesDisplayFilters(RecordType(s, slot), loopbackAddress))
-            ShowEntry(s, slot, address, loopbackAddress, tally);
+        if (slot >= 0 && PassesDisplayFilters(in.display, RecordType(s, slot), loopbackAddress))
+            ShowEntry(s, in, slot, address, loopbackAddress, tally);
     }
 }
 
@@ -138,36 +137,36 @@ void LaunchForNewDialup(const MonitorState& s, Launcher launch)
 
 } // namespace
 
-LONG MonitorInterval()
+LONG MonitorInterval(const MonitorInputs& in)
 {
-    return std::clamp(settings.winInt.load(), kMinInterval, kMaxInterval);
+    return std::clamp(in.interval->load(), kMinInterval, kMaxInterval);
 }
 
-void MonitorCycle(MonitorState& s, StatisticsQuery query, Launcher launch)
+void MonitorCycle(MonitorState& s, const MonitorInputs& in)
 {
     // Only this thread writes the title, so this is the one the previous cycle left.
     const TitleBuffer titleBefore = CopyTitleText(LockTableTexts());
     CycleTally tally;
-    const bool queried = QueryTables(s, query);
+    const bool queried = QueryTables(s, in.query);
     if (queried) {
         ClearCycleMarks();
-        WalkAddresses(s, tally);
+        WalkAddresses(s, in, tally);
     }
 
     if (tally.shown != shownCount || forceRelayout != 0) {
         shownCount = tally.shown;
         forceRelayout = 0;
-        WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+        WinSendMsg(*in.frame, UM_RELAYOUT, 0, 0);
         // After a failed query the markers and records are the previous cycle's: nothing came
         // up in this one.
         if (queried)
-            LaunchForNewDialup(s, launch);
+            LaunchForNewDialup(s, in.launch);
     }
     shownCount = tally.shown;
 
     if (tally.shown == 0) {
         const TableTextsLock lock = LockTableTexts();
-        if (settings.winList != 0)
+        if (*in.titleFollows != 0)
             SetNoDialupTitle(lock);
         SetNoConnectionTexts(lock);
     }
@@ -185,5 +184,5 @@ void MonitorCycle(MonitorState& s, StatisticsQuery query, Launcher launch)
     if (CopyTitleText(LockTableTexts()) != titleBefore)
         tally.repaintNeeded = true;
     if (tally.repaintNeeded)
-        WinPostMsg(hwndFrame, UM_REPAINT, 0, 0);
+        WinPostMsg(*in.frame, UM_REPAINT, 0, 0);
 }

@@ -5,13 +5,26 @@
 
 #include "monitor/monitor_state.h"
 
+#include <atomic>
+
 // The statistics request, shaped as tcpip::os2_ioctl; tests serve fixtures through it.
 using StatisticsQuery = int (*)(int sock, int request, char* buffer, int length);
 // Opens the objects chosen for a new dial-up connection, on the calling thread.
 using Launcher = void (*)();
 
-void MonitorCycle(MonitorState& state, StatisticsQuery query, Launcher launch);
+// What the cycle reads of the program's state, handed in by whoever runs it. The words are
+// written by the main thread while the cycle runs.
+struct MonitorInputs {
+    StatisticsQuery query;
+    Launcher launch;
+    const std::atomic<HWND>* frame;        // receives UM_RELAYOUT and UM_REPAINT
+    const std::atomic<LONG>* interval;     // seconds between cycles, as stored
+    const std::atomic<LONG>* titleFollows; // non-zero: the title follows the connection
+    DisplayOptions display;
+};
 
-// The update interval in seconds as the cycle uses it: winInt, kept within 1 to 30 whatever
-// was stored, since the cycle divides by it and sleeps for it.
-LONG MonitorInterval();
+void MonitorCycle(MonitorState& state, const MonitorInputs& in);
+
+// The update interval in seconds as the cycle uses it, kept within 1 to 30 whatever was
+// stored, since the cycle divides by it and sleeps for it.
+LONG MonitorInterval(const MonitorInputs& in);

@@ -3,7 +3,7 @@
 #include "platform/dos.h"
 #include "platform/pmwin.h"
 
-void RunMonitor(StatisticsQuery query, Launcher launch)
+void RunMonitor(const MonitorInputs& in)
 {
     MonitorState state;
     // A socket that failed to open shows as failed queries in the first cycle.
@@ -12,8 +12,8 @@ void RunMonitor(StatisticsQuery query, Launcher launch)
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     // The flag is looked at only after the sleep, so a stop takes up to one interval.
     do {
-        MonitorCycle(state, query, launch);
-        DosSleep(static_cast<ULONG>(MonitorInterval()) * 1000);
+        MonitorCycle(state, in);
+        DosSleep(static_cast<ULONG>(MonitorInterval(in)) * 1000);
     } while (monitorRunning != 0);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

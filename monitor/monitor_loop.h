@@ -4,4 +4,4 @@
 
 #include "monitor/monitor_cycle.h"
 
-void RunMonitor(StatisticsQuery query, Launcher launch);
+void RunMonitor(const MonitorInputs& in);

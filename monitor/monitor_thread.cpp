@@ -2,8 +2,15 @@
 
 #include "monitor/dialup_launcher.h"
 #include "monitor/monitor_loop.h"
+#include "state/globals.h"
+#include "state/settings.h"
+
+MonitorInputs ProgramInputs(StatisticsQuery query, Launcher launch)
+{
+    return {query, launch, &hwndFrame, &settings.winInt, &settings.winList, {&showLan, &showLoopback}};
+}
 
 void MonitorThread(ULONG)
 {
-    RunMonitor(&tcpip::os2_ioctl, &DialupLauncher);
+    RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &DialupLauncher));
 }

@@ -3,7 +3,11 @@
 // after the main window exists; never waited for.
 #pragma once
 
-#include "platform/pmtypes.h"
+#include "monitor/monitor_cycle.h"
 
 // The thread function; its argument is ignored.
 void MonitorThread(ULONG);
+
+// The program's own state as the cycle reads it: the frame, the settings and the display
+// options of the command line, with the given request and launcher.
+MonitorInputs ProgramInputs(StatisticsQuery query, Launcher launch);

@@ -1,7 +1,7 @@
-#include "app/globals.h"
-#include "app/main_window.h"
-#include "app/settings.h"
 #include "monitor/interface_table.h"
+#include "state/globals.h"
+#include "state/settings.h"
+#include "window/main_window.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
 

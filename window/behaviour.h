@@ -1,6 +1,7 @@
 // The monitor window's behaviours, run by the client window procedure on the main thread.
 #pragma once
 
+#include "monitor/interface_table.h"
 #include "platform/pmwin.h"
 
 #include <atomic>
@@ -11,6 +12,8 @@ void ToggleTitleBar();
 // Gives the frame the title the monitor prepared, when it changed and the window list
 // setting is on.
 void ApplyTitleText();
+// The title last given to the frame; main thread only.
+extern TitleBuffer appliedTitleText;
 
 // Lets the user move the frame by dragging its client.
 void DragMoveFrame(HWND client);

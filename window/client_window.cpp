@@ -1,11 +1,11 @@
 #include "window/client_window.h"
 
-#include "app/globals.h"
-#include "app/main_window.h"
-#include "app/settings.h"
 #include "dialogs/resource_ids.h"
 #include "monitor/interface_table.h"
+#include "state/globals.h"
+#include "state/settings.h"
 #include "window/behaviour.h"
+#include "window/main_window.h"
 #include "window/rows.h"
 #include "window/topmost_keeper.h"
 

@@ -5,8 +5,4 @@
 
 inline constexpr PCSZ kClientClass = "IP_CLIENT";
 
-// Restores the frame; posted by the window itself when the frame was sized to the full width
-// of the desktop.
-inline constexpr USHORT kCmdRestore = 1038;
-
 MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

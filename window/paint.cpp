@@ -1,8 +1,8 @@
-#include "app/main_window.h"
-#include "app/settings.h"
 #include "monitor/interface_table.h"
 #include "platform/pmgpi.h"
+#include "state/settings.h"
 #include "window/behaviour.h"
+#include "window/main_window.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
 

@@ -1,8 +1,8 @@
-#include "app/globals.h"
-#include "app/main_window.h"
-#include "app/settings.h"
 #include "dialogs/resource_ids.h"
+#include "state/globals.h"
+#include "state/settings.h"
 #include "window/behaviour.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/globals.h"
-#include "app/settings.h"
-#include "window/client_window.h"
+#include "dialogs/resource_ids.h"
+#include "state/globals.h"
+#include "state/settings.h"
 #include "window/behaviour.h"
 
 void WindowPositionChanged(const SWP* newAndOld)

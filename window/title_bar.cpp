@@ -1,7 +1,7 @@
-#include "app/globals.h"
-#include "app/main_window.h"
-#include "app/settings.h"
+#include "state/globals.h"
+#include "state/settings.h"
 #include "window/behaviour.h"
+#include "window/main_window.h"
 #include "window/rows.h"
 
 void ToggleTitleBar()

@@ -1,9 +1,9 @@
 #include "window/topmost_keeper.h"
 
-#include "app/globals.h"
-#include "app/settings.h"
 #include "platform/dos.h"
 #include "platform/pmwin.h"
+#include "state/globals.h"
+#include "state/settings.h"
 
 std::atomic<LONG> keeperRunning{1};
 

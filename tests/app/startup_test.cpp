@@ -1,11 +1,11 @@
 // Start-up: the command line, the error box and the exit code of a failed start.
-#include "app/globals.h"
 #include "app/options.h"
-#include "app/show_pm_error.h"
 #include "app/startup.h"
-#include "platform/fault_injection.h"
-#include "platform/message_box_hook.h"
 #include "platform/pmerr.h"
+#include "platform/testing/fault_injection.h"
+#include "platform/testing/message_box_hook.h"
+#include "state/globals.h"
+#include "state/show_pm_error.h"
 
 #include <gtest/gtest.h>
 

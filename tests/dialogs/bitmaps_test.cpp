@@ -6,7 +6,7 @@
 #include "platform/pmerr.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
-#include "platform/qt_bitmaps.h"
+#include "platform/qt/qt_bitmaps.h"
 #include "platform/resources.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The backward walk to an abstract object's title, on small hand-made records, and on the
 // records the catalogue serves.
 #include "dialogs/title_walk.h"
-#include "platform/object_records.h"
+#include "platform/objects/object_records.h"
 
 #include <gtest/gtest.h>
 

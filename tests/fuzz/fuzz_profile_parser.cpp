@@ -1,6 +1,6 @@
 // Feeds arbitrary files to the profile parser. Whatever it reads must write back to a file that
 // reads as exactly the same contents, undamaged.
-#include "platform/profile_text.h"
+#include "platform/profile/profile_text.h"
 
 #include <cstddef>
 #include <cstdint>

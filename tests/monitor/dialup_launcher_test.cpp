@@ -1,10 +1,10 @@
 // The dial-up launcher on a thread of its own, as the monitor runs it, while the main thread
 // serves its boxes: which objects open, in what order, and what is reported.
 #include "monitor/dialup_launcher.h"
-#include "platform/message_box_hook.h"
 #include "platform/pmerr.h"
 #include "platform/pmwin.h"
 #include "platform/prf.h"
+#include "platform/testing/message_box_hook.h"
 #include "support/desktop_entries.h"
 
 #include <array>

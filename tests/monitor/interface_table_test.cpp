@@ -25,7 +25,6 @@ TEST(InterfaceTable, StartsWithTheNoConnectionTexts)
     EXPECT_EQ(shownCount, 1);
     EXPECT_EQ(forceRelayout, 1);
     EXPECT_EQ(monitorRunning, 1);
-    EXPECT_STREQ(appliedTitleText, "Tarnwick");
     const auto lock = LockTableTexts();
     EXPECT_EQ(Text(CopyTitleText(lock)), "Tarnwick");
     for (std::size_t slot = 0; slot < kMaxInterfaces; ++slot) {

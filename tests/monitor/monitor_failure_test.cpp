@@ -55,7 +55,7 @@ TEST_F(MonitorTest, MonitorEndsAfterTheCycleWhoseQueryFailed)
 {
     fixture::Serve({{}, {}, -1, -1});
     ::testing::internal::CaptureStdout();
-    const Sequence seen = RunBesideFrame([] { RunMonitor(fixture::Query, RecordLaunch); });
+    const Sequence seen = RunBesideFrame([] { RunMonitor(ProgramInputs(fixture::Query, RecordLaunch)); });
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ioctl SIOSTATAT rc = ffffffff, SIOSTATIF rc = ffffffff\n");
     EXPECT_EQ(seen, (Sequence{"relayout 0", "repaint"}));
     EXPECT_EQ(monitorRunning, 0);
@@ -70,7 +70,7 @@ TEST_F(MonitorTest, MonitorCyclesUntilTheWindowClearsTheFlag)
         if (++repaints == 2)
             monitorRunning = 0;
     };
-    EXPECT_EQ(RunBesideFrame([] { RunMonitor(fixture::Query, RecordLaunch); }),
+    EXPECT_EQ(RunBesideFrame([] { RunMonitor(ProgramInputs(fixture::Query, RecordLaunch)); }),
               (Sequence{"relayout 1", "repaint", "repaint"}));
 }
 

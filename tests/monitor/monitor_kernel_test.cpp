@@ -3,8 +3,8 @@
 #include "netns_support.h"
 #include "recording_frame.h"
 
-#include "app/globals.h"
 #include "monitor/monitor_loop.h"
+#include "state/globals.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -46,7 +46,7 @@ TEST_F(MonitorKernel, EthernetLinkBecomesARow)
     const Sequence seen = RunBesideFrame([this] {
         const NetnsScope inside(ns_);
         if (inside.entered)
-            RunMonitor(&tcpip::os2_ioctl, RecordLaunch);
+            RunMonitor(ProgramInputs(&tcpip::os2_ioctl, RecordLaunch));
     });
     EXPECT_EQ(seen, (Sequence{"relayout 1", "repaint"}));
     EXPECT_EQ(shownCount, 1);

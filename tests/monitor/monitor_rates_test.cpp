@@ -2,7 +2,7 @@
 // interfaces with two addresses and the reset of the last-displayed slot.
 #include "recording_frame.h"
 
-#include "app/settings.h"
+#include "state/settings.h"
 
 #include <algorithm>
 #include <ostream>
@@ -41,7 +41,7 @@ TEST_P(MonitorIntervalClamp, OutOfRangeIntervalIsKeptWithinOneToThirty)
     RunCycle(OneTunnel(1000, 0));
     RunCycle(OneTunnel(4200, 1000));
     EXPECT_EQ(RateText(2), GetParam().rate);
-    EXPECT_EQ(MonitorInterval(), std::clamp(GetParam().stored, 1, 30));
+    EXPECT_EQ(MonitorInterval(ProgramInputs(fixture::Query, RecordLaunch)), std::clamp(GetParam().stored, 1, 30));
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorIntervalClamp,

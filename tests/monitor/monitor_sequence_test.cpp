@@ -2,8 +2,8 @@
 // order, for interfaces coming, going, moving and resting.
 #include "recording_frame.h"
 
-#include "app/globals.h"
-#include "app/settings.h"
+#include "state/globals.h"
+#include "state/settings.h"
 
 #include <ostream>
 

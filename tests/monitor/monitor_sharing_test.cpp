@@ -2,7 +2,7 @@
 // text a paint copies is whole, and the sanitizers see no race.
 #include "recording_frame.h"
 
-#include "app/globals.h"
+#include "state/globals.h"
 
 #include <algorithm>
 #include <string_view>
@@ -50,7 +50,7 @@ TEST_F(MonitorTest, PaintsCopyWholeTextsWhileTheCycleWrites)
     RunBesideFrame([this] {
         for (ULONG cycle = 1; cycle <= kCycles; ++cycle) {
             fixture::Serve(Moving(cycle));
-            MonitorCycle(state, fixture::Query, RecordLaunch);
+            MonitorCycle(state, ProgramInputs(fixture::Query, RecordLaunch));
         }
     });
     EXPECT_GT(paints, 0);

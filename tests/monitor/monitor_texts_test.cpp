@@ -2,8 +2,8 @@
 // display filters and the no-connection texts.
 #include "recording_frame.h"
 
-#include "app/globals.h"
-#include "app/settings.h"
+#include "state/globals.h"
+#include "state/settings.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 #include "recording_frame.h"
 
-#include "app/globals.h"
-#include "app/settings.h"
+#include "state/globals.h"
+#include "state/settings.h"
 
 #include <mutex>
 #include <thread>
@@ -97,7 +97,7 @@ Sequence MonitorTest::RunBesideFrame(const std::function<void()>& work)
 Sequence MonitorTest::RunCycle(const fixture::Tables& tables)
 {
     fixture::Serve(tables);
-    return RunBesideFrame([this] { MonitorCycle(state, fixture::Query, RecordLaunch); });
+    return RunBesideFrame([this] { MonitorCycle(state, ProgramInputs(fixture::Query, RecordLaunch)); });
 }
 
 void MonitorTest::RecordLaunch()

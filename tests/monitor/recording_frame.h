@@ -4,6 +4,7 @@
 #pragma once
 
 #include "monitor/monitor_cycle.h"
+#include "monitor/monitor_thread.h"
 #include "statistics_fixture.h"
 
 #include <gtest/gtest.h>

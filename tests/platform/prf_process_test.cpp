@@ -1,7 +1,7 @@
 // Profiles shared with other processes: concurrent writers and a writer killed mid-write.
 #include "platform/prf.h"
 
-#include "platform/profile_text.h"
+#include "platform/profile/profile_text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

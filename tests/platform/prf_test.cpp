@@ -1,7 +1,7 @@
 #include "platform/prf.h"
 
-#include "platform/last_error.h"
-#include "platform/profile_text.h"
+#include "platform/core/last_error.h"
+#include "platform/profile/profile_text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/link_history.h"
-#include "platform/link_positions.h"
-#include "platform/link_type.h"
+#include "platform/net/link_history.h"
+#include "platform/net/link_positions.h"
+#include "platform/net/link_type.h"
 
 #include <gtest/gtest.h>
 

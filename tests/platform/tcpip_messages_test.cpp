@@ -1,5 +1,5 @@
 #include "netlink_builder.h"
-#include "platform/rtnl_messages.h"
+#include "platform/net/rtnl_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "platform/net/tcpip_records.h"
 #include "platform/tcpip.h"
-#include "platform/tcpip_records.h"
 
 #include <gtest/gtest.h>
 

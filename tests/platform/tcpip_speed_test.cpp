@@ -1,4 +1,4 @@
-#include "platform/link_speed.h"
+#include "platform/net/link_speed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window core without a display: handles, queues, sends and posts across threads.
-#include "platform/message_box_hook.h"
 #include "platform/pmerr.h"
 #include "platform/pmwin.h"
+#include "platform/testing/message_box_hook.h"
 
 #include <gtest/gtest.h>
 

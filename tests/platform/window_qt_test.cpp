@@ -1,8 +1,8 @@
 // The window core on the Qt display (offscreen): modal loops, coordinates, drawing, text.
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
-#include "platform/qt_font.h"
+#include "platform/qt/qt_font.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // Closing and saving through the client window procedure.
-#include "app/globals.h"
-#include "app/settings.h"
 #include "monitor/interface_table.h"
 #include "platform/prf.h"
+#include "state/globals.h"
+#include "state/settings.h"
 #include "window/client_window.h"
 
 #include <gtest/gtest.h>

@@ -1,19 +1,20 @@
 // The monitor window on the offscreen display: creation, sizing, painting, invalidation,
 // commands and the title-bar toggle, driven by messages as the monitor and the user send them.
-#include "app/globals.h"
-#include "app/main_window.h"
-#include "app/settings.h"
 #include "dialogs/resource_ids.h"
 #include "dialogs/resources.h"
 #include "monitor/interface_table.h"
-#include "platform/fault_injection.h"
-#include "platform/invalidation_hook.h"
-#include "platform/message_box_hook.h"
 #include "platform/pmerr.h"
 #include "platform/pmgpi.h"
 #include "platform/prf.h"
 #include "platform/resources.h"
+#include "platform/testing/fault_injection.h"
+#include "platform/testing/invalidation_hook.h"
+#include "platform/testing/message_box_hook.h"
+#include "state/globals.h"
+#include "state/settings.h"
+#include "window/behaviour.h"
 #include "window/client_window.h"
+#include "window/main_window.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
 #include "window/topmost_keeper.h"
@@ -205,6 +206,7 @@ TEST_F(MainWindow, RepaintInvalidatesOnlyTheBandsOfChangedRows)
 
 TEST_F(MainWindow, RepaintAppliesAChangedTitleOnlyWithTheWindowListOn)
 {
+    EXPECT_STREQ(appliedTitleText.data(), "Tarnwick");
     ShowInterfaces(1);
     CreateMainWindow();
     SetTitleText(LockTableTexts(), "ppp0", 115200);
@@ -217,7 +219,7 @@ TEST_F(MainWindow, RepaintAppliesAChangedTitleOnlyWithTheWindowListOn)
     WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
     WinQueryWindowText(hwndFrame, title.size(), title.data());
     EXPECT_STREQ(title.data(), "I/Face ppp0 115200 bps");
-    EXPECT_STREQ(appliedTitleText, "I/Face ppp0 115200 bps");
+    EXPECT_STREQ(appliedTitleText.data(), "I/Face ppp0 115200 bps");
 }
 
 ULONG MenuBarMark(USHORT item)

@@ -1,5 +1,5 @@
 // The row geometry and the frame placement rules, as pure arithmetic.
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "window/row_layout.h"
 
 #include <gtest/gtest.h>

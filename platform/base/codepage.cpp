@@ -1,0 +1,109 @@
+#include "platform/base/codepage.h"
+
+#include <array>
+#include <cerrno>
+#include <iconv.h>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// The glyphs the code page shows for its control range, which iconv maps to control codes.
+constexpr std::array<const char*, 32> kControlGlyphs = {
+    "",       "\u263A", "\u263B", "\u2665", "\u2666", "\u2663", "\u2660", "\u2022",
+    "\u25D8", "\u25CB", "\u25D9", "\u2642", "\u2640", "\u266A", "\u266B", "\u263C",
+    "\u25BA", "\u25C4", "\u2195", "\u203C", "\u00B6", "\u00A7", "\u25AC", "\u21A8",
+    "\u2191", "\u2193", "\u2192", "\u2190", "\u221F", "\u2194", "\u25B2", "\u25BC",
+};
+constexpr const char* kDeleteGlyph = "\u2302";
+
+// iconv descriptors are not safe to share between threads; each conversion direction keeps
+// one descriptor behind a lock, opened on first use and kept for the process.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (cd_ != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts in; an input sequence that cannot be converted becomes '?' and the conversion
+    // goes on after it.
+    std::string Convert(std::string_view in)
+    {
+        std::string out;
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            return out;
+        const std::lock_guard lock(mutex_);
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        std::array<char, 256> chunk{};
+        while (srcLeft > 0) {
+            char* dst = chunk.data();
+            size_t dstLeft = chunk.size();
+            const size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(chunk.data(), chunk.size() - dstLeft);
+            if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+                out.push_back('?');
+                if (errno == EINVAL)
+                    break;
+                ++src;
+                --srcLeft;
+            }
+        }
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+    std::mutex mutex_;
+};
+
+Converter& ToUtf8()
+{
+    static Converter converter("UTF-8", "IBM850");
+    return converter;
+}
+
+Converter& FromUtf8()
+{
+    static Converter converter("IBM850//TRANSLIT", "UTF-8");
+    return converter;
+}
+
+} // namespace
+
+std::string Cp850ToUtf8(std::string_view cp850, Controls controls)
+{
+    if (controls == Controls::AsText)
+        return ToUtf8().Convert(cp850);
+    std::string out;
+    out.reserve(cp850.size());
+    size_t runStart = 0;
+    const auto flushRun = [&](size_t end) {
+        if (end > runStart)
+            out += ToUtf8().Convert(cp850.substr(runStart, end - runStart));
+    };
+    for (size_t i = 0; i < cp850.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(cp850[i]);
+        if ((byte >= 0x20 && byte != 0x7F) || byte == 0)
+            continue;
+        flushRun(i);
+        runStart = i + 1;
+        out += byte == 0x7F ? kDeleteGlyph : kControlGlyphs[byte];
+    }
+    flushRun(cp850.size());
+    return out;
+}
+
+std::string Utf8ToCp850(std::string_view utf8)
+{
+    return FromUtf8().Convert(utf8);
+}
+
+} // namespace platform

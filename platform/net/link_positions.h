@@ -1,0 +1,41 @@
+// Which of the statistics table's 42 positions each link occupies.
+#pragma once
+
+#include "platform/base/internal.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// Positions follow the link's name, not its kernel index, so a dial-up link that reconnects
+// under the same name with a new index keeps its row. Loopback alone uses position 9.
+// A name keeps its position after the link vanishes; only when every position is taken does
+// a new name take over the position of the link missing longest (and missing from the
+// previous dump too). A link that finds no position is left out of the table.
+class LinkPositions {
+public:
+    struct Assignment {
+        int position;  // -1: no position for this link
+        bool fresh;    // the position changed hands: its history starts again
+    };
+
+    // dump numbers the link dump in progress, counting up from 1.
+    Assignment Assign(std::string_view name, bool loopback, std::uint64_t dump);
+
+private:
+    struct Holder {
+        std::array<char, 16> name{};  // the kernel's names are at most 15 bytes
+        std::uint8_t nameLength = 0;
+        bool used = false;
+        std::uint64_t lastSeen = 0;
+        std::string_view Name() const { return {name.data(), nameLength}; }
+    };
+
+    int Choose(bool loopback, std::uint64_t dump) const;
+
+    std::array<Holder, 42> holders_{};
+};
+
+} // namespace platform

@@ -1,0 +1,82 @@
+// Reading the kernel's route-netlink answers out of a receive buffer. Headers and attributes
+// are copied out with memcpy, so no field is ever read through a misaligned or foreign pointer.
+#pragma once
+
+#include "platform/base/internal.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <linux/netlink.h>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+struct BatchScan {
+    bool done = false;    // the dump's closing message was in this batch
+    bool failed = false;  // an error answer, an interrupted dump or a malformed message
+};
+
+// Walks the messages of one received datagram, calling onMessage(type, message) for each
+// message answering request seq (the message span includes its header); a false return marks
+// the dump failed. Messages of other requests are skipped: they can only be left over from a
+// dump that was abandoned earlier.
+template <class OnMessage>
+BatchScan ScanBatch(std::span<const std::byte> batch, std::uint32_t seq, OnMessage&& onMessage)
+{
+    BatchScan scan;
+    while (batch.size() >= sizeof(nlmsghdr)) {
+        nlmsghdr header;
+        std::memcpy(&header, batch.data(), sizeof header);
+        if (header.nlmsg_len < sizeof header || header.nlmsg_len > batch.size()) {
+            scan.failed = true;
+            return scan;
+        }
+        const auto message = batch.first(header.nlmsg_len);
+        batch = batch.subspan(std::min<std::size_t>(NLMSG_ALIGN(header.nlmsg_len), batch.size()));
+        if (header.nlmsg_seq != seq || header.nlmsg_type == NLMSG_NOOP)
+            continue;
+        if (header.nlmsg_flags & NLM_F_DUMP_INTR)
+            scan.failed = true;
+        if (header.nlmsg_type == NLMSG_DONE || header.nlmsg_type == NLMSG_ERROR) {
+            scan.done = true;
+            scan.failed |= header.nlmsg_type == NLMSG_ERROR;
+            return scan;
+        }
+        if (!onMessage(header.nlmsg_type, message))
+            scan.failed = true;
+    }
+    if (!batch.empty())
+        scan.failed = true;
+    return scan;
+}
+
+struct LinkMessage {
+    int kernelIndex = 0;
+    std::uint16_t linkType = 0;  // ARPHRD_*
+    std::uint32_t flags = 0;
+    std::uint8_t operState = 0;
+    std::uint32_t mtu = 0;
+    std::string_view name;   // into the receive buffer
+    std::string_view alias;  // empty when the link has none
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+};
+
+// Reads an RTM_NEWLINK message; false when it is malformed or carries no name.
+bool ParseLink(std::span<const std::byte> message, LinkMessage& link);
+
+struct AddressMessage {
+    std::uint8_t family = 0;
+    int kernelIndex = 0;
+    std::uint8_t prefixLength = 0;
+    std::array<std::byte, 4> address{};    // network order
+    std::array<std::byte, 4> broadcast{};  // network order, zero when none
+};
+
+// Reads an RTM_NEWADDR message; an IPv4 message must carry its address. False when malformed.
+bool ParseAddress(std::span<const std::byte> message, AddressMessage& address);
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/net/tcpip_records.h"
+
+#include "platform/tcpip.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+void StoreU16(char* p, std::uint16_t v)
+{
+    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    std::memcpy(p, b, sizeof b);
+}
+
+void StoreU32(char* p, std::uint32_t v)
+{
+    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v >> 16),
+                                static_cast<unsigned char>(v >> 24)};
+    std::memcpy(p, b, sizeof b);
+}
+
+void StoreDescription(char* field, std::string_view text)
+{
+    constexpr std::size_t kRoom = tcpip::statsfield::kDescriptionSize - 1;
+    std::size_t length = 0;
+    for (const char c : text) {
+        if (length == kRoom)
+            break;
+        const auto byte = static_cast<unsigned char>(c);
+        // A UTF-8 continuation byte belongs to the character already shown as '?'.
+        if (byte >= 0x80 && byte < 0xC0)
+            continue;
+        field[length++] = (byte >= 0x20 && byte < 0x7F) ? c : '?';
+    }
+}
+
+std::array<std::byte, 4> Netmask(std::uint8_t prefixLength)
+{
+    std::array<std::byte, 4> mask{};
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        const int bits = std::clamp(static_cast<int>(prefixLength) - static_cast<int>(8 * i), 0, 8);
+        mask[i] = static_cast<std::byte>((0xFF00 >> bits) & 0xFF);
+    }
+    return mask;
+}
+
+} // namespace
+
+void WriteStatsRecord(char* table, int position, const StatsRecord& record)
+{
+    namespace f = tcpip::statsfield;
+    char* r = table + tcpip::kStatsRecordsOffset +
+              tcpip::kStatsRecordSize * static_cast<std::size_t>(position);
+    std::memset(r, 0, tcpip::kStatsRecordSize);
+    StoreU16(r + f::kIndex, static_cast<std::uint16_t>(position));
+    StoreDescription(r + f::kDescription, record.description);
+    StoreU16(r + f::kInterfaceType, static_cast<std::uint16_t>(record.interfaceType));
+    StoreU16(r + f::kMtu, static_cast<std::uint16_t>(record.mtu));
+    StoreU32(r + f::kSpeed, record.speed);
+    StoreU32(r + f::kCounterEpoch, record.counterEpoch);
+    StoreU32(r + f::kInOctets, static_cast<std::uint32_t>(record.inOctets));
+    StoreU32(r + f::kOutOctets, static_cast<std::uint32_t>(record.outOctets));
+}
+
+void WriteAddressEntry(char* table, int entry, const AddressRecord& record)
+{
+    namespace f = tcpip::addressfield;
+    char* e = table + tcpip::kAddressEntriesOffset +
+              tcpip::kAddressEntrySize * static_cast<std::size_t>(entry);
+    const auto mask = Netmask(record.prefixLength);
+    std::memcpy(e + f::kAddress, record.address.data(), record.address.size());
+    StoreU16(e + f::kInterfaceIndex, static_cast<std::uint16_t>(record.position));
+    std::memcpy(e + f::kNetmask, mask.data(), mask.size());
+    std::memcpy(e + f::kBroadcast, record.broadcast.data(), record.broadcast.size());
+}
+
+void WriteTableCount(char* table, int count) { StoreU16(table, static_cast<std::uint16_t>(count)); }
+
+} // namespace platform

@@ -1,0 +1,41 @@
+// Writing the records of the stack's two statistics tables in their packed little-endian form.
+#pragma once
+
+#include "platform/base/internal.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+struct StatsRecord {
+    std::int16_t interfaceType = 0;
+    std::string_view description;  // UTF-8 from the kernel
+    std::uint32_t mtu = 0;
+    std::uint32_t speed = 0;
+    std::uint32_t counterEpoch = 0;
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+};
+
+// Rewrites all 111 bytes of the record at position of an InterfaceStatsTable: the fields the
+// monitor reads, the position as the record's index, zero everywhere else. The MTU and the
+// counters keep their low 16 and 32 bits; the description its first 44 characters, with
+// anything outside printable ASCII shown as '?' (one per UTF-8 character).
+void WriteStatsRecord(char* table, int position, const StatsRecord& record);
+
+struct AddressRecord {
+    std::array<std::byte, 4> address{};    // network order
+    int position = 0;
+    std::uint8_t prefixLength = 0;
+    std::array<std::byte, 4> broadcast{};  // network order
+};
+
+// Writes entry number entry of an AddressTable; the netmask comes from the prefix length.
+void WriteAddressEntry(char* table, int entry, const AddressRecord& record);
+
+void WriteTableCount(char* table, int count);
+
+} // namespace platform

@@ -1,0 +1,196 @@
+// The profile operations over the profile files. Each call finds the profile its handle names,
+// then reads or changes it; the user profile is found by its path, which the environment may
+// move between calls.
+#include "platform/prf.h"
+
+#include "platform/core/last_error.h"
+#include "platform/objects/object_profile.h"
+#include "platform/profile/profile_file.h"
+#include "platform/profile/profile_handles.h"
+#include "platform/profile/profile_paths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace {
+
+using platform::ProfileData;
+using platform::ProfileFile;
+
+// Values larger than this are refused: no caller stores more than a few hundred bytes, and the
+// whole profile is rewritten on every write.
+constexpr ULONG kMaxValueSize = 1 << 20;
+
+BOOL Fail(USHORT code)
+{
+    platform::SetLastError(code);
+    return FALSE;
+}
+
+std::shared_ptr<ProfileFile> UserProfile()
+{
+    static std::mutex mutex;
+    static std::shared_ptr<ProfileFile> file;
+    const std::string path = platform::UserProfilePath();
+    const std::lock_guard lock(mutex);
+    if (file == nullptr || file->Path() != path)
+        file = std::make_shared<ProfileFile>(path, platform::ProfileDirectory::CreatedOnWrite);
+    return file;
+}
+
+std::shared_ptr<ProfileFile> Resolve(HINI hini)
+{
+    return hini == HINI_USERPROFILE ? UserProfile() : platform::OpenProfiles().Find(hini);
+}
+
+// Names, each followed by its NUL, and no empty name after the last.
+template <typename Map>
+std::string NameList(const Map& map)
+{
+    std::string list;
+    for (const auto& entry : map.Entries()) {
+        list += entry.name;
+        list.push_back('\0');
+    }
+    return list;
+}
+
+// The user profile's applications: the file's, less those the catalogue stands for, then the
+// catalogue's own.
+std::string UserAppNames(const ProfileData& data)
+{
+    std::string list;
+    for (const auto& entry : data.Apps().Entries()) {
+        if (!platform::IsCatalogueApp(entry.name.c_str())) {
+            list += entry.name;
+            list.push_back('\0');
+        }
+    }
+    for (const std::string& name : platform::CatalogueAppNames()) {
+        list += name;
+        list.push_back('\0');
+    }
+    return list;
+}
+
+// The bytes a query delivers: a value, the key names of an application, or the application
+// names. nullopt when the application or key does not exist.
+std::optional<std::string> Lookup(HINI hini, const ProfileData& data, PCSZ app, PCSZ key)
+{
+    if (app == nullptr)
+        return hini == HINI_USERPROFILE ? UserAppNames(data) : NameList(data.Apps());
+    const platform::ProfileApp* keys = data.Apps().Find(app);
+    if (keys == nullptr)
+        return std::nullopt;
+    if (key == nullptr)
+        return NameList(*keys);
+    const std::string* value = keys->Find(key);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(*value);
+}
+
+// Shared start of both queries: the bytes the query names, or the error that stops it.
+std::optional<std::string> Query(HINI hini, PCSZ app, PCSZ key)
+{
+    // The desktop objects' catalogue is served from the host's objects, whatever the user's
+    // file holds under the same names and even when that file cannot be read.
+    if (hini == HINI_USERPROFILE && platform::IsCatalogueApp(app)) {
+        auto bytes = platform::CatalogueLookup(app, key);
+        if (!bytes)
+            Fail(PMERR_NOT_FOUND);
+        return bytes;
+    }
+    const auto file = Resolve(hini);
+    if (file == nullptr) {
+        Fail(PMERR_INVALID_INI_FILE_HANDLE);
+        return std::nullopt;
+    }
+    const auto data = file->Read();
+    if (data == nullptr) {
+        Fail(PMERR_OPEN_INI_FILE);
+        return std::nullopt;
+    }
+    auto bytes = Lookup(hini, *data, app, key);
+    if (!bytes)
+        Fail(PMERR_NOT_FOUND);
+    return bytes;
+}
+
+} // namespace
+
+HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName)
+{
+    if (pszFileName == nullptr || *pszFileName == '\0') {
+        Fail(PMERR_INVALID_PARAMETERS);
+        return NULLHANDLE;
+    }
+    auto file = std::make_shared<ProfileFile>(pszFileName, platform::ProfileDirectory::Existing);
+    if (!file->Create()) {
+        Fail(PMERR_OPEN_INI_FILE);
+        return NULLHANDLE;
+    }
+    const HINI hini = platform::OpenProfiles().Add(std::move(file));
+    if (hini == NULLHANDLE)
+        Fail(PMERR_OPEN_INI_FILE);
+    return hini;
+}
+
+BOOL PrfCloseProfile(HINI hini)
+{
+    return platform::OpenProfiles().Remove(hini) ? TRUE : Fail(PMERR_INVALID_INI_FILE_HANDLE);
+}
+
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, ULONG* pulReqLen)
+{
+    if (pulReqLen == nullptr)
+        return Fail(PMERR_INVALID_PARAMETERS);
+    const auto bytes = Query(hini, pszApp, pszKey);
+    if (!bytes)
+        return FALSE;
+    *pulReqLen = static_cast<ULONG>(bytes->size());
+    return TRUE;
+}
+
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, void* pBuffer, ULONG* pulBufferMax)
+{
+    if (pBuffer == nullptr || pulBufferMax == nullptr)
+        return Fail(PMERR_INVALID_PARAMETERS);
+    const auto bytes = Query(hini, pszApp, pszKey);
+    if (!bytes)
+        return FALSE;
+    const std::size_t delivered = std::min<std::size_t>(*pulBufferMax, bytes->size());
+    std::memcpy(pBuffer, bytes->data(), delivered);
+    *pulBufferMax = static_cast<ULONG>(delivered);
+    return TRUE;
+}
+
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen)
+{
+    // Empty names are refused: an empty key would read back as a lone NUL in the key list,
+    // where callers take it for the end of the list.
+    if (pszApp == nullptr || *pszApp == '\0' || (pszKey != nullptr && *pszKey == '\0') ||
+        (pszKey == nullptr && pData != nullptr) || (pData != nullptr && cchDataLen > kMaxValueSize))
+        return Fail(PMERR_INVALID_PARAMETERS);
+    // The catalogue is the host's, computed on every read; it is never written to the file.
+    if (hini == HINI_USERPROFILE && platform::IsCatalogueApp(pszApp))
+        return Fail(PMERR_INI_WRITE_FAIL);
+    const auto file = Resolve(hini);
+    if (file == nullptr)
+        return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+
+    const std::string app(pszApp);
+    const bool written = file->Update([&](ProfileData& data) {
+        if (pszKey == nullptr)
+            return data.EraseApp(app);
+        if (pData == nullptr)
+            return data.EraseKey(app, pszKey);
+        const std::string value(static_cast<const char*>(pData), cchDataLen);
+        if (const std::string* old = data.Find(app, pszKey); old != nullptr && *old == value)
+            return false;
+        data.Set(app, pszKey, value);
+        return true;
+    });
+    return written ? TRUE : Fail(PMERR_INI_WRITE_FAIL);
+}

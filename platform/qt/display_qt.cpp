@@ -1,0 +1,360 @@
+// The display backend on Qt: the desktop thread's queue waits in Qt's event loop, windows are
+// widgets, and message boxes are Qt's.
+#include "platform/base/codepage.h"
+#include "platform/core/display_driver.h"
+#include "platform/core/window_core.h"
+#include "platform/pmwin.h"
+#include "platform/qt/qt_bitmaps.h"
+#include "platform/qt/qt_font.h"
+#include "platform/qt/qt_menus.h"
+#include "platform/qt/qt_widgets.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+#include <atomic>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+// Wakes Qt's event loop when work arrives for the desktop queue and serves the queue from
+// whichever loop is running: the program's own WinGetMsg or the modal loop of a box or dialog.
+class QtWaker final : public QObject, public QueueWaker {
+public:
+    explicit QtWaker(std::function<void()> serve) : serve_(std::move(serve)) {}
+
+    void Wake() override
+    {
+        if (!pending_.exchange(true))
+            QCoreApplication::postEvent(this, new QEvent(kServeEvent));
+    }
+
+    void WaitForEvents() override
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kServeEvent)
+            return QObject::event(event);
+        pending_ = false;
+        serve_();
+        return true;
+    }
+
+private:
+    static constexpr auto kServeEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+    std::function<void()> serve_;
+    std::atomic<bool> pending_{false};
+};
+
+QString ToQString(const std::string& cp850)
+{
+    return QString::fromStdString(Cp850ToUtf8(cp850));
+}
+
+QMessageBox::Icon BoxIcon(ULONG style)
+{
+    switch (style & 0x00F0) {
+    case MB_ERROR:
+        return QMessageBox::Critical;
+    case MB_WARNING:
+        return QMessageBox::Warning;
+    case MB_INFORMATION:
+        return QMessageBox::Information;
+    case MB_QUERY:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons BoxButtons(ULONG style)
+{
+    switch (style & 0x000F) {
+    case MB_OKCANCEL:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MB_YESNO:
+        return QMessageBox::Yes | QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+ULONG BoxAnswer(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return MBID_OK;
+    case QMessageBox::Cancel:
+        return MBID_CANCEL;
+    case QMessageBox::Yes:
+        return MBID_YES;
+    case QMessageBox::No:
+        return MBID_NO;
+    default:
+        return MBID_CANCEL;
+    }
+}
+
+class QtDisplay final : public DisplayDriver {
+public:
+    bool Open() override
+    {
+        if (!QCoreApplication::instance()) {
+            ownApp_ = std::make_unique<QApplication>(argc_, argv_.data());
+            QGuiApplication::setApplicationName("Tarnwick");
+            QGuiApplication::setDesktopFileName("tarnwick");
+            // A process that ends through exit() (a failed start-up) must let its windows and
+            // the application go while Qt's own state still exists; handlers registered now
+            // run before Qt's static objects are torn down.
+            static const bool registered = std::atexit([] { HostDisplay().Close(); }) == 0;
+            static_cast<void>(registered);
+        }
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    }
+
+    void Close() override
+    {
+        widgets_.clear();
+        ownApp_.reset();
+    }
+
+    std::unique_ptr<QueueWaker> MakeWaker(std::function<void()> serve) override
+    {
+        return std::make_unique<QtWaker>(std::move(serve));
+    }
+
+    bool CreateNative(WindowRecord& window) override
+    {
+        std::unique_ptr<QWidget> widget;
+        if (window.kind == WindowKind::Frame) {
+            widget = std::make_unique<FrameWidget>(window.hwnd, window.frameFlags);
+            widget->setWindowTitle(ToQString(window.text));
+            if (window.frameFlags & FCF_ICON)
+                widget->setWindowIcon(ProgramIcon(window.resources));
+        } else if (window.kind == WindowKind::Menu) {
+            // A menu bar lives in its frame; a pop-up menu stands alone until shown.
+            widget = BuildMenu(window, window.parent == HWND_DESKTOP ? nullptr : WidgetOf(window.parent));
+            for (const auto& [item, attribute] : window.itemAttributes)
+                ShowItemAttribute(*widget, item, attribute);
+            window.native = widget.get();
+            widgets_[window.hwnd] = std::move(widget);
+            if (window.parent != HWND_DESKTOP) {
+                window.style |= WS_VISIBLE;
+                ApplyStyle(window);
+            }
+            return true;
+        } else {
+            QWidget* parent = WidgetOf(window.parent);
+            if (!parent)
+                return false;
+            widget = std::make_unique<WindowWidget>(window.hwnd, parent, Qt::Widget);
+            widget->setAcceptDrops(window.kind == WindowKind::Client);
+        }
+        window.native = widget.get();
+        widgets_[window.hwnd] = std::move(widget);
+        ApplyPos(window, SWP_MOVE | SWP_SIZE, NULLHANDLE);
+        ApplyStyle(window);
+        return true;
+    }
+
+    void DestroyNative(WindowRecord& window) override
+    {
+        widgets_.erase(window.hwnd);
+        window.native = nullptr;
+    }
+
+    void ApplyPos(WindowRecord& window, ULONG fl, HWND behind) override
+    {
+        QWidget* widget = WidgetOf(window.hwnd);
+        if (!widget)
+            return;
+        const SWP pos = window.pos;
+        if (fl & (SWP_MOVE | SWP_SIZE)) {
+            if (auto* frame = dynamic_cast<FrameWidget*>(widget))
+                frame->Place(pos);
+            else
+                widget->setGeometry(ChildRect(window));
+        }
+        if ((fl & SWP_ZORDER) && behind == HWND_TOP)
+            widget->raise();
+        if (fl & (SWP_SHOW | SWP_HIDE))
+            ApplyStyle(window);
+        if (fl & SWP_ACTIVATE)
+            widget->activateWindow();
+    }
+
+    void ApplyText(WindowRecord& window) override
+    {
+        if (QWidget* widget = WidgetOf(window.hwnd); widget && window.kind == WindowKind::Frame)
+            widget->setWindowTitle(ToQString(window.text));
+    }
+
+    void ApplyStyle(WindowRecord& window) override
+    {
+        QWidget* widget = WidgetOf(window.hwnd);
+        if (!widget)
+            return;
+        widget->setEnabled(!(window.style & WS_DISABLED));
+        widget->setUpdatesEnabled(window.updateEnabled);
+        widget->setVisible((window.style & WS_VISIBLE) != 0);
+    }
+
+    void ApplyPresParam(WindowRecord& window, ULONG id) override
+    {
+        QWidget* widget = WidgetOf(window.hwnd);
+        if (!widget || id != PP_FONTNAMESIZE)
+            return;
+        const std::vector<BYTE>& value = window.presParams[id];
+        const std::string name(value.begin(), std::find(value.begin(), value.end(), BYTE{0}));
+        widget->setFont(FontFromName(name));
+    }
+
+    void Invalidate(WindowRecord& window, const RECTL* rect) override
+    {
+        QWidget* widget = WidgetOf(window.hwnd);
+        if (!widget)
+            return;
+        if (!rect) {
+            widget->update();
+            return;
+        }
+        widget->update(QRect(rect->xLeft, widget->height() - rect->yTop,
+                             rect->xRight - rect->xLeft, rect->yTop - rect->yBottom));
+    }
+
+    void Focus(WindowRecord& window) override
+    {
+        if (QWidget* widget = WidgetOf(window.hwnd)) {
+            widget->activateWindow();
+            widget->setFocus();
+        }
+    }
+
+    void ApplyItemAttribute(WindowRecord& menu, SHORT item, ULONG attribute) override
+    {
+        if (QWidget* widget = WidgetOf(menu.hwnd))
+            ShowItemAttribute(*widget, item, attribute);
+    }
+
+    void PopupMenu(WindowRecord& menu, POINTL at, ULONG /*fs*/) override
+    {
+        // Qt keeps a pop-up menu on the screen by itself, as the constrain flags ask.
+        if (auto* popup = qobject_cast<QMenu*>(WidgetOf(menu.hwnd)))
+            popup->popup(ToQt(at.x, at.y));
+    }
+
+    RECTL DesktopRect() override { return RECTL{0, 0, ScreenWidth(), DesktopHeight()}; }
+
+    LONG SysValue(LONG id) override
+    {
+        const Decoration decoration = WmDecoration();
+        switch (id) {
+        case SV_CXSCREEN:
+            return ScreenWidth();
+        case SV_CYSCREEN:
+            return DesktopHeight();
+        case SV_CXBORDER:
+        case SV_CYBORDER:
+            return 1;
+        case SV_CXSIZEBORDER:
+            return decoration.measured ? decoration.margins.left() : kSizeBorder;
+        case SV_CYSIZEBORDER:
+            return decoration.measured ? decoration.margins.bottom() : kSizeBorder;
+        case SV_CYTITLEBAR:
+            return decoration.measured ? decoration.margins.top() - decoration.margins.bottom()
+                                       : QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        case SV_CYMENU:
+            return MenuBarHeight();
+        default:
+            return 0;
+        }
+    }
+
+    POINTL PointerPos() override
+    {
+        const QPoint pos = QCursor::pos();
+        return POINTL{pos.x(), DesktopHeight() - 1 - pos.y()};
+    }
+
+    ULONG ShowMessageBox(const MessageBoxRequest& request) override
+    {
+        QWidget* owner = WidgetOf(request.owner);
+        QMessageBox box(BoxIcon(request.style), ToQString(request.caption),
+                        ToQString(request.text), BoxButtons(request.style),
+                        owner ? owner->window() : nullptr);
+        return BoxAnswer(box.exec());
+    }
+
+private:
+    // The sizing border a frame without the window manager's decoration draws around its
+    // client, until a decorated frame showed the window manager's own border width.
+    static constexpr LONG kSizeBorder = 4;
+
+    // The height of a menu bar in the menus' font, measured once.
+    static LONG MenuBarHeight()
+    {
+        static const LONG height = [] {
+            QMenuBar bar;
+            bar.setFont(FontFromName("8.Helv"));
+            bar.addAction("X");
+            return static_cast<LONG>(bar.sizeHint().height());
+        }();
+        return height;
+    }
+
+    static LONG ScreenWidth()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->geometry().width() : 0;
+    }
+
+    QWidget* WidgetOf(HWND hwnd) const
+    {
+        const auto it = widgets_.find(hwnd);
+        return it == widgets_.end() ? nullptr : it->second.get();
+    }
+
+    // A child's rectangle in its parent widget. A frame's widget starts inside the window
+    // manager's decoration, which the frame's own coordinates include.
+    QRect ChildRect(const WindowRecord& child) const
+    {
+        const std::shared_ptr<WindowRecord> parent = FindWindow(child.parent);
+        const QWidget* parentWidget = WidgetOf(child.parent);
+        if (!parent || !parentWidget)
+            return QRect(child.pos.x, 0, child.pos.cx, child.pos.cy);
+        QPoint inset(0, 0);
+        if (parent->kind == WindowKind::Frame)
+            inset = parentWidget->geometry().topLeft() - parentWidget->frameGeometry().topLeft();
+        const LONG top = parent->pos.cy - (child.pos.y + child.pos.cy);
+        return QRect(child.pos.x - inset.x(), top - inset.y(), child.pos.cx, child.pos.cy);
+    }
+
+    int argc_ = 1;
+    char argv0_[9] = "tarnwick";
+    std::array<char*, 2> argv_{argv0_, nullptr};
+    std::unique_ptr<QApplication> ownApp_;
+    std::unordered_map<HWND, std::unique_ptr<QWidget>> widgets_;
+};
+
+} // namespace
+
+DisplayDriver& HostDisplay()
+{
+    static QtDisplay display;
+    return display;
+}
+
+} // namespace platform

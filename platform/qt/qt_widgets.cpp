@@ -1,0 +1,263 @@
+#include "platform/qt/qt_widgets.h"
+
+#include "platform/core/window_core.h"
+#include "platform/pmwin.h"
+
+#include "platform/base/codepage.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+struct PaintInProgress {
+    HWND hwnd = NULLHANDLE;
+    QPainter* painter = nullptr;
+};
+thread_local PaintInProgress currentPaint;
+
+// Written and read on the desktop thread only.
+Decoration lastDecoration;
+
+} // namespace
+
+QPainter* PainterOf(HWND hwnd)
+{
+    return currentPaint.hwnd == hwnd ? currentPaint.painter : nullptr;
+}
+
+Decoration WmDecoration()
+{
+    return lastDecoration;
+}
+
+LONG DesktopHeight()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+QPoint ToQt(LONG x, LONG yTop)
+{
+    return QPoint(x, DesktopHeight() - yTop);
+}
+
+POINTL ToPm(const QPoint& topLeft, LONG height)
+{
+    return POINTL{topLeft.x(), DesktopHeight() - topLeft.y() - height};
+}
+
+WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), hwnd_(hwnd)
+{
+}
+
+void WindowWidget::paintEvent(QPaintEvent* /*event*/)
+{
+    const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_);
+    if (!window)
+        return;
+    QPainter painter(this);
+    const PaintInProgress outer = currentPaint;
+    currentPaint = PaintInProgress{hwnd_, &painter};
+    CallWindowProc(*window, WM_PAINT, 0, 0);
+    currentPaint = outer;
+}
+
+void WindowWidget::SendMouse(ULONG msg, const QPoint& pos)
+{
+    // Window coordinates with the origin at the bottom left.
+    const auto x = static_cast<USHORT>(pos.x());
+    const auto y = static_cast<USHORT>(height() - 1 - pos.y());
+    if (const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_))
+        CallWindowProc(*window, msg, MPFROM2SHORT(x, y), 0);
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        SendMouse(WM_BUTTON1DOWN, pos);
+    } else if (event->button() == Qt::RightButton) {
+        button2Press_ = pos;
+        button2Tracking_ = true;
+        SendMouse(WM_BUTTON2DOWN, pos);
+    }
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (button2Tracking_ && (event->buttons() & Qt::RightButton) &&
+        (pos - button2Press_).manhattanLength() >= QApplication::startDragDistance()) {
+        button2Tracking_ = false;
+        SendMouse(WM_BUTTON2MOTIONSTART, button2Press_);
+        return;
+    }
+    SendMouse(WM_MOUSEMOVE, pos);
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        SendMouse(WM_BUTTON1UP, pos);
+    } else if (event->button() == Qt::RightButton) {
+        button2Tracking_ = false;
+        SendMouse(WM_BUTTON2UP, pos);
+    }
+}
+
+namespace {
+
+// A dropped text names a font when it has the form "size.Face".
+std::optional<std::string> DroppedFont(const QMimeData& data)
+{
+    static const QRegularExpression fontName(QStringLiteral("^\\d{1,3}\\.[^\\x00-\\x1f]{1,45}$"));
+    if (!data.hasText())
+        return std::nullopt;
+    const QString text = data.text().trimmed();
+    if (!fontName.match(text).hasMatch())
+        return std::nullopt;
+    return Utf8ToCp850(text.toStdString());
+}
+
+} // namespace
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasColor() || DroppedFont(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void WindowWidget::dropEvent(QDropEvent* event)
+{
+    const QMimeData& data = *event->mimeData();
+    if (data.hasColor()) {
+        const QColor colour = qvariant_cast<QColor>(data.colorData());
+        const LONG rgb = static_cast<LONG>(colour.rgb() & 0xFFFFFF);
+        const bool text = event->modifiers() & Qt::ControlModifier;
+        WinSetPresParam(hwnd_, text ? PP_FOREGROUNDCOLOR : PP_BACKGROUNDCOLOR, sizeof rgb, &rgb);
+    } else if (const std::optional<std::string> font = DroppedFont(data)) {
+        WinSetPresParam(hwnd_, PP_FONTNAMESIZE, static_cast<ULONG>(font->size() + 1),
+                        font->c_str());
+    } else {
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+namespace {
+
+Qt::WindowFlags FrameWindowFlags(ULONG frameFlags)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (!(frameFlags & FCF_TITLEBAR))
+        flags |= Qt::FramelessWindowHint;
+    else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (frameFlags & FCF_SYSMENU)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (frameFlags & FCF_MINBUTTON)
+            flags |= Qt::WindowMinimizeButtonHint;
+    }
+    return flags;
+}
+
+} // namespace
+
+FrameWidget::FrameWidget(HWND hwnd, ULONG frameFlags)
+    : WindowWidget(hwnd, nullptr, FrameWindowFlags(frameFlags)),
+      decorated_((frameFlags & FCF_TITLEBAR) != 0)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+// Without the window manager's decoration the frame draws its own border around the client.
+void FrameWidget::paintEvent(QPaintEvent* /*event*/)
+{
+    if (decorated_)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void FrameWidget::Place(const SWP& pos)
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QPoint inset = inner.topLeft() - outer.topLeft();
+    const QSize extra = outer.size() - inner.size();
+    placing_ = true;
+    setGeometry(QRect(ToQt(pos.x, pos.y + pos.cy) + inset,
+                      QSize(std::max(1, pos.cx - extra.width()), std::max(1, pos.cy - extra.height()))));
+    placing_ = false;
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event)
+{
+    // Closing is the program's decision: the frame hands WM_CLOSE on to its client.
+    event->ignore();
+    WinPostMsg(Handle(), WM_CLOSE, 0, 0);
+}
+
+void FrameWidget::moveEvent(QMoveEvent* /*event*/)
+{
+    ReportGeometry();
+}
+
+void FrameWidget::resizeEvent(QResizeEvent* /*event*/)
+{
+    ReportGeometry();
+}
+
+// A move or resize that the core did not ask for (the user dragged the frame, or the window
+// manager placed it) becomes the frame's new position.
+void FrameWidget::ReportGeometry()
+{
+    const std::shared_ptr<WindowRecord> window = FindWindow(Handle());
+    if (!window || !isVisible() || placing_)
+        return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (decorated_) {
+        // The system values for borders and title bars are the real decoration's.
+        lastDecoration = Decoration{QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                             outer.right() - inner.right(),
+                                             outer.bottom() - inner.bottom()),
+                                    true};
+    }
+    const POINTL bottomLeft = ToPm(outer.topLeft(), outer.height());
+    const SWP& pos = window->pos;
+    ULONG fl = 0;
+    if (bottomLeft.x != pos.x || bottomLeft.y != pos.y)
+        fl |= SWP_MOVE;
+    if (outer.width() != pos.cx || outer.height() != pos.cy)
+        fl |= SWP_SIZE;
+    if (fl != 0)
+        ChangeWindowPos(*window,
+                        SWP{fl, outer.height(), outer.width(), bottomLeft.y, bottomLeft.x,
+                            NULLHANDLE, Handle(), 0, 0},
+                        fl);
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+// The Qt widgets that show the core's windows. A widget only translates: Qt's events become
+// window messages for the record it shows, and the record's state is applied to the widget.
+#pragma once
+
+#include "platform/base/internal.h"
+
+#include "platform/pmtypes.h"
+
+#include <QMargins>
+#include <QPoint>
+#include <QWidget>
+
+namespace platform {
+
+struct WindowRecord;
+
+// The painter of the paint in progress on the calling thread, for WinBeginPaint; null when no
+// paint is running for hwnd.
+class QPainter* PainterOf(HWND hwnd);
+
+// Desktop coordinates (origin bottom left) and Qt's screen coordinates (origin top left).
+LONG DesktopHeight();
+QPoint ToQt(LONG x, LONG yTop);
+POINTL ToPm(const QPoint& topLeft, LONG height);
+
+// What the window manager adds around a framed window, as last measured.
+struct Decoration {
+    QMargins margins;
+    bool measured = false;
+};
+Decoration WmDecoration();
+
+class WindowWidget : public QWidget {
+public:
+    WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
+    HWND Handle() const { return hwnd_; }
+
+protected:
+    void paintEvent(class QPaintEvent* event) override;
+    void mousePressEvent(class QMouseEvent* event) override;
+    void mouseMoveEvent(class QMouseEvent* event) override;
+    void mouseReleaseEvent(class QMouseEvent* event) override;
+    // Fonts ("size.Face" text) and colours (application/x-color) dropped on the window become
+    // its presentation parameters; a colour dropped with Ctrl held is the text colour.
+    void dragEnterEvent(class QDragEnterEvent* event) override;
+    void dropEvent(class QDropEvent* event) override;
+
+private:
+    void SendMouse(ULONG msg, const QPoint& pos);
+
+    const HWND hwnd_;
+    QPoint button2Press_;
+    bool button2Tracking_ = false;
+};
+
+// A frame: a top-level window. Its outer rectangle, decoration included, is the frame's
+// position; moves and resizes made by the user or the window manager go back to the core.
+class FrameWidget : public WindowWidget {
+public:
+    FrameWidget(HWND hwnd, ULONG frameFlags);
+
+    // Puts the frame where the core's position record says. Qt places a top-level window by
+    // its outer frame but sizes it by its inside; the geometry events this causes are the
+    // program's own doing and are not reported back.
+    void Place(const SWP& pos);
+
+protected:
+    void paintEvent(class QPaintEvent* event) override;
+    void closeEvent(class QCloseEvent* event) override;
+    void moveEvent(class QMoveEvent* event) override;
+    void resizeEvent(class QResizeEvent* event) override;
+
+private:
+    void ReportGeometry();
+
+    const bool decorated_; // the window manager draws the title bar and border
+    bool placing_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,12 @@
+#include "state/globals.h"
+
+HAB mainHab = NULLHANDLE;
+HMQ mainHmq = NULLHANDLE;
+std::atomic<LONG> showLan{0};
+std::atomic<LONG> showLoopback{0};
+LONG keepDefaultColours = 0;
+RECTL desktopRect{};
+
+std::atomic<HWND> hwndFrame{NULLHANDLE};
+HWND hwndClient = NULLHANDLE;
+std::array<HBITMAP, 3> animationBitmaps{};

@@ -1,0 +1,168 @@
+#include "state/settings.h"
+
+#include "platform/pmgpi.h"
+#include "platform/prf.h"
+#include "state/globals.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+
+Settings settings;
+
+namespace {
+
+constexpr PCSZ kApp = "zelquorbit";
+constexpr char kDefaultFont[] = "10.System VIO";
+
+// Stored integers are 32-bit little-endian whatever the host's byte order.
+void PutLong(BYTE* out, LONG value)
+{
+    const auto bits = static_cast<ULONG>(value);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<BYTE>(bits >> (8 * i));
+}
+
+LONG GetLong(const BYTE* in)
+{
+    ULONG bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<ULONG>(in[i]) << (8 * i);
+    return static_cast<LONG>(bits);
+}
+
+// The stored "Winpos" record: fl, cy, cx, y, x, hwndInsertBehind, hwnd and two reserved words.
+using SwpBytes = std::array<BYTE, 36>;
+
+SwpBytes EncodeSwp(const SWP& swp)
+{
+    SwpBytes bytes{};
+    const std::array<ULONG, 9> words = {swp.fl,
+                                        static_cast<ULONG>(swp.cy),
+                                        static_cast<ULONG>(swp.cx),
+                                        static_cast<ULONG>(swp.y),
+                                        static_cast<ULONG>(swp.x),
+                                        swp.hwndInsertBehind,
+                                        swp.hwnd,
+                                        swp.ulReserved1,
+                                        swp.ulReserved2};
+    for (std::size_t i = 0; i < words.size(); ++i)
+        PutLong(&bytes[4 * i], static_cast<LONG>(words[i]));
+    return bytes;
+}
+
+// Only the position and size are taken; the state flags and handles of an earlier run mean
+// nothing now.
+SWP DecodeSwp(const SwpBytes& bytes)
+{
+    SWP swp{};
+    swp.cy = GetLong(&bytes[4]);
+    swp.cx = GetLong(&bytes[8]);
+    swp.y = GetLong(&bytes[12]);
+    swp.x = GetLong(&bytes[16]);
+    return swp;
+}
+
+// The value of key when the profile delivers all of the size asked; a shorter value would
+// leave part of the field unset, so it counts as missing.
+template <std::size_t N>
+std::optional<std::array<BYTE, N>> Read(PCSZ key)
+{
+    std::array<BYTE, N> bytes{};
+    ULONG length = N;
+    if (!PrfQueryProfileData(HINI_USERPROFILE, kApp, key, bytes.data(), &length) || length < N)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<LONG> ReadLong(PCSZ key)
+{
+    const auto bytes = Read<4>(key);
+    return bytes ? std::optional<LONG>(GetLong(bytes->data())) : std::nullopt;
+}
+
+// Any non-zero flag counts as set, as the toggles read it, and is kept as 1.
+LONG ReadFlag(PCSZ key, LONG fallback)
+{
+    const auto value = ReadLong(key);
+    return value ? static_cast<LONG>(*value != 0) : fallback;
+}
+
+// The monitor divides by the interval and sleeps for it: keep it within what the Interval
+// dialog offers.
+LONG ReadInterval()
+{
+    const auto value = ReadLong("Winint");
+    return value ? std::clamp(*value, kMinInterval, kMaxInterval) : kMinInterval;
+}
+
+// A font name must end within the field and not be empty; anything else gives the default.
+void ReadFont()
+{
+    std::array<char, sizeof settings.font> name{};
+    ULONG length = name.size();
+    const bool usable = PrfQueryProfileData(HINI_USERPROFILE, kApp, "font", name.data(), &length) &&
+                        std::memchr(name.data(), '\0', length) != nullptr && name[0] != '\0';
+    std::strcpy(settings.font, usable ? name.data() : kDefaultFont);
+}
+
+// A position with no width or height would give an invisible window: use the default.
+SWP ReadWinPos()
+{
+    if (const auto bytes = Read<36>("Winpos")) {
+        const SWP swp = DecodeSwp(*bytes);
+        if (swp.cx > 0 && swp.cy > 0)
+            return swp;
+    }
+    SWP swp{};
+    swp.x = desktopRect.xLeft + 2;
+    swp.y = desktopRect.yTop - 46;
+    swp.cx = 248;
+    swp.cy = 44;
+    return swp;
+}
+
+void Write(PCSZ key, const void* data, ULONG length)
+{
+    PrfWriteProfileData(HINI_USERPROFILE, kApp, key, data, length);
+}
+
+void WriteLong(PCSZ key, LONG value)
+{
+    std::array<BYTE, 4> bytes{};
+    PutLong(bytes.data(), value);
+    Write(key, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+void LoadSettings()
+{
+    settings.winFramed = ReadFlag("WinFramed", 0);
+    settings.winInt = ReadInterval();
+    settings.winFloat = ReadFlag("Winfloat", 0);
+    settings.winList = ReadFlag("Winlist", 1);
+    ReadFont();
+    if (!keepDefaultColours) {
+        settings.backColour = ReadLong("backcolour").value_or(SYSCLR_ENTRYFIELD);
+        settings.fontColour = ReadLong("fontcolour").value_or(CLR_BLACK);
+    }
+    settings.winPos = ReadWinPos();
+}
+
+void WriteSettings()
+{
+    const SwpBytes winPos = EncodeSwp(settings.winPos);
+    Write("Winpos", winPos.data(), winPos.size());
+    WriteLong("Winint", settings.winInt);
+    WriteLong("Winfloat", settings.winFloat);
+    WriteLong("WinFramed", settings.winFramed);
+    WriteLong("Winlist", settings.winList);
+    // The text with its NUL; a field filled to the end is cut so that it still has one.
+    std::array<char, sizeof settings.font> font{};
+    std::memcpy(font.data(), settings.font, font.size() - 1);
+    Write("font", font.data(), static_cast<ULONG>(std::strlen(font.data()) + 1));
+    WriteLong("backcolour", settings.backColour);
+    WriteLong("fontcolour", settings.fontColour);
+}

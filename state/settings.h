@@ -1,0 +1,37 @@
+// The eight values the program remembers between runs, kept in the user profile under the
+// application "zelquorbit", one key per field. Loaded once at start and saved on close, both on
+// the main thread; while the program runs, changes go to this record only.
+//
+// The main thread writes every field. The MonitorThread reads winInt and winList, the
+// AnimationThread winInt, the TopmostKeeper winFloat; those words are atomic. font and winPos
+// are used on the main thread only.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+#include <atomic>
+
+inline constexpr LONG kMinInterval = 1;
+inline constexpr LONG kMaxInterval = 30;
+
+struct Settings {
+    std::atomic<LONG> winFramed{0};  // "WinFramed": the frame has title bar, menus and buttons
+    std::atomic<LONG> winInt{1};     // "Winint": update interval in seconds, 1 to 30
+    std::atomic<LONG> winFloat{0};   // "Winfloat": the window floats on top
+    std::atomic<LONG> winList{1};    // "Winlist": the title follows the connection
+    char font[50] = "10.System VIO"; // "font": point size, full stop, face name
+    // "backcolour", "fontcolour": RGB 0x00RRGGBB, or a negative colour index. These start
+    // values remain when the saved colours are not loaded ("/defcolour").
+    std::atomic<LONG> backColour{-47};
+    std::atomic<LONG> fontColour{0};
+    SWP winPos{}; // "Winpos": the frame's position and size
+};
+
+extern Settings settings;
+
+// Reads every field from the user profile, or its default where the profile has no usable
+// value. Needs desktopRect and keepDefaultColours set.
+void LoadSettings();
+
+// Writes every field as the record holds it. Failed writes leave the old stored values.
+void WriteSettings();

@@ -1,0 +1,255 @@
+#include "state/settings.h"
+
+#include "platform/prf.h"
+#include "platform/profile/profile_text.h"
+#include "state/globals.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr PCSZ kApp = "zelquorbit";
+
+std::string Le(LONG value)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>(static_cast<ULONG>(value) >> (8 * i)));
+    return bytes;
+}
+
+std::string Swp(ULONG fl, LONG cy, LONG cx, LONG y, LONG x, ULONG behind, ULONG hwnd)
+{
+    return Le(static_cast<LONG>(fl)) + Le(cy) + Le(cx) + Le(y) + Le(x) + Le(static_cast<LONG>(behind)) +
+           Le(static_cast<LONG>(hwnd)) + Le(0) + Le(0);
+}
+
+class SettingsTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        desktopRect = {100, 50, 1380, 850};
+        keepDefaultColours = 0;
+    }
+
+    static void Store(PCSZ key, const std::string& bytes)
+    {
+        ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, kApp, key, bytes.data(), static_cast<ULONG>(bytes.size())));
+    }
+
+    static std::string Stored(PCSZ key)
+    {
+        ULONG size = 0;
+        if (!PrfQueryProfileSize(HINI_USERPROFILE, kApp, key, &size))
+            return "<missing>";
+        std::string bytes(size, '\0');
+        PrfQueryProfileData(HINI_USERPROFILE, kApp, key, bytes.data(), &size);
+        return bytes;
+    }
+
+    static void ExpectDefaultPosition()
+    {
+        EXPECT_EQ(settings.winPos.x, 102);
+        EXPECT_EQ(settings.winPos.y, 804);
+        EXPECT_EQ(settings.winPos.cx, 248);
+        EXPECT_EQ(settings.winPos.cy, 44);
+        EXPECT_EQ(settings.winPos.fl, 0u);
+        EXPECT_EQ(settings.winPos.hwnd, 0u);
+    }
+
+    static void ExpectDefaults()
+    {
+        EXPECT_EQ(settings.winFramed, 0);
+        EXPECT_EQ(settings.winInt, 1);
+        EXPECT_EQ(settings.winFloat, 0);
+        EXPECT_EQ(settings.winList, 1);
+        EXPECT_STREQ(settings.font, "10.System VIO");
+        EXPECT_EQ(settings.backColour, -47);
+        EXPECT_EQ(settings.fontColour, -1);
+        ExpectDefaultPosition();
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsTest, FirstRunGivesTheDefaults)
+{
+    LoadSettings();
+    ExpectDefaults();
+}
+
+TEST_F(SettingsTest, WrittenSettingsLoadBack)
+{
+    settings.winFramed = 1;
+    settings.winInt = 17;
+    settings.winFloat = 1;
+    settings.winList = 0;
+    std::strcpy(settings.font, "8.Helv");
+    settings.backColour = 0x00123456;
+    settings.fontColour = -2;
+    settings.winPos = {0x8000, 60, 300, 400, 500, 3, 0x10005, 7, 8};
+    WriteSettings();
+
+    settings.winFramed = 0;
+    settings.winInt = 1;
+    settings.winFloat = 0;
+    settings.winList = 1;
+    std::strcpy(settings.font, "x");
+    settings.backColour = 0;
+    settings.fontColour = 0;
+    settings.winPos = {};
+    LoadSettings();
+
+    EXPECT_EQ(settings.winFramed, 1);
+    EXPECT_EQ(settings.winInt, 17);
+    EXPECT_EQ(settings.winFloat, 1);
+    EXPECT_EQ(settings.winList, 0);
+    EXPECT_STREQ(settings.font, "8.Helv");
+    EXPECT_EQ(settings.backColour, 0x00123456);
+    EXPECT_EQ(settings.fontColour, -2);
+    EXPECT_EQ(settings.winPos.x, 500);
+    EXPECT_EQ(settings.winPos.y, 400);
+    EXPECT_EQ(settings.winPos.cx, 300);
+    EXPECT_EQ(settings.winPos.cy, 60);
+}
+
+TEST_F(SettingsTest, StoredFormIsLittleEndianWithTheFontNul)
+{
+    LoadSettings();
+    std::strcpy(settings.font, "12.Courier");
+    settings.backColour = 0x00A0B0C0;
+    settings.winPos = {0x1, 44, 248, -10, -20, 3, 0x20001, 0, 0};
+    WriteSettings();
+
+    EXPECT_EQ(Stored("font"), "12.Courier\0"s);
+    EXPECT_EQ(Stored("Winint"), "\x01\0\0\0"s);
+    EXPECT_EQ(Stored("WinFramed"), "\0\0\0\0"s);
+    EXPECT_EQ(Stored("Winlist"), "\x01\0\0\0"s);
+    EXPECT_EQ(Stored("backcolour"), "\xC0\xB0\xA0\0"s);
+    EXPECT_EQ(Stored("fontcolour"), "\xFF\xFF\xFF\xFF"s);
+    EXPECT_EQ(Stored("Winpos"), Swp(0x1, 44, 248, -10, -20, 3, 0x20001));
+}
+
+TEST_F(SettingsTest, FontFillingItsFieldIsStoredCutWithItsNul)
+{
+    LoadSettings();
+    std::memset(settings.font, 'A', sizeof settings.font);
+    WriteSettings();
+    EXPECT_EQ(Stored("font"), std::string(49, 'A') + '\0');
+}
+
+TEST_F(SettingsTest, KeysAreWrittenInSaveOrder)
+{
+    LoadSettings();
+    WriteSettings();
+    ULONG size = 0;
+    ASSERT_TRUE(PrfQueryProfileSize(HINI_USERPROFILE, kApp, nullptr, &size));
+    std::string names(size, '\0');
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, kApp, nullptr, names.data(), &size));
+    EXPECT_EQ(names, "Winpos\0Winint\0Winfloat\0WinFramed\0Winlist\0font\0backcolour\0fontcolour\0"s);
+}
+
+TEST_F(SettingsTest, DefColourKeepsStartColoursAndWritesThemOverTheSavedOnes)
+{
+    Store("backcolour", Le(0x00FF0000));
+    Store("fontcolour", Le(0x0000FF00));
+    keepDefaultColours = 1;
+    LoadSettings();
+    EXPECT_EQ(settings.backColour, -47);
+    EXPECT_EQ(settings.fontColour, 0);
+    WriteSettings();
+    EXPECT_EQ(Stored("backcolour"), Le(-47));
+    EXPECT_EQ(Stored("fontcolour"), Le(0));
+}
+
+TEST_F(SettingsTest, SavedColoursAreLoadedWithoutDefColour)
+{
+    Store("backcolour", Le(0x00FF0000));
+    Store("fontcolour", Le(-40));
+    LoadSettings();
+    EXPECT_EQ(settings.backColour, 0x00FF0000);
+    EXPECT_EQ(settings.fontColour, -40);
+}
+
+TEST_F(SettingsTest, DamagedProfileIsKeptAsideAndTheDefaultsApply)
+{
+    const std::string damaged = "[zelquorbit\nWinint = \"\\x05\\x00\\x00\\x00\"\n\x01\x02\x03 garbage\n";
+    WriteFile(UserProfileFile(), damaged);
+    LoadSettings();
+    ExpectDefaults();
+    WriteSettings();
+    EXPECT_EQ(ReadFile(UserProfileFile().string() + ".damaged-1"), damaged);
+    const auto rewritten = platform::ParseProfile(ReadFile(UserProfileFile()));
+    EXPECT_FALSE(rewritten.damaged);
+    EXPECT_EQ(*rewritten.data.Find(kApp, "Winint"), Le(1));
+}
+
+// Stored values the program itself never writes, and what they load as.
+struct StoredCase {
+    const char* name;
+    PCSZ key;
+    std::string bytes;
+    std::function<std::string()> field;
+    std::string expected;
+
+    friend void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SettingsStored : public SettingsTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(SettingsStored, LoadsAsAUsableValue)
+{
+    Store(GetParam().key, GetParam().bytes);
+    LoadSettings();
+    EXPECT_EQ(GetParam().field(), GetParam().expected);
+}
+
+namespace {
+std::string Interval() { return std::to_string(settings.winInt); }
+std::string Framed() { return std::to_string(settings.winFramed); }
+std::string Floating() { return std::to_string(settings.winFloat); }
+std::string Listed() { return std::to_string(settings.winList); }
+std::string Back() { return std::to_string(settings.backColour); }
+std::string Font() { return settings.font; }
+std::string Position()
+{
+    const SWP& p = settings.winPos;
+    return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.cx) + "x" +
+           std::to_string(p.cy) + " fl=" + std::to_string(p.fl) + " hwnd=" + std::to_string(p.hwnd);
+}
+constexpr const char* kDefaultPosition = "102,804 248x44 fl=0 hwnd=0";
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsStored,
+    ::testing::Values(
+        StoredCase{"IntervalInRange", "Winint", Le(30), Interval, "30"},
+        StoredCase{"IntervalZero", "Winint", Le(0), Interval, "1"},
+        StoredCase{"IntervalNegative", "Winint", Le(-3), Interval, "1"},
+        StoredCase{"IntervalTooLong", "Winint", Le(31), Interval, "30"},
+        StoredCase{"IntervalShortValue", "Winint", "\x05\x00"s, Interval, "1"},
+        StoredCase{"IntervalLongValueTakesLeadingBytes", "Winint", Le(7) + "xx", Interval, "7"},
+        StoredCase{"FramedTwo", "WinFramed", Le(2), Framed, "1"},
+        StoredCase{"FloatAllBits", "Winfloat", Le(-1), Floating, "1"},
+        StoredCase{"ListOff", "Winlist", Le(0), Listed, "0"},
+        StoredCase{"ListEmptyValue", "Winlist", "", Listed, "1"},
+        StoredCase{"ColourShortValue", "backcolour", "\x01\x02\x03"s, Back, "-47"},
+        StoredCase{"FontWithoutNul", "font", std::string(60, 'F'), Font, "10.System VIO"},
+        StoredCase{"FontEndingWithoutNul", "font", "8.Helv", Font, "10.System VIO"},
+        StoredCase{"FontEmpty", "font", "\0"s, Font, "10.System VIO"},
+        StoredCase{"FontFillingTheField", "font", std::string(49, 'F') + '\0', Font, std::string(49, 'F')},
+        StoredCase{"PositionKeepsOnlyPlaceAndSize", "Winpos", Swp(0x8000, 50, 260, 10, 20, 3, 0x10001), Position,
+                   "20,10 260x50 fl=0 hwnd=0"},
+        StoredCase{"PositionZeroWidth", "Winpos", Swp(0, 44, 0, 10, 20, 0, 0), Position, kDefaultPosition},
+        StoredCase{"PositionNegativeHeight", "Winpos", Swp(0, -44, 248, 10, 20, 0, 0), Position, kDefaultPosition},
+        StoredCase{"PositionShortRecord", "Winpos", Swp(0, 44, 248, 10, 20, 0, 0).substr(0, 20), Position,
+                   kDefaultPosition}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,117 @@
+#include "window/main_window.h"
+
+#include "dialogs/resource_ids.h"
+#include "monitor/interface_table.h"
+#include "platform/pmgpi.h"
+#include "platform/resources.h"
+#include "state/globals.h"
+#include "state/settings.h"
+#include "state/show_pm_error.h"
+#include "window/client_window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+ULONG frameFlags = FCF_ICON | FCF_TASKLIST | FCF_BORDER | FCF_SIZEBORDER;
+FramePos framePos{};
+HPS cachehps = NULLHANDLE;
+LONG lineHeight = 0;
+LONG charWidth = 0;
+
+namespace {
+
+[[noreturn]] void FailStart(PCSZ what, ERRORID error)
+{
+    ShowPmError(error, what, HWND_DESKTOP);
+    std::exit(kStartupFailure);
+}
+
+void SetColourParam(HWND hwnd, ULONG id, LONG colour)
+{
+    WinSetPresParam(hwnd, id, sizeof colour, &colour);
+}
+
+} // namespace
+
+FramePos PlaceInsideDesktop(FramePos pos, const RECTL& desktop)
+{
+    if (pos.x + pos.cx > desktop.xRight)
+        pos.x = desktop.xRight - pos.cx - 2;
+    if (pos.y + pos.cy > desktop.yTop)
+        pos.y = desktop.yTop - pos.cy - 2;
+    return pos;
+}
+
+void SetCheckMark(HWND menu, USHORT item, LONG flag)
+{
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, flag ? MIA_CHECKED : 0));
+}
+
+void CreateMainWindow()
+{
+    if (settings.winFramed)
+        frameFlags |= kDecorationFlags;
+    else
+        frameFlags &= ~kDecorationFlags;
+
+    HWND client = NULLHANDLE;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_DISABLED, &frameFlags, kClientClass,
+                                          CopyTitleText(LockTableTexts()).data(), 0, NULLHANDLE, kFrameResources,
+                                          &client);
+    if (frame == NULLHANDLE)
+        FailStart("hwndFrame is NULL. WinGetLastError", WinGetLastError(mainHab));
+    hwndFrame = frame;
+    hwndClient = client;
+
+    WinSetPresParam(hwndClient, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(settings.font) + 1),
+                    settings.font);
+    SetColourParam(hwndClient, PP_BACKGROUNDCOLORINDEX, settings.backColour);
+    SetColourParam(hwndClient, PP_FOREGROUNDCOLORINDEX, settings.fontColour);
+
+    RecreateCachedPs();
+    if (cachehps == NULLHANDLE)
+        FailStart("cachehps is NULL. WinGetLastError", WinGetLastError(mainHab));
+
+    FONTMETRICS metrics{};
+    GpiQueryFontMetrics(cachehps, sizeof metrics, &metrics);
+    lineHeight = metrics.lMaxBaselineExt;
+    charWidth = metrics.lAveCharWidth;
+
+    framePos = PlaceInsideDesktop(
+        FramePos{settings.winPos.x, settings.winPos.y, settings.winPos.cx, settings.winPos.cy},
+        desktopRect);
+    WinSetWindowPos(hwndFrame, HWND_TOP, framePos.x, framePos.y, framePos.cx, framePos.cy,
+                    SWP_SIZE | SWP_MOVE | SWP_ACTIVATE);
+
+    if (settings.winFramed) {
+        const HWND menu = WinWindowFromID(hwndFrame, FID_MENU);
+        SetCheckMark(menu, kCmdTitlebar, settings.winFramed);
+        SetCheckMark(menu, kCmdFloatOnTop, settings.winFloat);
+        SetCheckMark(menu, kCmdWindowList, settings.winList);
+    }
+
+    WinEnableWindowUpdate(hwndFrame, TRUE);
+    WinEnableWindow(hwndFrame, TRUE);
+}
+
+void RecreateCachedPs()
+{
+    if (cachehps != NULLHANDLE) {
+        for (HBITMAP& bitmap : animationBitmaps) {
+            if (bitmap != NULLHANDLE) {
+                GpiDeleteBitmap(bitmap);
+                bitmap = NULLHANDLE;
+            }
+        }
+        WinReleasePS(cachehps);
+        cachehps = NULLHANDLE;
+    }
+    cachehps = WinGetPS(hwndClient);
+    if (cachehps == NULLHANDLE)
+        return;
+    GpiCreateLogColorTable(cachehps, 0, LCOLF_RGB, 0, 0, nullptr);
+    constexpr std::array<ULONG, 3> kAnimationOrder = {kBmpLampsLit, kBmpLeftLampLit, kBmpLampsDark};
+    for (size_t i = 0; i < animationBitmaps.size(); ++i)
+        animationBitmaps[i] = GpiLoadBitmap(cachehps, NULLHANDLE, kAnimationOrder[i], 0, 0);
+}

@@ -1,0 +1,39 @@
+// The main window: its frame and client, the cached presentation space the client draws with,
+// and the font metrics. Built at start and rebuilt by the title-bar toggle, on the main thread.
+#pragma once
+
+#include "platform/pmwin.h"
+
+#include <array>
+
+struct FramePos {
+    LONG x;
+    LONG y;
+    LONG cx;
+    LONG cy;
+};
+
+inline constexpr ULONG kDecorationFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON;
+
+extern ULONG frameFlags;     // kept between creations
+extern FramePos framePos;    // where the frame was last put
+extern HPS cachehps;         // the client's presentation space, in RGB colour mode
+extern LONG lineHeight;      // the font's maximum baseline extent
+extern LONG charWidth;       // the font's average character width
+
+// Creates the frame and client at the saved place with the saved font and colours; ends the
+// process with exit code 8 when the frame or the presentation space cannot be had.
+void CreateMainWindow();
+
+// Gets the client's presentation space anew, in RGB mode, with the animation bitmaps loaded.
+void RecreateCachedPs();
+
+// Takes the frame's current position and size into winPos, then writes every field.
+void SaveSettings();
+
+// Sets or clears the check mark of a menu item (searched in submenus too).
+void SetCheckMark(HWND menu, USHORT item, LONG flag);
+
+// Where a frame of the given place must go to stand inside the desktop at its right and top
+// edges, with a 2-pixel margin; the left and bottom edges are not tested.
+FramePos PlaceInsideDesktop(FramePos pos, const RECTL& desktop);
