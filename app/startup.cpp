@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/options.h"
+#include "dialogs/animation.h"
 #include "dialogs/resources.h"
 #include "monitor/monitor_thread.h"
 #include "platform/dos.h"
@@ -12,12 +13,6 @@
 #include "window/topmost_keeper.h"
 
 #include <cstdlib>
-
-namespace {
-
-constexpr ULONG kThreadStack = 32768;
-
-} // namespace
 
 int TarnwickMain(int argc, const char* const argv[])
 {
@@ -48,5 +43,8 @@ int TarnwickMain(int argc, const char* const argv[])
     if (cachehps != NULLHANDLE)
         WinReleasePS(cachehps);
     WinDestroyMsgQueue(mainHmq);
+    // After the queue: a picture change the thread is still sending is then refused, not
+    // left waiting for this thread.
+    EndAnimation();
     return static_cast<int>(WinTerminate(mainHab));
 }

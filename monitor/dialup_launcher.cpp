@@ -2,6 +2,7 @@
 
 #include "platform/prf.h"
 #include "platform/wpobject.h"
+#include "state/object_list.h"
 #include "state/show_pm_error.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr PCSZ kObjectProfile = "QUARLOX.INI";
-constexpr PCSZ kObjectApp = "Objectids";
 constexpr std::string_view kOpenOperation = "WinOpenObject ";
 
 // Opens the object the ID names, or says that no object has it. The ID is used whole however

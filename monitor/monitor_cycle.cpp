@@ -139,7 +139,7 @@ void LaunchForNewDialup(const MonitorState& s, Launcher launch)
 
 LONG MonitorInterval(const MonitorInputs& in)
 {
-    return std::clamp(in.interval->load(), kMinInterval, kMaxInterval);
+    return ClampedInterval(in.interval->load());
 }
 
 void MonitorCycle(MonitorState& s, const MonitorInputs& in)

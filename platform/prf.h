@@ -22,3 +22,19 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, void* pBuffer, ULO
 // With a key and data: creates or replaces the value. With a key and no data: deletes the key.
 // With no key and no data: deletes the whole application.
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen);
+
+// One key and its value, for a write of several keys at once.
+struct PRFKEYVALUE {
+    PCSZ pszKey;
+    const void* pData;
+    ULONG cbData;
+};
+
+// The application keeps only the keys written.
+inline constexpr ULONG PRFWK_REPLACEAPP = 0x0001;
+
+// Writes count keys of one application in a single replacement of the file: a crash or a full
+// disk leaves either every old value or every new one. With PRFWK_REPLACEAPP the application
+// holds exactly these keys afterwards, and none deletes it; otherwise its other keys stay. A
+// key given twice stands once, at its first place, with its last value.
+BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYVALUE* keys, ULONG count, ULONG flOptions);

@@ -94,7 +94,7 @@ LONG ReadFlag(PCSZ key, LONG fallback)
 LONG ReadInterval()
 {
     const auto value = ReadLong("Winint");
-    return value ? std::clamp(*value, kMinInterval, kMaxInterval) : kMinInterval;
+    return value ? ClampedInterval(*value) : kMinInterval;
 }
 
 // A font name must end within the field and not be empty; anything else gives the default.

@@ -1,5 +1,6 @@
 #include "window/client_window.h"
 
+#include "dialogs/dialogs.h"
 #include "dialogs/resource_ids.h"
 #include "monitor/interface_table.h"
 #include "state/globals.h"
@@ -22,11 +23,29 @@ void MarkMenuBar(USHORT item, LONG flag)
     SetCheckMark(WinWindowFromID(hwndFrame, FID_MENU), item, flag);
 }
 
+// The dialog runs modally; the Startup-objects dialog finds itself through currentDialog while
+// it runs. A dialog that cannot be loaded leaves no window, and the calls after fail at once.
+void RunLoadedDialog(PFNWP procedure, ULONG id)
+{
+    currentDialog = WinLoadDlg(HWND_DESKTOP, hwndClient, procedure, NULLHANDLE, id, nullptr);
+    WinProcessDlg(currentDialog);
+    WinDestroyWindow(currentDialog);
+}
+
 void Command(HWND hwnd, USHORT id)
 {
     switch (id) {
     case kCmdExit:
         WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+        break;
+    case kCmdInterval:
+        RunLoadedDialog(IntervalDialog, kIntervalDialog);
+        break;
+    case kCmdStartup:
+        RunLoadedDialog(StartupObjectsDialog, kStartupDialog);
+        break;
+    case kCmdAbout:
+        WinDlgBox(HWND_DESKTOP, hwndClient, AboutDialog, NULLHANDLE, kAboutDialog, nullptr);
         break;
     case kCmdFloatOnTop:
         settings.winFloat = Toggled(settings.winFloat);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
 
@@ -18,6 +20,20 @@ struct ThreadStart {
     PFNTHREAD pfn;
     ULONG param;
 };
+
+// A pthread_t does not fit the 32-bit thread id, so ids are numbers of the layer's own that
+// name the threads not yet waited for.
+struct ThreadTable {
+    std::mutex lock;
+    TID next = 1;
+    std::map<TID, pthread_t> joinable;
+};
+
+ThreadTable& Threads()
+{
+    static ThreadTable table;
+    return table;
+}
 
 void* RunThread(void* arg)
 {
@@ -39,7 +55,6 @@ APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG /*flag*/, UL
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0)
         return ERROR_NOT_ENOUGH_MEMORY;
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_attr_setstacksize(&attr, std::max<size_t>(cbStack, kMinimumStack));
     auto start = std::make_unique<ThreadStart>(ThreadStart{pfn, param});
     pthread_t thread;
@@ -48,7 +63,27 @@ APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG /*flag*/, UL
     if (rc != 0)
         return ERROR_MAX_THRD_EXCEEDED;
     start.release(); // the thread owns it now
+    ThreadTable& threads = Threads();
+    const std::scoped_lock hold(threads.lock);
+    const TID tid = threads.next++;
+    threads.joinable.emplace(tid, thread);
     if (ptid)
-        *ptid = static_cast<TID>(thread);
+        *ptid = tid;
+    return NO_ERROR;
+}
+
+APIRET DosWaitThread(TID* ptid, ULONG /*option*/)
+{
+    ThreadTable& threads = Threads();
+    pthread_t thread;
+    {
+        const std::scoped_lock hold(threads.lock);
+        const auto found = ptid ? threads.joinable.find(*ptid) : threads.joinable.end();
+        if (found == threads.joinable.end())
+            return ERROR_INVALID_THREADID;
+        thread = found->second;
+        threads.joinable.erase(found);
+    }
+    pthread_join(thread, nullptr);
     return NO_ERROR;
 }

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -166,19 +168,55 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, void* pBuffer, ULO
     return TRUE;
 }
 
+namespace {
+
+// Empty names are refused: an empty key would read back as a lone NUL in the key list, where
+// callers take it for the end of the list.
+bool ValidKey(PCSZ key)
+{
+    return key != nullptr && *key != '\0';
+}
+
+bool ValidValue(const void* data, ULONG length)
+{
+    return data == nullptr || length <= kMaxValueSize;
+}
+
+// The file an application of hini is written to, or nullptr with the error recorded.
+std::shared_ptr<ProfileFile> WritableFile(HINI hini, PCSZ app)
+{
+    // The catalogue is the host's, computed on every read; it is never written to the file.
+    if (hini == HINI_USERPROFILE && platform::IsCatalogueApp(app)) {
+        Fail(PMERR_INI_WRITE_FAIL);
+        return nullptr;
+    }
+    auto file = Resolve(hini);
+    if (file == nullptr)
+        Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    return file;
+}
+
+// Sets the value; false when it is already the stored one, so an unchanged file is not
+// rewritten.
+bool SetValue(ProfileData& data, const std::string& app, PCSZ key, const void* value, ULONG length)
+{
+    const std::string_view bytes(static_cast<const char*>(value), length);
+    if (const std::string* old = data.Find(app, key); old != nullptr && *old == bytes)
+        return false;
+    data.Set(app, key, bytes);
+    return true;
+}
+
+} // namespace
+
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen)
 {
-    // Empty names are refused: an empty key would read back as a lone NUL in the key list,
-    // where callers take it for the end of the list.
-    if (pszApp == nullptr || *pszApp == '\0' || (pszKey != nullptr && *pszKey == '\0') ||
-        (pszKey == nullptr && pData != nullptr) || (pData != nullptr && cchDataLen > kMaxValueSize))
+    if (!ValidKey(pszApp) || (pszKey != nullptr && !ValidKey(pszKey)) || (pszKey == nullptr && pData != nullptr) ||
+        !ValidValue(pData, cchDataLen))
         return Fail(PMERR_INVALID_PARAMETERS);
-    // The catalogue is the host's, computed on every read; it is never written to the file.
-    if (hini == HINI_USERPROFILE && platform::IsCatalogueApp(pszApp))
-        return Fail(PMERR_INI_WRITE_FAIL);
-    const auto file = Resolve(hini);
+    const auto file = WritableFile(hini, pszApp);
     if (file == nullptr)
-        return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+        return FALSE;
 
     const std::string app(pszApp);
     const bool written = file->Update([&](ProfileData& data) {
@@ -186,11 +224,39 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
             return data.EraseApp(app);
         if (pData == nullptr)
             return data.EraseKey(app, pszKey);
-        const std::string value(static_cast<const char*>(pData), cchDataLen);
-        if (const std::string* old = data.Find(app, pszKey); old != nullptr && *old == value)
-            return false;
-        data.Set(app, pszKey, value);
-        return true;
+        return SetValue(data, app, pszKey, pData, cchDataLen);
+    });
+    return written ? TRUE : Fail(PMERR_INI_WRITE_FAIL);
+}
+
+BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYVALUE* keys, ULONG count, ULONG flOptions)
+{
+    if (!ValidKey(pszApp) || (keys == nullptr && count > 0))
+        return Fail(PMERR_INVALID_PARAMETERS);
+    const std::span<const PRFKEYVALUE> given(keys, count);
+    if (!std::ranges::all_of(given, [](const PRFKEYVALUE& k) { return ValidKey(k.pszKey) && k.pData != nullptr && ValidValue(k.pData, k.cbData); }))
+        return Fail(PMERR_INVALID_PARAMETERS);
+    const auto file = WritableFile(hini, pszApp);
+    if (file == nullptr)
+        return FALSE;
+
+    const std::string app(pszApp);
+    const bool written = file->Update([&](ProfileData& data) {
+        if (flOptions & PRFWK_REPLACEAPP) {
+            // Compared as a whole, so a list written again unchanged leaves the file alone.
+            ProfileData wanted = data;
+            wanted.EraseApp(app);
+            for (const PRFKEYVALUE& k : given)
+                wanted.Set(app, k.pszKey, std::string_view(static_cast<const char*>(k.pData), k.cbData));
+            if (wanted == data)
+                return false;
+            data = std::move(wanted);
+            return true;
+        }
+        bool changed = false;
+        for (const PRFKEYVALUE& k : given)
+            changed = SetValue(data, app, k.pszKey, k.pData, k.cbData) || changed;
+        return changed;
     });
     return written ? TRUE : Fail(PMERR_INI_WRITE_FAIL);
 }

@@ -1,0 +1,18 @@
+// The three dialogs the window's commands open, and the dialog window the Startup-objects
+// dialog addresses while it runs.
+#pragma once
+
+#include "platform/pmwin.h"
+
+// The Interval or Startup-objects dialog last loaded; written by the window procedure on the
+// main thread when the load returns, so it is not yet set during WM_INITDLG.
+extern HWND currentDialog;
+
+// The version line and the animated modem; any command closes it.
+MRESULT AboutDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Sets the update interval: OK takes the spin button's value into winInt.
+MRESULT IntervalDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Edits the list of desktop objects opened when a dial-up connection comes up.
+MRESULT StartupObjectsDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,0 +1,24 @@
+#include "dialogs/dialogs.h"
+#include "dialogs/resource_ids.h"
+#include "state/settings.h"
+
+MRESULT IntervalDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    const HWND spin = WinWindowFromID(dialog, kCtlIntervalSpin);
+    switch (msg) {
+    case WM_INITDLG:
+        WinSendMsg(spin, SPBM_SETLIMITS, MPFROMLONG(kMaxInterval), MPFROMLONG(kMinInterval));
+        // A stored interval outside the limits shows as the one the program actually uses.
+        WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(ClampedInterval(settings.winInt)), 0);
+        break;
+    case WM_COMMAND:
+        // Cancel, Esc and Close keep the interval as it was.
+        if (SHORT1FROMMP(mp1) == kCtlOk) {
+            LONG value = settings.winInt;
+            WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
+            settings.winInt = value;
+        }
+        break;
+    }
+    return WinDefDlgProc(dialog, msg, mp1, mp2);
+}
