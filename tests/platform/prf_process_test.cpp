@@ -119,3 +119,29 @@ TEST_F(PrfProcesses, WriterKilledMidWriteLeavesTheOldOrTheNewValue)
         EXPECT_NO_THROW((void)std::stoul(value->substr(0, colon)));
     }
 }
+
+TEST_F(PrfProcesses, WriterOfSeveralKeysKilledLeavesAllOldOrAllNew)
+{
+    constexpr int kKeys = 2000;
+    std::mt19937 random(54321);
+    std::uniform_int_distribution<int> delayMs(5, 60);
+    for (int round = 0; round < 8; ++round) {
+        const pid_t writer = StartWriter({kFile, "list", "object", std::to_string(-kKeys)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        ::kill(writer, SIGKILL);
+        const int status = WaitFor(writer);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+        const auto parsed = ParseFile();
+        EXPECT_FALSE(parsed.damaged) << "round " << round;
+        ExpectBystanderIntact(parsed.data);
+        const platform::ProfileApp* list = parsed.data.Apps().Find("list");
+        if (list == nullptr)
+            continue; // killed before its first write completed; the file is the old one
+        // One write's keys, every one of them, all with that write's round.
+        ASSERT_EQ(list->Entries().size(), static_cast<std::size_t>(kKeys)) << "round " << round;
+        const std::string& first = list->Entries().front().value;
+        for (const auto& entry : list->Entries())
+            EXPECT_EQ(entry.value, first) << entry.name;
+    }
+}

@@ -130,6 +130,31 @@ TEST_F(Prf, DeletingAnApplicationLeavesTheOthers)
     EXPECT_TRUE(PrfWriteProfileData(hini_, "Objectids", nullptr, nullptr, 0));
 }
 
+// Several keys in one write: the chosen-objects list replaced as a whole, and settings written
+// beside keys they leave alone.
+TEST_F(Prf, SeveralKeysInOneWrite)
+{
+    ASSERT_TRUE(Write("Objectids", "<old>", "v"));
+    ASSERT_TRUE(Write("other", "kept", "v"));
+    const LONG colour = 0x123456;
+    const std::vector<PRFKEYVALUE> list = {{"<b>", &colour, sizeof colour},
+                                           {"<a>", &colour, sizeof colour},
+                                           {"<b>", &colour, sizeof colour}};
+    ASSERT_TRUE(PrfWriteProfileKeys(hini_, "Objectids", list.data(), static_cast<ULONG>(list.size()), PRFWK_REPLACEAPP));
+    EXPECT_EQ(Read("Objectids", nullptr), "<b>\0<a>\0"s) << "replaced, and a key given twice stands once";
+    EXPECT_EQ(Read("Objectids", "<a>"), std::string(reinterpret_cast<const char*>(&colour), sizeof colour));
+
+    const std::vector<PRFKEYVALUE> merge = {{"new", "1", 1}, {"<a>", "2", 1}};
+    ASSERT_TRUE(PrfWriteProfileKeys(hini_, "Objectids", merge.data(), static_cast<ULONG>(merge.size()), 0));
+    EXPECT_EQ(Read("Objectids", nullptr), "<b>\0<a>\0new\0"s) << "without replacing, the other keys stay";
+    EXPECT_EQ(Read("Objectids", "<a>"), "2");
+
+    ASSERT_TRUE(PrfWriteProfileKeys(hini_, "Objectids", nullptr, 0, PRFWK_REPLACEAPP));
+    EXPECT_EQ(Read(nullptr, nullptr), "other\0"s) << "an empty list deletes the application";
+    // Nothing to replace is no error either.
+    EXPECT_TRUE(PrfWriteProfileKeys(hini_, "Objectids", nullptr, 0, PRFWK_REPLACEAPP));
+}
+
 TEST_F(Prf, DeletingTheLastKeyDeletesTheApplication)
 {
     ASSERT_TRUE(Write("app", "only", "v"));
@@ -258,6 +283,24 @@ INSTANTIATE_TEST_SUITE_P(
                         return PrfWriteProfileData(h, "app", "key", huge.data(), static_cast<ULONG>(huge.size()));
                     },
                     PMERR_INVALID_PARAMETERS},
+        FailureCase{"KeysWithAnEmptyName",
+                    [](HINI h) {
+                        const PRFKEYVALUE keys[] = {{"good", "v", 1}, {"", "v", 1}};
+                        return PrfWriteProfileKeys(h, "app", keys, 2, PRFWK_REPLACEAPP);
+                    },
+                    PMERR_INVALID_PARAMETERS},
+        FailureCase{"KeysWithoutData",
+                    [](HINI h) {
+                        const PRFKEYVALUE keys[] = {{"key", nullptr, 0}};
+                        return PrfWriteProfileKeys(h, "app", keys, 1, 0);
+                    },
+                    PMERR_INVALID_PARAMETERS},
+        FailureCase{"KeysToTheCatalogue",
+                    [](HINI) {
+                        const PRFKEYVALUE keys[] = {{"key", "v", 1}};
+                        return PrfWriteProfileKeys(HINI_USERPROFILE, "PM_Abstract:Objects", keys, 1, 0);
+                    },
+                    PMERR_INI_WRITE_FAIL},
         FailureCase{"QueryNeverOpened", [](HINI) { return PrfQueryProfileSize(0x00010005, "app", "key", &size); },
                     PMERR_INVALID_INI_FILE_HANDLE},
         FailureCase{"CloseNull", [](HINI) { return PrfCloseProfile(NULLHANDLE); }, PMERR_INVALID_INI_FILE_HANDLE},

@@ -1,4 +1,5 @@
 // The window core without a display: handles, queues, sends and posts across threads.
+#include "platform/dos.h"
 #include "platform/pmerr.h"
 #include "platform/pmwin.h"
 #include "platform/testing/message_box_hook.h"
@@ -292,3 +293,20 @@ TEST_F(WindowCore, AnchorBlocksAndQueuesBelongToTheirThread)
 }
 
 } // namespace
+
+TEST(DosThreads, WaitingReturnsOnceTheThreadHasEndedAndOnlyOnce)
+{
+    static std::atomic<ULONG> seen{0};
+    seen = 0;
+    TID tid = 0;
+    ASSERT_EQ(DosCreateThread(&tid, [](ULONG param) {
+                  DosSleep(50);
+                  seen = param;
+              }, 42, CREATE_READY, 32768),
+              NO_ERROR);
+    ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
+    EXPECT_EQ(seen, 42u) << "the wait returned before the thread ended";
+    EXPECT_EQ(DosWaitThread(&tid, DCWW_WAIT), ERROR_INVALID_THREADID);
+    TID never = 0;
+    EXPECT_EQ(DosWaitThread(&never, DCWW_WAIT), ERROR_INVALID_THREADID);
+}
