@@ -1,3 +1,4 @@
+// Reading the values line of an XPM image, and choosing among a resource's images by it.
 #include "platform/core/bitmaps.h"
 
 #include <array>
