@@ -6,17 +6,29 @@
 #include "platform/base/internal.h"
 
 #include "platform/core/queue_waker.h"
+#include "platform/pmgpi.h"
 #include "platform/pmtypes.h"
+#include "platform/pmwin.h"
+#include "platform/resources.h"
 #include "platform/testing/message_box_hook.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
+struct PresentationSpace;
 struct WindowRecord;
+
+// What a display keeps of a loaded bitmap's picture. A display without pictures keeps this
+// empty base; a backend that shows bitmaps derives its own.
+class DisplayImage {
+public:
+    virtual ~DisplayImage() = default;
+};
 
 class DisplayDriver {
 public:
@@ -51,6 +63,40 @@ public:
     virtual LONG SysValue(LONG /*id*/) { return 0; }
     virtual POINTL PointerPos() { return {0, 0}; }
     virtual ULONG ShowMessageBox(const MessageBoxRequest& /*request*/) { return 0; }
+
+    // Painting, on the thread that owns ps.window. BeginPaint is true when the display has a
+    // paint of that window in progress on this thread; only then do the drawing calls follow,
+    // until the paint ends. Colours come as 0x00RRGGBB, points in window coordinates.
+    virtual bool BeginPaint(const PresentationSpace& /*ps*/) { return false; }
+    virtual void FillRect(const PresentationSpace& /*ps*/, const RECTL& /*rect*/, ULONG /*rgb*/) {}
+    virtual void DrawLine(const PresentationSpace& /*ps*/, POINTL /*from*/, POINTL /*to*/,
+                          ULONG /*rgb*/)
+    {
+    }
+    // Draws UTF-8 text with the left end of its baseline at the point.
+    virtual void DrawText(const PresentationSpace& /*ps*/, POINTL /*at*/, ULONG /*rgb*/,
+                          const std::string& /*utf8*/)
+    {
+    }
+
+    // Measuring, on any thread. A font is named "size.Face", or empty for the display's own
+    // font. Without a display every character fills one fixed cell, so layout arithmetic on
+    // the results still holds.
+    virtual LONG TextWidth(const std::string& font, const std::string& utf8);
+    // Each character's own advance, in order.
+    virtual std::vector<LONG> CharAdvances(const std::string& font, const std::string& utf8);
+    virtual FONTMETRICS FontMetrics(const std::string& font);
+    // The 0x00RRGGBB colour of CLR_DEFAULT or a SYSCLR_* index, on any thread.
+    virtual ULONG SystemColour(LONG index);
+
+    // Decodes one image of a bitmap resource at cx by cy pixels, on any thread; null when the
+    // image cannot be read.
+    virtual std::shared_ptr<const DisplayImage> DecodeImage(XpmImage image, LONG cx, LONG cy);
+
+    // Lets the user move info.rclTrack, on the display thread inside a modal loop; false when
+    // the track was cancelled, with the rectangle as it was. Without a display nobody can
+    // move it, so the track ends as a cancelled one.
+    virtual bool TrackRect(TRACKINFO& /*info*/) { return false; }
 };
 
 // The backend this program was linked with.

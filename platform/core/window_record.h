@@ -51,9 +51,6 @@ struct WindowRecord {
     const MenuTemplate* menu = nullptr;
     std::map<SHORT, ULONG> itemAttributes;
     bool destroying = false;
-
-    // The display backend's object for this window; null for object windows.
-    void* native = nullptr;
 };
 
 } // namespace platform

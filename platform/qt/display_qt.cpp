@@ -6,6 +6,7 @@
 #include "platform/pmwin.h"
 #include "platform/qt/qt_bitmaps.h"
 #include "platform/qt/qt_font.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -108,7 +109,7 @@ ULONG BoxAnswer(int button)
     }
 }
 
-class QtDisplay final : public DisplayDriver {
+class QtDisplay final : public QtGraphics {
 public:
     bool Open() override
     {
@@ -149,7 +150,6 @@ public:
             widget = BuildMenu(window, window.parent == HWND_DESKTOP ? nullptr : WidgetOf(window.parent));
             for (const auto& [item, attribute] : window.itemAttributes)
                 ShowItemAttribute(*widget, item, attribute);
-            window.native = widget.get();
             widgets_[window.hwnd] = std::move(widget);
             if (window.parent != HWND_DESKTOP) {
                 window.style |= WS_VISIBLE;
@@ -163,7 +163,6 @@ public:
             widget = std::make_unique<WindowWidget>(window.hwnd, parent, Qt::Widget);
             widget->setAcceptDrops(window.kind == WindowKind::Client);
         }
-        window.native = widget.get();
         widgets_[window.hwnd] = std::move(widget);
         ApplyPos(window, SWP_MOVE | SWP_SIZE, NULLHANDLE);
         ApplyStyle(window);
@@ -173,7 +172,6 @@ public:
     void DestroyNative(WindowRecord& window) override
     {
         widgets_.erase(window.hwnd);
-        window.native = nullptr;
     }
 
     void ApplyPos(WindowRecord& window, ULONG fl, HWND behind) override

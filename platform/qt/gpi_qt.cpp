@@ -1,99 +1,20 @@
-// Presentation spaces on Qt. A presentation space carries a window's font, the colour mode,
-// the current colour and position; it draws with the painter of the paint in progress and
-// measures with the font's metrics at any time. Presentation spaces belong to the desktop
-// thread, like the windows they draw on.
-#include "platform/base/codepage.h"
-#include "platform/core/handle_table.h"
-#include "platform/core/window_core.h"
-#include "platform/pmgpi.h"
-#include "platform/pmwin.h"
+// Presentation spaces on Qt: drawing goes to the painter of the paint in progress, measuring
+// to the font's metrics at any time.
+#include "platform/core/presentation_space.h"
 #include "platform/qt/qt_font.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_widgets.h"
-#include "platform/testing/fault_injection.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace platform {
 
 namespace {
-
-struct PresentationSpace {
-    HWND window = NULLHANDLE;
-    QFont font;
-    bool rgb = false;
-    LONG color = CLR_DEFAULT;
-    POINTL position{0, 0};
-    QPainter* painter = nullptr; // while a paint runs
-    LONG height = 0;             // of the window being painted, for turning y around
-    bool temporary = false;      // made by WinBeginPaint, released by WinEndPaint
-};
-
-HandleTable<PresentationSpace>& Spaces()
-{
-    static HandleTable<PresentationSpace> spaces;
-    return spaces;
-}
-
-std::shared_ptr<PresentationSpace> FindSpace(HPS hps)
-{
-    std::shared_ptr<PresentationSpace> ps = Spaces().Find(hps);
-    if (!ps)
-        SetLastError(PMERR_INVALID_HPS);
-    return ps;
-}
-
-// The sixteen colours of the default colour table, for presentation spaces not in RGB mode.
-constexpr std::array<QRgb, 16> kDefaultTable = {
-    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-    0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
-};
-
-QColor Resolve(const PresentationSpace& ps, LONG color)
-{
-    const QPalette palette = QApplication::palette();
-    switch (color) {
-    case CLR_BLACK:
-        return Qt::black;
-    case CLR_WHITE:
-        return Qt::white;
-    case CLR_DEFAULT:
-    case SYSCLR_WINDOWTEXT:
-        return palette.color(QPalette::WindowText);
-    case SYSCLR_ENTRYFIELD:
-        return palette.color(QPalette::Base);
-    case SYSCLR_WINDOW:
-        return palette.color(QPalette::Window);
-    default:
-        break;
-    }
-    if (color < 0)
-        return Qt::black;
-    if (ps.rgb)
-        return QColor::fromRgb(static_cast<QRgb>(color) & 0xFFFFFF);
-    return QColor::fromRgb(kDefaultTable[static_cast<size_t>(color) % kDefaultTable.size()]);
-}
-
-QString ToGlyphs(PCSZ text, LONG count)
-{
-    const std::string utf8 = Cp850ToUtf8(std::string_view(text, static_cast<size_t>(count)),
-                                         Controls::AsGlyphs);
-    return QString::fromStdString(utf8);
-}
-
-QFont WindowFont(HWND hwnd)
-{
-    std::array<char, 64> name{};
-    const ULONG n = WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, name.size() - 1,
-                                      name.data(), 0);
-    return n > 0 ? FontFromName(name.data()) : QApplication::font();
-}
 
 // Window y (upward from the bottom edge) to painter y (downward from the top edge).
 int PainterY(const PresentationSpace& ps, LONG y)
@@ -101,187 +22,66 @@ int PainterY(const PresentationSpace& ps, LONG y)
     return ps.height - 1 - y;
 }
 
+QColor Colour(ULONG rgb)
+{
+    return QColor::fromRgb(static_cast<QRgb>(rgb));
+}
+
 } // namespace
 
-} // namespace platform
-
-using namespace platform;
-
-HPS WinGetPS(HWND hwnd)
+bool QtGraphics::BeginPaint(const PresentationSpace& ps)
 {
-    if (const std::optional<USHORT> code = InjectedFailure("WinGetPS")) {
-        SetLastError(*code);
-        return NULLHANDLE;
+    QPainter* painter = PainterOf(ps.window);
+    if (painter)
+        painter->setFont(FontFromName(ps.font));
+    return painter != nullptr;
+}
+
+void QtGraphics::FillRect(const PresentationSpace& ps, const RECTL& rect, ULONG rgb)
+{
+    if (QPainter* painter = PainterOf(ps.window))
+        painter->fillRect(QRect(rect.xLeft, ps.height - rect.yTop, rect.xRight - rect.xLeft,
+                                rect.yTop - rect.yBottom),
+                          Colour(rgb));
+}
+
+void QtGraphics::DrawLine(const PresentationSpace& ps, POINTL from, POINTL to, ULONG rgb)
+{
+    if (QPainter* painter = PainterOf(ps.window)) {
+        painter->setPen(QPen(Colour(rgb), 0));
+        painter->drawLine(from.x, PainterY(ps, from.y), to.x, PainterY(ps, to.y));
     }
-    const std::shared_ptr<WindowRecord> window = FindWindow(hwnd);
-    if (!window || !window->queue->OnOwnerThread()) {
-        SetLastError(PMERR_INVALID_HWND);
-        return NULLHANDLE;
-    }
-    auto ps = std::make_shared<PresentationSpace>();
-    ps->window = hwnd;
-    ps->font = WindowFont(hwnd);
-    const HPS hps = Spaces().Add(std::move(ps));
-    if (hps == NULLHANDLE)
-        SetLastError(PMERR_HEAP_OUT_OF_MEMORY);
-    return hps;
 }
 
-BOOL WinReleasePS(HPS hps)
+void QtGraphics::DrawText(const PresentationSpace& ps, POINTL at, ULONG rgb, const std::string& utf8)
 {
-    if (!Spaces().Remove(hps)) {
-        SetLastError(PMERR_INVALID_HPS);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint)
-{
-    const std::shared_ptr<WindowRecord> window = FindWindow(hwnd);
-    if (!window) {
-        SetLastError(PMERR_INVALID_HWND);
-        return NULLHANDLE;
-    }
-    std::shared_ptr<PresentationSpace> ps;
-    if (hps == NULLHANDLE) {
-        hps = WinGetPS(hwnd);
-        ps = Spaces().Find(hps);
-        if (!ps)
-            return NULLHANDLE;
-        ps->temporary = true;
-    } else if (!(ps = FindSpace(hps))) {
-        return NULLHANDLE;
-    }
-    ps->painter = PainterOf(hwnd);
-    ps->height = window->pos.cy;
-    if (ps->painter)
-        ps->painter->setFont(ps->font);
-    if (prclPaint)
-        *prclPaint = RECTL{0, 0, window->pos.cx, window->pos.cy};
-    return hps;
-}
-
-BOOL WinEndPaint(HPS hps)
-{
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps)
-        return FALSE;
-    ps->painter = nullptr;
-    if (ps->temporary)
-        Spaces().Remove(hps);
-    return TRUE;
-}
-
-BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
-{
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps || !prcl)
-        return FALSE;
-    if (ps->painter)
-        ps->painter->fillRect(QRect(prcl->xLeft, ps->height - prcl->yTop,
-                                    prcl->xRight - prcl->xLeft, prcl->yTop - prcl->yBottom),
-                              Resolve(*ps, lColor));
-    return TRUE;
-}
-
-BOOL GpiCreateLogColorTable(HPS hps, ULONG /*flOptions*/, LONG lFormat, LONG /*lStart*/,
-                            LONG /*lCount*/, const LONG* /*alTable*/)
-{
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps)
-        return FALSE;
-    ps->rgb = lFormat == LCOLF_RGB;
-    return TRUE;
-}
-
-BOOL GpiSetColor(HPS hps, LONG lColor)
-{
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps)
-        return FALSE;
-    ps->color = lColor;
-    return TRUE;
-}
-
-LONG GpiQueryColor(HPS hps)
-{
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    return ps ? ps->color : CLR_ERROR;
-}
-
-LONG GpiQueryRGBColor(HPS hps, ULONG /*flOptions*/, LONG lColorIndex)
-{
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps)
-        return CLR_ERROR;
-    return static_cast<LONG>(Resolve(*ps, lColorIndex).rgb() & 0xFFFFFF);
-}
-
-BOOL GpiMove(HPS hps, const POINTL* pptl)
-{
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps || !pptl)
-        return FALSE;
-    ps->position = *pptl;
-    return TRUE;
-}
-
-LONG GpiLine(HPS hps, const POINTL* pptl)
-{
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps || !pptl)
-        return GPI_ERROR;
-    if (ps->painter) {
-        ps->painter->setPen(QPen(Resolve(*ps, ps->color), 0));
-        ps->painter->drawLine(ps->position.x, PainterY(*ps, ps->position.y), pptl->x,
-                              PainterY(*ps, pptl->y));
-    }
-    ps->position = *pptl;
-    return GPI_OK;
-}
-
-LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString)
-{
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps || lCount < 0 || (lCount > 0 && !pchString))
-        return GPI_ERROR;
-    const QString text = ToGlyphs(pchString, lCount);
     // The position is the left end of the baseline, one pixel row above the cell's bottom.
-    if (ps->painter) {
-        ps->painter->setPen(Resolve(*ps, ps->color));
-        ps->painter->drawText(QPoint(ps->position.x, PainterY(*ps, ps->position.y) + 1), text);
+    if (QPainter* painter = PainterOf(ps.window)) {
+        painter->setPen(Colour(rgb));
+        painter->drawText(QPoint(at.x, PainterY(ps, at.y) + 1), QString::fromStdString(utf8));
     }
-    ps->position.x += QFontMetrics(ps->font).horizontalAdvance(text);
-    return GPI_OK;
 }
 
-BOOL GpiQueryCharStringPos(HPS hps, ULONG /*flOptions*/, LONG lCount, PCSZ pchString,
-                           const LONG* alXincrements, POINTL* aptlPositions)
+LONG QtGraphics::TextWidth(const std::string& font, const std::string& utf8)
 {
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps || lCount < 0 || !aptlPositions || (lCount > 0 && !pchString))
-        return FALSE;
-    const QString text = ToGlyphs(pchString, lCount);
-    const QFontMetrics metrics(ps->font);
-    LONG x = ps->position.x;
-    aptlPositions[0] = ps->position;
-    for (LONG i = 0; i < lCount; ++i) {
-        x += alXincrements ? alXincrements[i]
-                           : (i < text.size() ? metrics.horizontalAdvance(text[i]) : 0);
-        aptlPositions[i + 1] = POINTL{x, ps->position.y};
-    }
-    return TRUE;
+    return QFontMetrics(FontFromName(font)).horizontalAdvance(QString::fromStdString(utf8));
 }
 
-BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics)
+std::vector<LONG> QtGraphics::CharAdvances(const std::string& font, const std::string& utf8)
 {
-    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
-    if (!ps || !pfmMetrics || lMetricsLength < 0)
-        return FALSE;
-    const QFontMetrics metrics(ps->font);
+    const QFontMetrics metrics(FontFromName(font));
+    std::vector<LONG> advances;
+    for (const QChar c : QString::fromStdString(utf8))
+        advances.push_back(metrics.horizontalAdvance(c));
+    return advances;
+}
+
+FONTMETRICS QtGraphics::FontMetrics(const std::string& font)
+{
+    const QFont qfont = FontFromName(font);
+    const QFontMetrics metrics(qfont);
     FONTMETRICS fm{};
-    const QByteArray family = ps->font.family().toUtf8();
+    const QByteArray family = qfont.family().toUtf8();
     std::strncpy(fm.szFamilyname, family.constData(), sizeof fm.szFamilyname - 1);
     std::strncpy(fm.szFacename, family.constData(), sizeof fm.szFacename - 1);
     fm.lEmHeight = metrics.ascent() + metrics.descent() - metrics.leading();
@@ -295,7 +95,20 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics)
     fm.lMaxCharInc = metrics.maxWidth();
     fm.lEmInc = metrics.horizontalAdvance(QChar('M'));
     fm.lMaxBaselineExt = metrics.height();
-    std::memcpy(pfmMetrics, &fm,
-                std::min(static_cast<size_t>(lMetricsLength), sizeof(FONTMETRICS)));
-    return TRUE;
+    return fm;
 }
+
+ULONG QtGraphics::SystemColour(LONG index)
+{
+    const QPalette palette = QApplication::palette();
+    switch (index) {
+    case SYSCLR_ENTRYFIELD:
+        return palette.color(QPalette::Base).rgb() & 0xFFFFFF;
+    case SYSCLR_WINDOW:
+        return palette.color(QPalette::Window).rgb() & 0xFFFFFF;
+    default:
+        return palette.color(QPalette::WindowText).rgb() & 0xFFFFFF;
+    }
+}
+
+} // namespace platform

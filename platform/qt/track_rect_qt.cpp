@@ -1,7 +1,7 @@
 // WinTrackRect on Qt: an outline follows the pointer until the button is released; arrow keys
 // move it by the keyboard step, Esc cancels and Enter accepts.
-#include "platform/core/window_core.h"
-#include "platform/pmwin.h"
+#include "platform/core/track_rect.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_widgets.h"
 
 #include <QApplication>
@@ -11,25 +11,9 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 
-#include <algorithm>
-
 namespace platform {
 
 namespace {
-
-// Moves rect by (dx, dy) and, when it must stay inside the boundary, back inside it.
-RECTL Moved(const RECTL& rect, LONG dx, LONG dy, const TRACKINFO& info)
-{
-    RECTL r{rect.xLeft + dx, rect.yBottom + dy, rect.xRight + dx, rect.yTop + dy};
-    if (info.fs & TF_ALLINBOUNDARY) {
-        const RECTL& b = info.rclBoundary;
-        const LONG shiftX = std::max(b.xLeft - r.xLeft, std::min<LONG>(0, b.xRight - r.xRight));
-        const LONG shiftY =
-            std::max(b.yBottom - r.yBottom, std::min<LONG>(0, b.yTop - r.yTop));
-        r = RECTL{r.xLeft + shiftX, r.yBottom + shiftY, r.xRight + shiftX, r.yTop + shiftY};
-    }
-    return r;
-}
 
 class RectTracker final : public QObject {
 public:
@@ -61,7 +45,7 @@ protected:
             const QPoint delta = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
                                  pointerStart_;
             // Screen y grows downward, desktop y upward.
-            info_.rclTrack = Moved(start_, delta.x(), -delta.y(), info_);
+            info_.rclTrack = MoveTrackRect(start_, delta.x(), -delta.y(), info_);
             Show();
             return true;
         }
@@ -111,7 +95,7 @@ private:
 
     void Step(LONG dx, LONG dy)
     {
-        info_.rclTrack = Moved(info_.rclTrack, dx, dy, info_);
+        info_.rclTrack = MoveTrackRect(info_.rclTrack, dx, dy, info_);
         Show();
     }
 
@@ -137,20 +121,10 @@ private:
 
 } // namespace
 
-} // namespace platform
-
-using namespace platform;
-
-BOOL WinTrackRect(HWND /*hwnd*/, HPS /*hps*/, TRACKINFO* pti)
+bool QtGraphics::TrackRect(TRACKINFO& info)
 {
-    const std::shared_ptr<MessageQueue> desktop = DisplayQueue();
-    if (!pti || !desktop) {
-        SetLastError(pti ? PMERR_NO_MSG_QUEUE : PMERR_INVALID_PARAMETERS);
-        return FALSE;
-    }
-    return CallOnQueue(*desktop, BOOL{FALSE}, [&] {
-        const ModalScope modal(desktop);
-        RectTracker tracker(*pti);
-        return tracker.Run() ? BOOL{TRUE} : BOOL{FALSE};
-    });
+    RectTracker tracker(info);
+    return tracker.Run();
 }
+
+} // namespace platform

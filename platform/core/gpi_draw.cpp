@@ -1,0 +1,133 @@
+// Drawing and measuring on a presentation space. The space's state lives here; the pixels and
+// the font metrics come from the display, which draws only while a paint is in progress.
+#include "platform/base/codepage.h"
+#include "platform/core/display_driver.h"
+#include "platform/core/last_error.h"
+#include "platform/core/presentation_space.h"
+#include "platform/pmgpi.h"
+#include "platform/pmwin.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// On a presentation space the control range of the code page draws as its glyphs (0x19 ↓).
+std::string ToGlyphs(PCSZ text, LONG count)
+{
+    return Cp850ToUtf8(std::string_view(text, static_cast<size_t>(count)), Controls::AsGlyphs);
+}
+
+} // namespace
+
+} // namespace platform
+
+using namespace platform;
+
+BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps || !prcl)
+        return FALSE;
+    if (ps->painting)
+        HostDisplay().FillRect(*ps, *prcl, ResolveColour(*ps, lColor));
+    return TRUE;
+}
+
+BOOL GpiCreateLogColorTable(HPS hps, ULONG /*flOptions*/, LONG lFormat, LONG /*lStart*/,
+                            LONG /*lCount*/, const LONG* /*alTable*/)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps)
+        return FALSE;
+    ps->rgb = lFormat == LCOLF_RGB;
+    return TRUE;
+}
+
+BOOL GpiSetColor(HPS hps, LONG lColor)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps)
+        return FALSE;
+    ps->color = lColor;
+    return TRUE;
+}
+
+LONG GpiQueryColor(HPS hps)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    return ps ? ps->color : CLR_ERROR;
+}
+
+LONG GpiQueryRGBColor(HPS hps, ULONG /*flOptions*/, LONG lColorIndex)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps)
+        return CLR_ERROR;
+    return static_cast<LONG>(ResolveColour(*ps, lColorIndex));
+}
+
+BOOL GpiMove(HPS hps, const POINTL* pptl)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps || !pptl)
+        return FALSE;
+    ps->position = *pptl;
+    return TRUE;
+}
+
+LONG GpiLine(HPS hps, const POINTL* pptl)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps || !pptl)
+        return GPI_ERROR;
+    if (ps->painting)
+        HostDisplay().DrawLine(*ps, ps->position, *pptl, ResolveColour(*ps, ps->color));
+    ps->position = *pptl;
+    return GPI_OK;
+}
+
+LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps || lCount < 0 || (lCount > 0 && !pchString))
+        return GPI_ERROR;
+    const std::string text = ToGlyphs(pchString, lCount);
+    DisplayDriver& display = HostDisplay();
+    if (ps->painting)
+        display.DrawText(*ps, ps->position, ResolveColour(*ps, ps->color), text);
+    ps->position.x += display.TextWidth(ps->font, text);
+    return GPI_OK;
+}
+
+BOOL GpiQueryCharStringPos(HPS hps, ULONG /*flOptions*/, LONG lCount, PCSZ pchString,
+                           const LONG* alXincrements, POINTL* aptlPositions)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps || lCount < 0 || !aptlPositions || (lCount > 0 && !pchString))
+        return FALSE;
+    const std::vector<LONG> advances =
+        alXincrements ? std::vector<LONG>{}
+                      : HostDisplay().CharAdvances(ps->font, ToGlyphs(pchString, lCount));
+    LONG x = ps->position.x;
+    aptlPositions[0] = ps->position;
+    for (LONG i = 0; i < lCount; ++i) {
+        const auto at = static_cast<size_t>(i);
+        x += alXincrements ? alXincrements[i] : (at < advances.size() ? advances[at] : 0);
+        aptlPositions[i + 1] = POINTL{x, ps->position.y};
+    }
+    return TRUE;
+}
+
+BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps || !pfmMetrics || lMetricsLength < 0)
+        return FALSE;
+    const FONTMETRICS fm = HostDisplay().FontMetrics(ps->font);
+    std::memcpy(pfmMetrics, &fm,
+                std::min(static_cast<size_t>(lMetricsLength), sizeof(FONTMETRICS)));
+    return TRUE;
+}

@@ -1,0 +1,29 @@
+// The part of the Qt display that draws, measures, decodes bitmaps and tracks rectangles:
+// gpi_qt.cpp paints with the QPainter of the paint in progress and measures with QFontMetrics,
+// bitmaps_qt.cpp decodes XPM into QImage, track_rect_qt.cpp runs the rubber band.
+#pragma once
+
+#include "platform/base/internal.h"
+
+#include "platform/core/display_driver.h"
+
+namespace platform {
+
+class QtGraphics : public DisplayDriver {
+public:
+    bool BeginPaint(const PresentationSpace& ps) override;
+    void FillRect(const PresentationSpace& ps, const RECTL& rect, ULONG rgb) override;
+    void DrawLine(const PresentationSpace& ps, POINTL from, POINTL to, ULONG rgb) override;
+    void DrawText(const PresentationSpace& ps, POINTL at, ULONG rgb, const std::string& utf8) override;
+
+    LONG TextWidth(const std::string& font, const std::string& utf8) override;
+    std::vector<LONG> CharAdvances(const std::string& font, const std::string& utf8) override;
+    FONTMETRICS FontMetrics(const std::string& font) override;
+    ULONG SystemColour(LONG index) override;
+
+    std::shared_ptr<const DisplayImage> DecodeImage(XpmImage image, LONG cx, LONG cy) override;
+
+    bool TrackRect(TRACKINFO& info) override;
+};
+
+} // namespace platform
