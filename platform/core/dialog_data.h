@@ -17,6 +17,7 @@
 namespace platform {
 
 struct DialogState {
+    PFNWP proc = nullptr; // the dialog procedure
     bool dismissed = false;
     ULONG result = 0;
 };

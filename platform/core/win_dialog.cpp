@@ -131,9 +131,21 @@ HWND DefaultButton(const WindowRecord& dialog)
     return NULLHANDLE;
 }
 
-void PostCancel(HWND hwnd)
+// A dismissed dialog takes no further commands: the first dismissal decides the result, and
+// a command queued behind it would have found the dialog gone once its loop returned.
+MRESULT DialogWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    const std::shared_ptr<WindowRecord> dialog = FindWindow(hwnd);
+    const DialogState* state = dialog ? DialogDataOf<DialogState>(*dialog) : nullptr;
+    if (!state || (msg == WM_COMMAND && state->dismissed))
+        return 0;
+    return state->proc(hwnd, msg, mp1, mp2);
+}
+
+// Esc and Close reach the procedure at once, before anything queued behind them.
+void Cancel(WindowRecord& dialog)
+{
+    CallWindowProc(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
 }
 
 } // namespace
@@ -160,7 +172,7 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE /*hmo
     WindowRecord init;
     init.kind = WindowKind::Dialog;
     init.className = WC_FRAME;
-    init.proc = pfnDlgProc ? pfnDlgProc : WinDefDlgProc;
+    init.proc = DialogWindowProc;
     init.parent = hwndParent;
     init.owner = hwndOwner;
     init.id = idDlg;
@@ -171,7 +183,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE /*hmo
     if (!font.empty())
         init.presParams[PP_FONTNAMESIZE] = TextParam(font.c_str());
     init.pos = SWP{0, cy, cx, at.y, at.x, NULLHANDLE, NULLHANDLE, 0, 0};
-    init.dialog = std::make_shared<DialogData>(DialogData{DialogState{}});
+    init.dialog = std::make_shared<DialogData>(
+        DialogData{DialogState{pfnDlgProc ? pfnDlgProc : WinDefDlgProc}});
     const std::shared_ptr<WindowRecord> dialog = NewWindow(std::move(init));
     if (!dialog)
         return NULLHANDLE;
@@ -261,7 +274,7 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
         // Close comes from the system menu, which only such dialogs have; it never ends the
         // program's message loop.
         if (dialog->frameFlags & FCF_SYSMENU)
-            PostCancel(hwndDlg);
+            Cancel(*dialog);
         return 0;
     case WM_CHAR: {
         const USHORT flags = SHORT1FROMMP(mp1);
@@ -269,7 +282,7 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
             return FALSE;
         switch (SHORT2FROMMP(mp2)) {
         case VK_ESC:
-            PostCancel(hwndDlg);
+            Cancel(*dialog);
             return TRUE;
         case VK_NEWLINE:
         case VK_ENTER:
