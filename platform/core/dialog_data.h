@@ -74,7 +74,7 @@ T* DialogDataOf(WindowRecord& window)
 template <typename T>
 const T* DialogDataOf(const WindowRecord& window)
 {
-    return window.dialog ? std::get_if<const T>(&window.dialog->state) : nullptr;
+    return window.dialog ? std::get_if<T>(&window.dialog->state) : nullptr;
 }
 
 // The procedure and the initial state of a control class (WC_*); no procedure for a class
