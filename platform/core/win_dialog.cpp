@@ -8,6 +8,7 @@
 #include "platform/resources.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
