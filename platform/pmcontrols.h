@@ -35,3 +35,44 @@ inline constexpr ULONG SPBS_MASTER = 0x0001;
 inline constexpr ULONG SPBS_NUMERICONLY = 0x0002;
 inline constexpr ULONG SPBS_JUSTRIGHT = 0x0004;
 inline constexpr ULONG SPBS_FASTSPIN = 0x0100;
+
+// Push buttons: a click posts WM_COMMAND (id, CMDSRC_PUSHBUTTON) to the owner; a disabled
+// button does nothing.
+inline constexpr ULONG BM_CLICK = 0x0120;
+
+// Bitmap statics: the bitmap shown. A control makes its own copy of the bitmap its text names
+// and deletes that copy with itself; a bitmap set later stays its owner's.
+inline constexpr ULONG SM_SETHANDLE = 0x0100;
+inline constexpr ULONG SM_QUERYHANDLE = 0x0101;
+
+// List boxes (single selection). Items are code page 850 texts addressed by index from 0.
+inline constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;
+inline constexpr ULONG LM_INSERTITEM = 0x0161;
+inline constexpr ULONG LM_SETTOPINDEX = 0x0162;
+inline constexpr ULONG LM_DELETEITEM = 0x0163;
+inline constexpr ULONG LM_SELECTITEM = 0x0164;
+inline constexpr ULONG LM_QUERYSELECTION = 0x0165;
+inline constexpr ULONG LM_QUERYITEMTEXT = 0x0168;
+inline constexpr SHORT LIT_END = -1;
+inline constexpr SHORT LIT_SORTASCENDING = -2;
+inline constexpr SHORT LIT_NONE = -1;
+inline constexpr SHORT LIT_ERROR = -3;
+inline constexpr SHORT LIT_FIRST = -3;
+inline constexpr SHORT LIT_CURSOR = -4;
+// Notifications: WM_CONTROL (id, code) with the list window as second parameter, sent to the
+// owner.
+inline constexpr USHORT LN_SELECT = 1;
+inline constexpr USHORT LN_ENTER = 5;
+
+// Spin buttons. The entry field's text is the control's window text.
+inline constexpr ULONG SPBM_SPINUP = 0x0201;
+inline constexpr ULONG SPBM_SPINDOWN = 0x0202;
+inline constexpr ULONG SPBM_QUERYVALUE = 0x0205;
+inline constexpr ULONG SPBM_SETLIMITS = 0x0207;
+inline constexpr ULONG SPBM_SETCURRENTVALUE = 0x0208;
+// SPBM_QUERYVALUE: the first parameter points to the LONG that receives the value; the second
+// is MPFROM2SHORT(0, option), the option saying what becomes of typed text. SPBQ_UPDATEIFVALID
+// takes it over when it is a value within the limits; SPBQ_DONOTUPDATE leaves it alone. The
+// result is FALSE when typed text was left because it is no such value.
+inline constexpr USHORT SPBQ_UPDATEIFVALID = 0;
+inline constexpr USHORT SPBQ_DONOTUPDATE = 3;

@@ -19,13 +19,17 @@ inline constexpr ULONG WM_PAINT = 0x0023;
 inline constexpr ULONG WM_CLOSE = 0x0029;
 inline constexpr ULONG WM_QUIT = 0x002A;
 inline constexpr ULONG WM_PRESPARAMCHANGED = 0x002F;
+inline constexpr ULONG WM_CONTROL = 0x0030;
+inline constexpr ULONG WM_INITDLG = 0x003B;
 inline constexpr ULONG WM_SAVEAPPLICATION = 0x003E;
 inline constexpr ULONG WM_WINDOWPOSCHANGED = 0x0055;
 inline constexpr ULONG WM_MOUSEMOVE = 0x0070;
 inline constexpr ULONG WM_BUTTON1DOWN = 0x0071;
 inline constexpr ULONG WM_BUTTON1UP = 0x0072;
+inline constexpr ULONG WM_BUTTON1DBLCLK = 0x0073;
 inline constexpr ULONG WM_BUTTON2DOWN = 0x0074;
 inline constexpr ULONG WM_BUTTON2UP = 0x0075;
+inline constexpr ULONG WM_CHAR = 0x007A;
 inline constexpr ULONG WM_BUTTON2MOTIONSTART = 0x0414;
 inline constexpr ULONG WM_USER = 0x1000;
 
@@ -171,6 +175,7 @@ BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl);
 HWND WinQueryWindow(HWND hwnd, LONG cmd);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
+BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
@@ -203,3 +208,34 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
 // Message boxes, modal to their owner. The text and caption are code page 850.
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);
+
+// Keys: WM_CHAR carries the KC_* flags in the low half of its first parameter and the
+// character and the VK_* virtual key in the two halves of its second.
+inline constexpr USHORT KC_CHAR = 0x0001;
+inline constexpr USHORT KC_VIRTUALKEY = 0x0002;
+inline constexpr USHORT KC_KEYUP = 0x0040;
+inline constexpr USHORT VK_NEWLINE = 0x0008;
+inline constexpr USHORT VK_ESC = 0x000F;
+inline constexpr USHORT VK_ENTER = 0x001E;
+
+// Dialogs from the program's resources. Commands reach the dialog as WM_COMMAND (id, source);
+// Esc, and Close where the dialog has a system menu, as DID_CANCEL.
+inline constexpr USHORT CMDSRC_PUSHBUTTON = 1;
+inline constexpr USHORT CMDSRC_OTHER = 0;
+inline constexpr ULONG DID_OK = 1;
+inline constexpr ULONG DID_CANCEL = 2;
+inline constexpr ULONG DID_ERROR = 0xFFFF;
+
+// Makes the dialog and its controls from the template, sends the procedure WM_INITDLG (focus
+// window, pCreateParams) and shows the dialog when the template says it is visible.
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                void* pCreateParams);
+// Runs the dialog modally on its own thread until it is dismissed and returns its result.
+// Calls carried from other threads and posted messages are served meanwhile.
+ULONG WinProcessDlg(HWND hwndDlg);
+// WinLoadDlg, WinProcessDlg, then destroys the dialog; DID_ERROR when it could not be loaded.
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                void* pCreateParams);
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);

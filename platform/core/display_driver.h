@@ -59,6 +59,12 @@ public:
     // Shows a pop-up menu at a desktop position; the menu closes by itself after a choice.
     virtual void PopupMenu(WindowRecord& /*menu*/, POINTL /*at*/, ULONG /*fs*/) {}
 
+    // A dialog control's contents (items, selection, value, bitmap) changed.
+    virtual void ApplyControl(WindowRecord& /*control*/) {}
+    // The average character width and the character height of a font "size.Face", which
+    // dialog units are reckoned from. Without a display: a nominal 8-point sans.
+    virtual POINTL CharBox(const std::string& /*font*/) { return {6, 13}; }
+
     virtual RECTL DesktopRect() { return {0, 0, 0, 0}; }
     virtual LONG SysValue(LONG /*id*/) { return 0; }
     virtual POINTL PointerPos() { return {0, 0}; }

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-RECTL FrameClientRect(ULONG frameFlags, LONG cx, LONG cy)
+RECTL FrameInsets(ULONG frameFlags)
 {
     LONG bx = 0;
     LONG by = 0;
@@ -23,7 +23,14 @@ RECTL FrameClientRect(ULONG frameFlags, LONG cx, LONG cy)
         top += WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     if (frameFlags & FCF_MENU)
         top += WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
-    return RECTL{bx, by, std::max(bx, cx - bx), std::max(by, cy - top)};
+    return RECTL{bx, by, bx, top};
+}
+
+RECTL FrameClientRect(ULONG frameFlags, LONG cx, LONG cy)
+{
+    const RECTL insets = FrameInsets(frameFlags);
+    return RECTL{insets.xLeft, insets.yBottom, std::max(insets.xLeft, cx - insets.xRight),
+                 std::max(insets.yBottom, cy - insets.yTop)};
 }
 
 namespace {

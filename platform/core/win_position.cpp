@@ -160,6 +160,13 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable)
     });
 }
 
+BOOL WinIsWindowEnabled(HWND hwnd)
+{
+    return OnWindowThread(hwnd, BOOL{FALSE}, [](WindowRecord& window) {
+        return window.style & WS_DISABLED ? BOOL{FALSE} : BOOL{TRUE};
+    });
+}
+
 // Turning updates on makes the window visible, as the frame creation relies on; turning them
 // off only stops the drawing.
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable)

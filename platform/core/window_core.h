@@ -106,5 +106,7 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The client's rectangle inside a frame of the given flags and size, in frame coordinates.
 RECTL FrameClientRect(ULONG frameFlags, LONG cx, LONG cy);
+// What a frame of the given flags adds around its client on each side.
+RECTL FrameInsets(ULONG frameFlags);
 
 } // namespace platform

@@ -23,7 +23,10 @@ struct WindowClass {
     ULONG style = 0;
 };
 
-enum class WindowKind { Object, Frame, Client, Child, Menu };
+enum class WindowKind { Object, Frame, Client, Child, Menu, Dialog, Control };
+
+// What a dialog or a dialog control keeps beyond the record (platform/core/dialog_data.h).
+struct DialogData;
 
 struct WindowRecord {
     // Immutable after creation: may be read from any thread holding the record.
@@ -51,6 +54,8 @@ struct WindowRecord {
     const MenuTemplate* menu = nullptr;
     std::map<SHORT, ULONG> itemAttributes;
     bool destroying = false;
+    // Dialogs and their controls: the state of the dialog or control.
+    std::shared_ptr<DialogData> dialog;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_bitmaps.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menus.h"
@@ -156,6 +157,14 @@ public:
                 ApplyStyle(window);
             }
             return true;
+        } else if (window.kind == WindowKind::Dialog) {
+            QWidget* owner = WidgetOf(window.owner);
+            widget = BuildDialogWidget(window, owner ? owner->window() : nullptr);
+        } else if (window.kind == WindowKind::Control) {
+            QWidget* dialog = WidgetOf(window.parent);
+            if (!dialog)
+                return false;
+            widget = BuildControlWidget(window, *dialog);
         } else {
             QWidget* parent = WidgetOf(window.parent);
             if (!parent)
@@ -183,6 +192,8 @@ public:
         if (fl & (SWP_MOVE | SWP_SIZE)) {
             if (auto* frame = dynamic_cast<FrameWidget*>(widget))
                 frame->Place(pos);
+            else if (window.kind == WindowKind::Dialog || window.kind == WindowKind::Control)
+                PlaceDialogWidget(*widget, window, fl);
             else
                 widget->setGeometry(ChildRect(window));
         }
@@ -196,9 +207,20 @@ public:
 
     void ApplyText(WindowRecord& window) override
     {
-        if (QWidget* widget = WidgetOf(window.hwnd); widget && window.kind == WindowKind::Frame)
+        QWidget* widget = WidgetOf(window.hwnd);
+        if (widget && (window.kind == WindowKind::Frame || window.kind == WindowKind::Dialog))
             widget->setWindowTitle(ToQString(window.text));
+        else if (widget && window.kind == WindowKind::Control)
+            ShowControl(*widget, window);
     }
+
+    void ApplyControl(WindowRecord& control) override
+    {
+        if (QWidget* widget = WidgetOf(control.hwnd))
+            ShowControl(*widget, control);
+    }
+
+    POINTL CharBox(const std::string& font) override { return DialogCharBox(font); }
 
     void ApplyStyle(WindowRecord& window) override
     {
@@ -213,6 +235,8 @@ public:
     void ApplyPresParam(WindowRecord& window, ULONG id) override
     {
         QWidget* widget = WidgetOf(window.hwnd);
+        if (widget && window.kind == WindowKind::Control)
+            ShowControl(*widget, window);
         if (!widget || id != PP_FONTNAMESIZE)
             return;
         const std::vector<BYTE>& value = window.presParams[id];

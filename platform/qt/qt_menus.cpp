@@ -1,9 +1,9 @@
 #include "platform/qt/qt_menus.h"
 
-#include "platform/base/codepage.h"
 #include "platform/core/window_record.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_font.h"
+#include "platform/qt/qt_text.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,13 +13,9 @@ namespace platform {
 
 namespace {
 
-// "~" marks the mnemonic; Qt spells it "&" and a literal "&" as "&&".
 QString MenuText(PCSZ text)
 {
-    QString out;
-    for (const QChar c : QString::fromStdString(Cp850ToUtf8(text ? text : "")))
-        out += c == '~' ? QStringLiteral("&") : c == '&' ? QStringLiteral("&&") : QString(c);
-    return out;
+    return MnemonicText(text ? text : "");
 }
 
 template <typename Menu>

@@ -246,6 +246,15 @@ void FrameWidget::ReportGeometry()
                                              outer.bottom() - inner.bottom()),
                                     true};
     }
+    ReportOuterGeometry(Handle(), *this);
+}
+
+void ReportOuterGeometry(HWND hwnd, const QWidget& widget)
+{
+    const std::shared_ptr<WindowRecord> window = FindWindow(hwnd);
+    if (!window)
+        return;
+    const QRect outer = widget.frameGeometry();
     const POINTL bottomLeft = ToPm(outer.topLeft(), outer.height());
     const SWP& pos = window->pos;
     ULONG fl = 0;
@@ -256,7 +265,7 @@ void FrameWidget::ReportGeometry()
     if (fl != 0)
         ChangeWindowPos(*window,
                         SWP{fl, outer.height(), outer.width(), bottomLeft.y, bottomLeft.x,
-                            NULLHANDLE, Handle(), 0, 0},
+                            NULLHANDLE, hwnd, 0, 0},
                         fl);
 }
 

@@ -30,6 +30,10 @@ struct Decoration {
 };
 Decoration WmDecoration();
 
+// A top-level window that the user or the window manager moved or resized: its outer
+// rectangle, decoration included, becomes the window's position in the core.
+void ReportOuterGeometry(HWND hwnd, const QWidget& widget);
+
 class WindowWidget : public QWidget {
 public:
     WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);

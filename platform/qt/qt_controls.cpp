@@ -1,0 +1,294 @@
+// The dialog controls as Qt widgets. Each shows its record; what the user does comes back to
+// the core as the control's own messages (BM_CLICK, LM_SELECTITEM, SPBM_SPINUP ...), so the
+// core decides and tells the owner exactly as when a program sends them.
+#include "platform/core/dialog_data.h"
+#include "platform/core/window_core.h"
+#include "platform/pmcontrols.h"
+#include "platform/pmwin.h"
+#include "platform/qt/qt_bitmaps.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_font.h"
+#include "platform/qt/qt_text.h"
+
+#include <QAbstractSpinBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+std::optional<QColor> ColourParam(const WindowRecord& window, ULONG id)
+{
+    const auto it = window.presParams.find(id);
+    if (it == window.presParams.end() || it->second.size() < sizeof(ULONG))
+        return std::nullopt;
+    ULONG rgb = 0;
+    std::memcpy(&rgb, it->second.data(), sizeof rgb);
+    return QColor::fromRgb(rgb & 0xFFFFFF);
+}
+
+// The control's own colours in RGB; without them it takes the dialog's palette.
+void ShowColours(QWidget& widget, const WindowRecord& control)
+{
+    const std::optional<QColor> fore = ColourParam(control, PP_FOREGROUNDCOLOR);
+    const std::optional<QColor> back = ColourParam(control, PP_BACKGROUNDCOLOR);
+    widget.setAutoFillBackground(back.has_value());
+    if (!fore && !back) {
+        widget.setPalette(QPalette());
+        return;
+    }
+    QPalette palette = widget.palette();
+    if (fore)
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, *fore);
+    if (back)
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            palette.setColor(role, *back);
+    widget.setPalette(palette);
+}
+
+Qt::Alignment TextAlignment(ULONG style)
+{
+    Qt::Alignment alignment = (style & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    alignment |= (style & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+    return alignment;
+}
+
+// Static text shows its text as it is: a tilde is a tilde.
+class StaticText final : public QLabel, public ControlView {
+public:
+    StaticText(const WindowRecord& control, QWidget& dialog) : QLabel(&dialog), ControlView(control.hwnd)
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(TextAlignment(control.style));
+    }
+    void Show(const WindowRecord& control) override { setText(FromCp850(control.text)); }
+};
+
+class GroupBox final : public QGroupBox, public ControlView {
+public:
+    GroupBox(const WindowRecord& control, QWidget& dialog) : QGroupBox(&dialog), ControlView(control.hwnd)
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void Show(const WindowRecord& control) override { setTitle(FromCp850(control.text)); }
+};
+
+// A bitmap fitted into the control, its proportions kept.
+class BitmapStatic final : public QLabel, public ControlView {
+public:
+    BitmapStatic(const WindowRecord& control, QWidget& dialog) : QLabel(&dialog), ControlView(control.hwnd)
+    {
+        setAlignment(Qt::AlignCenter);
+    }
+    void Show(const WindowRecord& control) override
+    {
+        const StaticState* state = DialogDataOf<StaticState>(control);
+        image_ = state ? BitmapPixmap(state->shown) : QPixmap();
+        Fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* /*event*/) override { Fit(); }
+
+private:
+    void Fit()
+    {
+        const bool fits = image_.width() <= width() && image_.height() <= height();
+        setPixmap(image_.isNull() || fits ? image_
+                                          : image_.scaled(size(), Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation));
+    }
+
+    QPixmap image_;
+};
+
+class PushButton final : public QPushButton, public ControlView {
+public:
+    PushButton(const WindowRecord& control, QWidget& dialog) : QPushButton(&dialog), ControlView(control.hwnd)
+    {
+        // Enter presses the button that has the focus, else the dialog's default button.
+        setAutoDefault(true);
+        setDefault((control.style & BS_DEFAULT) != 0);
+        connect(this, &QPushButton::clicked, [hwnd = control.hwnd] { WinSendMsg(hwnd, BM_CLICK, 0, 0); });
+    }
+    void Show(const WindowRecord& control) override { setText(MnemonicText(control.text)); }
+};
+
+class ListBox final : public QListWidget, public ControlView {
+public:
+    ListBox(const WindowRecord& control, QWidget& dialog) : QListWidget(&dialog), ControlView(control.hwnd)
+    {
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(this, &QListWidget::itemSelectionChanged, [this] {
+            const QList<QListWidgetItem*> chosen = selectedItems();
+            if (chosen.isEmpty())
+                WinSendMsg(Handle(), LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_NONE)), FALSE);
+            else
+                WinSendMsg(Handle(), LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(row(chosen.front()))),
+                           TRUE);
+        });
+        connect(this, &QListWidget::doubleClicked, [this] { WinSendMsg(Handle(), WM_BUTTON1DBLCLK, 0, 0); });
+    }
+
+    void Show(const WindowRecord& control) override
+    {
+        const ListState* list = DialogDataOf<ListState>(control);
+        if (!list)
+            return;
+        const QSignalBlocker blocker(this);
+        QStringList items;
+        for (const std::string& item : list->items)
+            items << FromCp850(item);
+        if (items != shown_) {
+            clear();
+            addItems(items);
+            shown_ = items;
+        }
+        setCurrentRow(list->cursor, QItemSelectionModel::NoUpdate);
+        clearSelection();
+        if (QListWidgetItem* selected = item(list->selected))
+            selected->setSelected(true);
+        if (QListWidgetItem* top = item(list->top))
+            scrollToItem(top, QAbstractItemView::PositionAtTop);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+            QListWidget::keyPressEvent(event);
+            return;
+        }
+        WinSendMsg(Handle(), WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1),
+                   MPFROM2SHORT(0, key == Qt::Key_Enter ? VK_ENTER : VK_NEWLINE));
+        event->accept();
+    }
+
+private:
+    QStringList shown_;
+};
+
+// The field shows the window text, which typing changes; the arrows ask the core to step.
+class SpinButton final : public QAbstractSpinBox, public ControlView {
+public:
+    SpinButton(const WindowRecord& control, QWidget& dialog)
+        : QAbstractSpinBox(&dialog), ControlView(control.hwnd),
+          numeric_((control.style & SPBS_NUMERICONLY) != 0)
+    {
+        setAlignment((control.style & SPBS_JUSTRIGHT) ? Qt::AlignRight | Qt::AlignVCenter
+                                                       : Qt::AlignLeft | Qt::AlignVCenter);
+        setAccelerated((control.style & SPBS_FASTSPIN) != 0);
+        connect(lineEdit(), &QLineEdit::textEdited, [this](const QString& text) {
+            WinSetWindowText(Handle(), ToCp850(text).c_str());
+        });
+    }
+
+    void Show(const WindowRecord& control) override
+    {
+        const QString text = FromCp850(control.text);
+        if (lineEdit()->text() != text)
+            lineEdit()->setText(text);
+        update();
+    }
+
+    void stepBy(int steps) override
+    {
+        WinSendMsg(Handle(), steps > 0 ? SPBM_SPINUP : SPBM_SPINDOWN,
+                   MPFROMLONG(static_cast<ULONG>(std::abs(steps))), 0);
+    }
+
+    // Numeric spin buttons take digits (and a sign) only; whether the number is a value is
+    // the core's question when the value is asked for.
+    QValidator::State validate(QString& input, int& /*pos*/) const override
+    {
+        if (!numeric_)
+            return QValidator::Acceptable;
+        for (qsizetype i = 0; i < input.size(); ++i)
+            if (!input[i].isDigit() && !(i == 0 && input[i] == '-'))
+                return QValidator::Invalid;
+        return QValidator::Acceptable;
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        const std::shared_ptr<WindowRecord> control = FindWindow(Handle());
+        const SpinState* spin = control ? DialogDataOf<SpinState>(*control) : nullptr;
+        StepEnabled enabled = StepNone;
+        if (spin && spin->value < spin->upper)
+            enabled |= StepUpEnabled;
+        if (spin && spin->value > spin->lower)
+            enabled |= StepDownEnabled;
+        return enabled;
+    }
+
+private:
+    const bool numeric_;
+};
+
+std::unique_ptr<QWidget> NewControlWidget(const WindowRecord& control, QWidget& dialog)
+{
+    const std::string& cls = control.className;
+    if (cls == WC_BUTTON)
+        return std::make_unique<PushButton>(control, dialog);
+    if (cls == WC_LISTBOX)
+        return std::make_unique<ListBox>(control, dialog);
+    if (cls == WC_SPINBUTTON)
+        return std::make_unique<SpinButton>(control, dialog);
+    if (control.style & SS_BITMAP)
+        return std::make_unique<BitmapStatic>(control, dialog);
+    if (control.style & SS_GROUPBOX)
+        return std::make_unique<GroupBox>(control, dialog);
+    return std::make_unique<StaticText>(control, dialog);
+}
+
+} // namespace
+
+std::unique_ptr<QWidget> BuildControlWidget(const WindowRecord& control, QWidget& dialog)
+{
+    std::unique_ptr<QWidget> widget = NewControlWidget(control, dialog);
+    if (control.className == WC_STATIC)
+        widget->setFocusPolicy(Qt::NoFocus);
+    else
+        widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    ShowControl(*widget, control);
+    return widget;
+}
+
+void ShowControl(QWidget& widget, const WindowRecord& control)
+{
+    if (auto* view = dynamic_cast<ControlView*>(&widget))
+        view->Show(control);
+    ShowColours(widget, control);
+    ShowFontParam(widget, control);
+}
+
+void ShowFontParam(QWidget& widget, const WindowRecord& window)
+{
+    const auto it = window.presParams.find(PP_FONTNAMESIZE);
+    if (it != window.presParams.end())
+        widget.setFont(FontFromName(
+            std::string(it->second.begin(), std::find(it->second.begin(), it->second.end(), 0))));
+}
+
+POINTL DialogCharBox(const std::string& font)
+{
+    const QFontMetrics metrics(FontFromName(font));
+    return POINTL{metrics.averageCharWidth(), metrics.height()};
+}
+
+} // namespace platform

@@ -1,0 +1,302 @@
+// Dialogs on the Qt display (offscreen): the dialog window and its control widgets, the user's
+// keys and clicks as the dialog procedure sees them, and the modal loop's service.
+#include "platform/pmcontrols.h"
+#include "platform/pmwin.h"
+#include "platform/resources.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr ULONG kDialog = 600;
+constexpr ULONG kBitmap = 88;
+constexpr ULONG kLabel = 20;
+constexpr ULONG kPicture = 21;
+constexpr ULONG kList = 22;
+constexpr ULONG kSpin = 23;
+constexpr ULONG kOk = 24;
+
+constexpr auto kRed = std::bit_cast<std::array<BYTE, 4>>(ULONG{0xC80000});
+constexpr std::array kRedText = {PresParamTemplate{PP_FOREGROUNDCOLOR, kRed}};
+constexpr std::array kControls = {
+    ControlTemplate{WC_STATIC, kLabel, "Version", 4, 60, 100, 8,
+                    WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER | WS_GROUP, kRedText},
+    ControlTemplate{WC_STATIC, kPicture, "#88", 110, 50, 20, 20, WS_VISIBLE | SS_BITMAP, {}},
+    ControlTemplate{WC_LISTBOX, kList, "", 4, 20, 80, 36, WS_VISIBLE | WS_TABSTOP, {}},
+    ControlTemplate{WC_SPINBUTTON, kSpin, "", 90, 30, 30, 12,
+                    WS_VISIBLE | SPBS_NUMERICONLY | SPBS_JUSTRIGHT | WS_TABSTOP, {}},
+    ControlTemplate{WC_BUTTON, kOk, "~OK", 90, 4, 40, 14,
+                    WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, {}},
+};
+constexpr std::array kDialogs = {DialogTemplate{kDialog, "Qt dialog", 10, 10, 150, 72,
+                                                WS_VISIBLE | FS_DLGBORDER,
+                                                FCF_TITLEBAR | FCF_SYSMENU, "8.Helv", kControls}};
+constexpr std::array<const char*, 4> kRedSquare = {"2 2 1 1", "r c #FF0000", "rr", "rr"};
+constexpr std::array kImages = {XpmImage{kRedSquare}};
+constexpr std::array kBitmaps = {ImageResource{kBitmap, kImages}};
+
+struct Seen {
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+    bool operator==(const Seen&) const = default;
+};
+std::vector<Seen> seen;                 // the main thread only
+std::atomic<MRESULT> lastSendResult{0}; // written by the other thread
+
+MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_COMMAND || msg == WM_CONTROL || msg == WM_CLOSE || msg >= WM_USER)
+        seen.push_back({msg, mp1, mp2});
+    if (msg >= WM_USER)
+        return LONGFROMMP(mp1) * 3;
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+class QtDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        seen.clear();
+        WinRegisterResources({.menus = {}, .dialogs = kDialogs, .bitmaps = kBitmaps, .icons = {}});
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        ASSERT_NE(qApp, nullptr);
+        ASSERT_TRUE(WinRegisterClass(hab, "MAIN", RecordingProc, 0, 0));
+        ULONG flags = FCF_TITLEBAR;
+        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "MAIN", "Main", 0,
+                                   NULLHANDLE, 1, &client);
+        ASSERT_NE(frame, NULLHANDLE);
+        WinSetWindowPos(frame, HWND_TOP, 300, 200, 400, 300, SWP_MOVE | SWP_SIZE);
+        dialog = WinLoadDlg(HWND_DESKTOP, client, RecordingProc, NULLHANDLE, kDialog, nullptr);
+        ASSERT_NE(dialog, NULLHANDLE);
+        widget = TopLevel("Qt dialog");
+        ASSERT_NE(widget, nullptr);
+    }
+    void TearDown() override
+    {
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    }
+
+    static QWidget* TopLevel(const QString& title)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == title)
+                return w;
+        return nullptr;
+    }
+
+    // Runs the dialog modally while the user's actions take place inside its loop.
+    ULONG Run(std::function<void()> user)
+    {
+        QTimer::singleShot(0, std::move(user));
+        return WinProcessDlg(dialog);
+    }
+
+    template <typename W>
+    W* Find() const
+    {
+        return widget->findChild<W*>();
+    }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    HWND frame = NULLHANDLE;
+    HWND client = NULLHANDLE;
+    HWND dialog = NULLHANDLE;
+    QWidget* widget = nullptr;
+};
+
+TEST_F(QtDialog, IsAModalTopLevelWindowCentredOnItsOwnerWithItsControlsInside)
+{
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_TRUE(widget->isWindow());
+    EXPECT_TRUE(widget->isModal());
+    ASSERT_NE(widget->windowHandle(), nullptr);
+    EXPECT_EQ(widget->windowHandle()->transientParent(), TopLevel("Main")->windowHandle());
+    SWP pos{};
+    ASSERT_TRUE(WinQueryWindowPos(dialog, &pos));
+    EXPECT_NEAR(pos.x + pos.cx / 2, 300 + 400 / 2, 1);
+    EXPECT_NEAR(pos.y + pos.cy / 2, 200 + 300 / 2, 1);
+
+    // The OK button stands 4 units from the inside's bottom: its bottom edge lies there.
+    SWP ok{};
+    ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(dialog, kOk), &ok));
+    auto* button = Find<QPushButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "&OK");
+    EXPECT_TRUE(button->isDefault());
+    EXPECT_EQ(button->size(), QSize(ok.cx, ok.cy));
+    const int fromBottom = widget->height() - (button->y() + button->height());
+    EXPECT_GT(fromBottom, 0);
+    EXPECT_LT(fromBottom, ok.cy);
+
+    auto* label = Find<QLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Version");
+    EXPECT_EQ(label->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+    WinSetDlgItemText(dialog, kLabel, "Tarnwick 1.03 \x81");
+    EXPECT_EQ(label->text(), QString::fromUtf8("Tarnwick 1.03 \u00fc")) << "code page 850";
+
+    auto* spin = Find<QAbstractSpinBox>();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST_F(QtDialog, BitmapControlShowsTheBitmapItIsGiven)
+{
+    QLabel* picture = nullptr;
+    for (QLabel* label : widget->findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            picture = label;
+    ASSERT_NE(picture, nullptr) << "the control's own copy shows";
+    EXPECT_EQ(picture->pixmap().toImage().pixelColor(0, 0), QColor(255, 0, 0));
+    const HWND control = WinWindowFromID(dialog, kPicture);
+    std::thread animation([&] {
+        const HAB own = WinInitialize(0);
+        const HMQ queue = WinCreateMsgQueue(own, 0);
+        lastSendResult = WinSendMsg(control, SM_SETHANDLE, 0, 0);
+        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
+        WinDestroyMsgQueue(queue);
+        WinTerminate(own);
+    });
+    EXPECT_EQ(WinProcessDlg(dialog), DID_OK);
+    animation.join();
+    EXPECT_EQ(lastSendResult, MRESULT{TRUE});
+    EXPECT_TRUE(picture->pixmap().isNull()) << "a handle that names no bitmap shows nothing";
+}
+
+TEST_F(QtDialog, OtherThreadsSendsToTheMainWindowAreServedWhileTheDialogRuns)
+{
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        const HAB own = WinInitialize(0);
+        const HMQ queue = WinCreateMsgQueue(own, 0);
+        WinPostMsg(frame, WM_USER + 5, MPFROMLONG(1), 0);
+        lastSendResult = WinSendMsg(frame, WM_USER + 6, MPFROMLONG(14), 0);
+        done = true;
+        WinDestroyMsgQueue(queue);
+        WinTerminate(own);
+    });
+    const ULONG result = Run([&] {
+        // The dialog is closed by the user only once the other thread's send came back.
+        auto* timer = new QTimer(widget);
+        QObject::connect(timer, &QTimer::timeout, [&] {
+            if (done)
+                QTest::keyClick(Find<QPushButton>(), Qt::Key_Space);
+        });
+        timer->start(5);
+    });
+    other.join();
+    EXPECT_EQ(result, kOk);
+    EXPECT_EQ(lastSendResult, 42u);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), (Seen{WM_COMMAND, MPFROMSHORT(kOk), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)}));
+}
+
+struct UserCase {
+    const char* what;
+    std::function<void(QWidget& dialog)> act;
+    ULONG result;
+};
+
+class QtDialogUser : public QtDialog, public ::testing::WithParamInterface<UserCase> {};
+
+TEST_P(QtDialogUser, KeysAndCloseReachTheDialogAsItsCommands)
+{
+    const UserCase& c = GetParam();
+    EXPECT_EQ(Run([&] { c.act(*widget); }), c.result) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QtDialogUser,
+    ::testing::Values(
+        UserCase{"Esc in the list cancels",
+                 [](QWidget& d) { QTest::keyClick(d.findChild<QListWidget*>(), Qt::Key_Escape); },
+                 DID_CANCEL},
+        UserCase{"Enter in the spin button presses the default button",
+                 [](QWidget& d) {
+                     QTest::keyClick(d.findChild<QAbstractSpinBox*>(), Qt::Key_Return);
+                 },
+                 kOk},
+        UserCase{"a click on OK", [](QWidget& d) { QTest::mouseClick(d.findChild<QPushButton*>(), Qt::LeftButton); },
+                 kOk},
+        UserCase{"Close on the title bar cancels", [](QWidget& d) { d.close(); }, DID_CANCEL}),
+    [](const ::testing::TestParamInfo<UserCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(QtDialog, ListSelectionAndEnterNotifyTheOwner)
+{
+    const HWND list = WinWindowFromID(dialog, kList);
+    for (const char* text : {"<a>", "<b>", "<c>"})
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP(text));
+    auto* view = Find<QListWidget>();
+    ASSERT_EQ(view->count(), 3);
+    const ULONG result = Run([&] {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualItemRect(view->item(1)).center());
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Down);
+        WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_NONE)), FALSE);
+        QTest::keyClick(view, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, DID_CANCEL);
+    const Seen select{WM_CONTROL, MPFROM2SHORT(kList, LN_SELECT), MPFROMHWND(list)};
+    const Seen enter{WM_CONTROL, MPFROM2SHORT(kList, LN_ENTER), MPFROMHWND(list)};
+    const Seen cancel{WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE)};
+    EXPECT_EQ(seen, (std::vector<Seen>{select, enter, select, select, cancel}));
+    EXPECT_EQ(view->currentRow(), 2) << "the cursor stays where the user put it";
+    EXPECT_TRUE(view->selectedItems().isEmpty());
+    EXPECT_EQ(static_cast<SHORT>(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_CURSOR)), 0)), 2);
+}
+
+TEST_F(QtDialog, SpinArrowsStopAtTheLimitsAndTypedTextIsTakenOverOnlyWhenValid)
+{
+    const HWND spin = WinWindowFromID(dialog, kSpin);
+    WinSendMsg(spin, SPBM_SETLIMITS, MPFROMLONG(30), MPFROMLONG(1));
+    WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(29), 0);
+    auto* box = Find<QAbstractSpinBox>();
+    auto* field = box->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "29");
+    std::vector<LONG> values;
+    const auto query = [&] {
+        LONG value = 0;
+        WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
+        values.push_back(value);
+    };
+    Run([&] {
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Up);
+        query();
+        field->selectAll();
+        QTest::keyClicks(field, "3x5");
+        query();
+        field->selectAll();
+        QTest::keyClicks(field, "7");
+        query();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(values, (std::vector<LONG>{30, 30, 7})) << "35 (the x is refused) is past the limit";
+    EXPECT_EQ(field->text(), "7");
+}
+
+} // namespace
