@@ -1,6 +1,7 @@
 #include "dialogs/animation.h"
 
 #include "dialogs/resource_ids.h"
+#include "platform/pmcontrols.h"
 #include "platform/dos.h"
 #include "state/globals.h"
 #include "state/settings.h"

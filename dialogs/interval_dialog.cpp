@@ -1,5 +1,6 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/resource_ids.h"
+#include "platform/pmcontrols.h"
 #include "state/settings.h"
 
 MRESULT IntervalDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -2,6 +2,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/object_id_catalogue.h"
 #include "dialogs/resource_ids.h"
+#include "platform/pmcontrols.h"
 #include "platform/prf.h"
 #include "platform/wpobject.h"
 #include "state/globals.h"

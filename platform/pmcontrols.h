@@ -52,6 +52,7 @@ inline constexpr ULONG LM_SETTOPINDEX = 0x0162;
 inline constexpr ULONG LM_DELETEITEM = 0x0163;
 inline constexpr ULONG LM_SELECTITEM = 0x0164;
 inline constexpr ULONG LM_QUERYSELECTION = 0x0165;
+inline constexpr ULONG LM_QUERYITEMTEXTLENGTH = 0x0167; // the item's length without its NUL
 inline constexpr ULONG LM_QUERYITEMTEXT = 0x0168;
 inline constexpr SHORT LIT_END = -1;
 inline constexpr SHORT LIT_SORTASCENDING = -2;

@@ -141,6 +141,10 @@ MRESULT ListControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return static_cast<MRESULT>(Count(*list));
     case LM_QUERYSELECTION:
         return static_cast<MRESULT>(QuerySelection(*list, index));
+    case LM_QUERYITEMTEXTLENGTH:
+        if (!IsItem(*list, index))
+            return static_cast<MRESULT>(static_cast<ULONG>(LIT_ERROR));
+        return static_cast<MRESULT>(list->items[static_cast<size_t>(index)].size());
     case LM_QUERYITEMTEXT:
         return QueryText(*list, index, SHORT2FROMMP(mp1), static_cast<char*>(PVOIDFROMMP(mp2)));
     case LM_INSERTITEM:

@@ -4,6 +4,8 @@
 #include "platform/pmwin.h"
 
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace platform {
 
@@ -32,6 +34,10 @@ thread_local HMQ threadQueueHandle = NULLHANDLE;
 // windows, boxes owned by the desktop run there, and it is the one that opens the display.
 std::mutex desktopMutex;
 std::shared_ptr<MessageQueue> desktopQueue;
+// The display's toolkit lives on one thread for the whole process: once the desktop thread
+// has given its queue up, a thread that creates its queue later (a background thread starting
+// while the program ends) must not open the display on itself.
+std::optional<std::thread::id> desktopThread;
 
 } // namespace
 
@@ -117,7 +123,8 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
     auto queue = std::make_shared<MessageQueue>();
     {
         const std::lock_guard lock(desktopMutex);
-        if (!desktopQueue) {
+        if (!desktopQueue && desktopThread.value_or(std::this_thread::get_id()) == std::this_thread::get_id()) {
+            desktopThread = std::this_thread::get_id();
             DisplayDriver& display = HostDisplay();
             if (display.Open()) {
                 const std::weak_ptr<MessageQueue> weak = queue;

@@ -209,3 +209,24 @@ TEST_F(QtDisplay, MapsClassicFontNames)
 }
 
 } // namespace
+
+// A background thread that starts while the program ends (an animation just begun, say) must
+// not open the display on itself once the main thread has given it up.
+TEST_F(QtDisplay, AThreadStartingAfterTheDesktopThreadEndedLeavesTheDisplayClosed)
+{
+    ASSERT_TRUE(WinDestroyMsgQueue(hmq));
+    ASSERT_EQ(qApp, nullptr);
+    bool opened = true;
+    std::thread late([&] {
+        const HAB own = WinInitialize(0);
+        const HMQ queue = WinCreateMsgQueue(own, 0);
+        opened = QCoreApplication::instance() != nullptr;
+        WinDestroyMsgQueue(queue);
+        WinTerminate(own);
+    });
+    late.join();
+    EXPECT_FALSE(opened);
+    hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(hmq, NULLHANDLE);
+    EXPECT_NE(qApp, nullptr) << "the desktop thread itself takes it up again";
+}

@@ -1,0 +1,385 @@
+// The three dialog procedures over the real dialog manager (Qt offscreen): what they show at
+// their start, what each command does to the settings and to the stored object list, and the
+// animation of their picture.
+#include "dialogs/animation.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/resource_ids.h"
+#include "dialogs/resources.h"
+#include "platform/pmcontrols.h"
+#include "platform/pmgpi.h"
+#include "platform/pmwin.h"
+#include "platform/prf.h"
+#include "platform/testing/message_box_hook.h"
+#include "state/globals.h"
+#include "state/object_list.h"
+#include "state/settings.h"
+#include "support/desktop_entries.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+class DialogTest : public DesktopEntriesTest {
+protected:
+    void SetUp() override
+    {
+        DesktopEntriesTest::SetUp();
+        RegisterProgramResources();
+        mainHab = WinInitialize(0);
+        mainHmq = WinCreateMsgQueue(mainHab, 0);
+        ASSERT_NE(mainHmq, NULLHANDLE);
+        platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
+            boxes.push_back(request);
+            return MBID_OK;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (dialog != NULLHANDLE)
+            WinDestroyWindow(dialog);
+        platform::SetMessageBoxHook(nullptr);
+        WinDestroyMsgQueue(mainHmq);
+        EndAnimation();
+        WinTerminate(mainHab);
+        DesktopEntriesTest::TearDown();
+    }
+
+    HWND Load(PFNWP procedure, ULONG id)
+    {
+        dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, procedure, NULLHANDLE, id, nullptr);
+        currentDialog = dialog;
+        return dialog;
+    }
+
+    HWND Control(ULONG id) const { return WinWindowFromID(dialog, id); }
+
+    void Command(ULONG id) const { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(id)), 0); }
+
+    std::vector<platform::MessageBoxRequest> boxes;
+    HWND dialog = NULLHANDLE;
+};
+
+// ---- Interval ----
+
+struct IntervalCase {
+    const char* name;
+    LONG stored;
+    LONG shown;      // what the spin button shows at the start
+    LONG chosen;     // set in the spin button before the command; 0 leaves it
+    ULONG command;
+    LONG afterwards; // winInt after the command
+};
+
+class IntervalDialogTest : public DialogTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+LONG SpinValue(HWND spin)
+{
+    LONG value = -1;
+    WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
+    return value;
+}
+
+TEST_P(IntervalDialogTest, ShowsTheIntervalAndOnlyOkTakesTheSpinButtonsValue)
+{
+    const IntervalCase& c = GetParam();
+    settings.winInt = c.stored;
+    ASSERT_NE(Load(IntervalDialog, kIntervalDialog), NULLHANDLE);
+    const HWND spin = Control(kCtlIntervalSpin);
+    EXPECT_EQ(SpinValue(spin), c.shown);
+    if (c.chosen != 0)
+        WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(static_cast<ULONG>(c.chosen)), 0);
+    Command(c.command);
+    EXPECT_EQ(settings.winInt, c.afterwards);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, IntervalDialogTest,
+    ::testing::Values(IntervalCase{"OkTakesTheNewValue", 7, 7, 12, kCtlOk, 12},
+                      IntervalCase{"CancelKeepsIt", 7, 7, 12, kCtlCancel, 7},
+                      IntervalCase{"EscOrCloseKeepIt", 7, 7, 12, DID_CANCEL, 7},
+                      IntervalCase{"BeyondTheUpperLimitStopsThere", 7, 7, 31, kCtlOk, 30},
+                      IntervalCase{"BelowTheLowerLimitStopsThere", 7, 7, -3, kCtlOk, 1},
+                      IntervalCase{"StoredTooLargeShowsAsThirty", 45, 30, 0, kCtlOk, 30},
+                      IntervalCase{"StoredTooSmallShowsAsOne", 0, 1, 0, kCtlOk, 1},
+                      IntervalCase{"StoredTooLargeStaysOnCancel", 45, 30, 0, kCtlCancel, 45}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Startup objects ----
+
+class StartupDialogTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        for (const char* stem : {"zeta", "alpha", "mid"})
+            WriteMarkerEntry(stem, stem);
+        settings.fontColour = 0x00112233;
+    }
+
+    static void StoreList(const std::vector<std::string>& ids)
+    {
+        const HINI hini = PrfOpenProfile(NULLHANDLE, kObjectProfile);
+        ASSERT_NE(hini, NULLHANDLE);
+        for (const std::string& id : ids)
+            ASSERT_TRUE(PrfWriteProfileData(hini, kObjectApp, id.c_str(), "\x80\x80\x80", 4));
+        ASSERT_TRUE(PrfCloseProfile(hini));
+    }
+
+    // The key names under "Objectids", each ending in a NUL; "<none>" without the application.
+    static std::string StoredList()
+    {
+        const HINI hini = PrfOpenProfile(NULLHANDLE, kObjectProfile);
+        ULONG size = 0;
+        std::string names = "<none>";
+        if (PrfQueryProfileSize(hini, kObjectApp, nullptr, &size)) {
+            names.assign(size, '\0');
+            PrfQueryProfileData(hini, kObjectApp, nullptr, names.data(), &size);
+        }
+        PrfCloseProfile(hini);
+        return names;
+    }
+
+    static std::vector<std::string> Items(HWND list)
+    {
+        std::vector<std::string> items;
+        const auto count = static_cast<LONG>(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)));
+        for (LONG i = 0; i < count; ++i) {
+            std::vector<char> text(400);
+            WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), static_cast<USHORT>(text.size())),
+                       MPFROMP(text.data()));
+            items.emplace_back(text.data());
+        }
+        return items;
+    }
+
+    // Selects an item as a click would, the list notifying its owner.
+    void Select(ULONG list, LONG index) const
+    {
+        WinSendMsg(Control(list), LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(index)), TRUE);
+    }
+
+    // A double click (or Enter) on the item under the list's cursor.
+    void DoubleClick(ULONG list) const
+    {
+        WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(static_cast<USHORT>(list), LN_ENTER), MPFROMHWND(Control(list)));
+    }
+
+    std::vector<bool> ButtonStates() const
+    {
+        std::vector<bool> states;
+        for (const ULONG id : {kCtlAdd, kCtlTryThis, kCtlIdentify, kCtlRemove})
+            states.push_back(WinIsWindowEnabled(Control(id)) != FALSE);
+        return states;
+    }
+};
+
+TEST_F(StartupDialogTest, StartsWithBothListsAndTheActionButtonsDisabled)
+{
+    StoreList({"<APP:zeta>", "<FOLDER:HOME>"});
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    EXPECT_EQ(Items(Control(kCtlChosenList)), (std::vector<std::string>{"<APP:zeta>", "<FOLDER:HOME>"}));
+    const std::vector<std::string> available = Items(Control(kCtlAvailableList));
+    EXPECT_TRUE(std::ranges::is_sorted(available));
+    for (const char* id : {"<APP:alpha>", "<APP:mid>", "<APP:zeta>", "<FOLDER:HOME>"})
+        EXPECT_NE(std::ranges::find(available, id), available.end()) << id;
+    EXPECT_EQ(ButtonStates(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(WinIsWindowEnabled(Control(kCtlOk)));
+    EXPECT_TRUE(WinIsWindowEnabled(Control(kCtlCancel)));
+}
+
+TEST_F(StartupDialogTest, ButtonsFollowTheSelectionsAndTheMoves)
+{
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    Select(kCtlAvailableList, 0);
+    EXPECT_EQ(ButtonStates(), (std::vector<bool>{true, true, true, false}));
+    const std::string first = Items(Control(kCtlAvailableList))[0];
+    Command(kCtlAdd);
+    EXPECT_EQ(Items(Control(kCtlChosenList)), std::vector<std::string>{first});
+    EXPECT_EQ(Items(Control(kCtlAvailableList))[0], first) << "adding copies";
+    EXPECT_EQ(ButtonStates(), (std::vector<bool>{false, false, false, false}));
+    Select(kCtlChosenList, 0);
+    EXPECT_EQ(ButtonStates(), (std::vector<bool>{false, false, false, true}));
+    Command(kCtlRemove);
+    EXPECT_TRUE(Items(Control(kCtlChosenList)).empty());
+    EXPECT_EQ(ButtonStates(), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(StartupDialogTest, DoubleClicksAddAndRemoveAndOkSavesADuplicateOnce)
+{
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    const std::vector<std::string> available = Items(Control(kCtlAvailableList));
+    Select(kCtlAvailableList, 1);
+    DoubleClick(kCtlAvailableList);
+    Select(kCtlAvailableList, 0);
+    DoubleClick(kCtlAvailableList);
+    Select(kCtlAvailableList, 1);
+    DoubleClick(kCtlAvailableList);
+    EXPECT_EQ(Items(Control(kCtlChosenList)), (std::vector<std::string>{available[1], available[0], available[1]}));
+    Select(kCtlChosenList, 1);
+    DoubleClick(kCtlChosenList);
+    EXPECT_EQ(Items(Control(kCtlChosenList)), (std::vector<std::string>{available[1], available[1]}));
+    Command(kCtlOk);
+    EXPECT_EQ(StoredList(), available[1] + '\0');
+    // Each key carries the text colour.
+    const HINI hini = PrfOpenProfile(NULLHANDLE, kObjectProfile);
+    LONG colour = 0;
+    ULONG size = sizeof colour;
+    EXPECT_TRUE(PrfQueryProfileData(hini, kObjectApp, available[1].c_str(), &colour, &size));
+    EXPECT_EQ(colour, 0x00112233);
+    PrfCloseProfile(hini);
+}
+
+TEST_F(StartupDialogTest, OkWithAnEmptyListDeletesTheList)
+{
+    StoreList({"<APP:zeta>"});
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    Select(kCtlChosenList, 0);
+    DoubleClick(kCtlChosenList);
+    Command(kCtlOk);
+    EXPECT_EQ(StoredList(), "<none>");
+}
+
+TEST_F(StartupDialogTest, CancelEscAndCloseLeaveTheFileByteForByte)
+{
+    StoreList({"<APP:zeta>", "<APP:mid>"});
+    const std::string before = ReadFile(Dir() / kObjectProfile);
+    for (const ULONG command : {kCtlCancel, DID_CANCEL}) {
+        ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+        Select(kCtlChosenList, 0);
+        DoubleClick(kCtlChosenList);
+        Select(kCtlAvailableList, 0);
+        DoubleClick(kCtlAvailableList);
+        Command(command);
+        WinDestroyWindow(dialog);
+        dialog = NULLHANDLE;
+        EXPECT_EQ(ReadFile(Dir() / kObjectProfile), before) << command;
+    }
+}
+
+TEST_F(StartupDialogTest, ObjectIdsLongerThanTheOldBufferAreKeptWhole)
+{
+    const std::string longId = "<FOLDER:" + std::string(300, 'X') + ">";
+    StoreList({longId});
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    EXPECT_EQ(Items(Control(kCtlChosenList)), std::vector<std::string>{longId});
+    Command(kCtlOk);
+    EXPECT_EQ(StoredList(), longId + '\0');
+}
+
+TEST_F(StartupDialogTest, TryThisOpensTheObjectAndIdentifyShowsItsTitle)
+{
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    const std::vector<std::string> available = Items(Control(kCtlAvailableList));
+    const auto alpha = std::ranges::find(available, "<APP:alpha>"s);
+    ASSERT_NE(alpha, available.end());
+    Select(kCtlAvailableList, static_cast<LONG>(alpha - available.begin()));
+    Command(kCtlTryThis);
+    EXPECT_TRUE(WaitForFile(Marker("alpha")));
+    Command(kCtlIdentify);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Object title info");
+    EXPECT_EQ(boxes[0].text, "Objectid <APP:alpha> is \nalpha");
+    EXPECT_EQ(boxes[0].owner, dialog);
+}
+
+// ---- The animation ----
+
+class AnimationTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        settings.winInt = 1;
+        constexpr std::array<ULONG, 3> kOrder = {kBmpLampsLit, kBmpLeftLampLit, kBmpLampsDark};
+        for (std::size_t i = 0; i < kOrder.size(); ++i)
+            animationBitmaps[i] = GpiLoadBitmap(NULLHANDLE, NULLHANDLE, kOrder[i], 0, 0);
+        recorded = &shown;
+    }
+
+    // Stands in front of the dialog's procedure and records the picture after every change the
+    // animation asked for.
+    template <PFNWP Procedure>
+    static MRESULT Recording(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+    {
+        const MRESULT result = Procedure(hwnd, msg, mp1, mp2);
+        if (msg == UM_ANIMATE)
+            recorded->push_back(Picture(hwnd));
+        return result;
+    }
+
+    static HBITMAP Picture(HWND dialog)
+    {
+        return LONGFROMMR(WinSendMsg(WinWindowFromID(dialog, kCtlAnimation), SM_QUERYHANDLE, 0, 0));
+    }
+
+    // Runs the loaded dialog modally until the command arrives from another thread.
+    void RunFor(std::chrono::milliseconds time, ULONG command) const
+    {
+        std::thread closer([&] {
+            std::this_thread::sleep_for(time);
+            WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(command)), 0);
+        });
+        WinProcessDlg(dialog);
+        closer.join();
+    }
+
+    static inline std::vector<HBITMAP>* recorded = nullptr;
+    std::vector<HBITMAP> shown;
+};
+
+TEST_F(AnimationTest, PicturesChangeInTheirOrderEachIntervalAndTheOwnImageComesBackLast)
+{
+    for (const ULONG command : {kCtlOk, DID_CANCEL}) {
+        shown.clear();
+        ASSERT_NE(Load(Recording<AboutDialog>, kAboutDialog), NULLHANDLE);
+        const HBITMAP own = Picture(dialog);
+        ASSERT_NE(own, NULLHANDLE);
+        RunFor(std::chrono::milliseconds(2400), command);
+        ASSERT_GE(shown.size(), 3u) << command;
+        EXPECT_EQ(shown[0], animationBitmaps[0]) << "both lamps lit";
+        EXPECT_EQ(shown[1], animationBitmaps[2]) << "both dark";
+        EXPECT_EQ(shown[2], animationBitmaps[1]) << "the left lit";
+        EXPECT_LE(shown.size(), 4u) << "one change per interval";
+        // Whatever the thread still had under way, the dialog's own image is the last.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(Picture(dialog), own);
+        EXPECT_EQ(animationRunning, 0);
+        WinDestroyWindow(dialog);
+        dialog = NULLHANDLE;
+    }
+}
+
+TEST_F(AnimationTest, EscFromTheStartupDialogStopsTheAnimationToo)
+{
+    ASSERT_NE(Load(Recording<StartupObjectsDialog>, kStartupDialog), NULLHANDLE);
+    const HBITMAP own = Picture(dialog);
+    RunFor(std::chrono::milliseconds(1300), DID_CANCEL);
+    EXPECT_GE(shown.size(), 2u);
+    EXPECT_EQ(animationRunning, 0);
+    EXPECT_EQ(Picture(dialog), own);
+}
+
+TEST_F(AnimationTest, QuickReopeningsLeaveOneThreadChangingThePicture)
+{
+    for (int opening = 0; opening < 3; ++opening) {
+        ASSERT_NE(Load(Recording<AboutDialog>, kAboutDialog), NULLHANDLE);
+        Command(kCtlOk);
+        WinDestroyWindow(dialog);
+        dialog = NULLHANDLE;
+    }
+    shown.clear();
+    ASSERT_NE(Load(Recording<AboutDialog>, kAboutDialog), NULLHANDLE);
+    RunFor(std::chrono::milliseconds(2400), kCtlOk);
+    // One thread gives three changes in 2.4 s; two would give about six.
+    EXPECT_GE(shown.size(), 3u);
+    EXPECT_LE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], animationBitmaps[0]);
+}
+
+} // namespace
