@@ -139,7 +139,7 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName)
 
 BOOL PrfCloseProfile(HINI hini)
 {
-    return platform::OpenProfiles().Remove(hini) ? TRUE : Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    return platform::OpenProfiles().Remove(hini) != nullptr ? TRUE : Fail(PMERR_INVALID_INI_FILE_HANDLE);
 }
 
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, ULONG* pulReqLen)
