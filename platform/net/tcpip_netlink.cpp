@@ -59,15 +59,15 @@ template <class Body, class OnMessage>
 bool Dump(SocketState& s, std::uint16_t type, const Body& body, OnMessage&& onMessage)
 {
     const std::uint32_t seq = ++s.seq;
-    if (s.socket.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).error != 0)
+    if (!s.socket.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).Ok())
         return false;
     bool intact = true;
     std::array<std::size_t, kSlots> sizes{};
     for (;;) {
-        const platform::IoResult got = s.socket.ReceiveMany(s.buffer, kSlotSize, sizes);
-        if (got.error != 0)
+        const auto got = s.socket.ReceiveMany(s.buffer, kSlotSize, sizes);
+        if (!got.Ok())
             return false;
-        for (std::size_t i = 0; i < got.size; ++i) {
+        for (std::size_t i = 0; i < got.Value(); ++i) {
             intact &= sizes[i] <= kSlotSize;
             const auto batch = std::span<const std::byte>(s.buffer).subspan(
                 i * kSlotSize, std::min(sizes[i], kSlotSize));
