@@ -4,6 +4,7 @@
 //   bench_tcpip --pairs=N       just make N pairs of requests (for counting system calls)
 #include "alloc_count.h"
 #include "bench_netns.h"
+#include "platform/byte_order.h"
 #include "platform/tcpip.h"
 #include "ratio_reporter.h"
 
@@ -36,7 +37,7 @@ void BM_StatsRequestPair(benchmark::State& state)
     CountAllocations(state, [&] { ok &= QueryPair(sock, buffers); });
     if (!ok)
         state.SkipWithError("a statistics request failed");
-    state.counters["links"] = tcpip::ReadI16(buffers.stats.data());
+    state.counters["links"] = LoadLe<std::int16_t>(buffers.stats.data());
     tcpip::soclose(sock);
 }
 BENCHMARK(BM_StatsRequestPair);
