@@ -36,6 +36,15 @@ inline constexpr std::size_t kStatsRecordsOffset = 2;
 inline constexpr std::size_t kStatsRecordSize = 111;
 static_assert(kStatsRecordsOffset + kPositions * kStatsRecordSize == kStatsTableSize);
 
+// Interface type codes of the records (kInterfaceType), after the MIB-II numbering. These are
+// the codes the monitor tells apart; every other link has its own standard code (IEEE 802.11
+// 71, ...), or kIfTypeOther when none fits.
+inline constexpr std::int16_t kIfTypeOther = 1;
+inline constexpr std::int16_t kIfTypeEthernet = 6;   // Wi-Fi stations included
+inline constexpr std::int16_t kIfTypeLoopback = 24;
+inline constexpr std::int16_t kIfTypeDialup = 28;    // PPP and SLIP links
+inline constexpr std::int16_t kIfTypeTunnel = 131;
+
 // Fields of an InterfaceStatsEntry, as offsets into the record.
 namespace statsfield {
 inline constexpr std::size_t kIndex = 0;           // int16: the record's position

@@ -16,6 +16,9 @@ namespace {
 
 constexpr PCSZ kApp = "zelquorbit";
 constexpr char kDefaultFont[] = "10.System VIO";
+// The frame's size before the first auto-size fits it to its rows.
+constexpr LONG kDefaultWidth = 248;
+constexpr LONG kDefaultHeight = 44;
 
 // The stored "Winpos" record: fl, cy, cx, y, x, hwndInsertBehind, hwnd and two reserved words.
 using SwpBytes = std::array<BYTE, 36>;
@@ -101,10 +104,10 @@ SWP ReadWinPos()
             return swp;
     }
     SWP swp{};
-    swp.x = desktopRect.xLeft + 2;
-    swp.y = desktopRect.yTop - 46;
-    swp.cx = 248;
-    swp.cy = 44;
+    swp.cx = kDefaultWidth;
+    swp.cy = kDefaultHeight;
+    swp.x = desktopRect.xLeft + kDesktopMargin;
+    swp.y = desktopRect.yTop - kDefaultHeight - kDesktopMargin;
     return swp;
 }
 

@@ -85,7 +85,7 @@ bool RecordLink(SocketState& s, char* table, std::span<const std::byte> message,
     if (!platform::ParseLink(message, link))
         return false;
     const std::int16_t type = platform::InterfaceTypeFromLinkType(link.linkType);
-    const bool loopback = type == platform::kIfTypeLoopback || link.name == "lo";
+    const bool loopback = type == kIfTypeLoopback || link.name == "lo";
     const auto [position, fresh] = s.positions.Assign(link.name, loopback, s.linkDump);
     if (position < 0)
         return true;
@@ -98,7 +98,7 @@ bool RecordLink(SocketState& s, char* table, std::span<const std::byte> message,
     if (outcome.linkChanged)
         speed = platform::ReadLinkSpeed(platform::kSysClassNet, link.name);
     platform::WriteStatsRecord(table, position,
-                               {loopback ? platform::kIfTypeLoopback : type,
+                               {loopback ? kIfTypeLoopback : type,
                                 link.alias.empty() ? link.name : link.alias, link.mtu, speed,
                                 outcome.counterEpoch, link.inOctets, link.outOctets});
     ++written;
