@@ -6,7 +6,6 @@
 #include "platform/wpobject.h"
 #include "state/profile_bytes.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -18,7 +17,8 @@ constexpr PCSZ kNoIdea = "No idea";
 // The title of the abstract object with this handle, cut to the result buffer.
 void FindTitle(USHORT handle, std::array<char, 261>& result)
 {
-    const std::string record = ReadProfileBytes(HINI_USERPROFILE, kAbstractObjectsApp, AbstractRecordKey(handle).c_str());
+    const std::string record =
+        ReadProfileBytes(HINI_USERPROFILE, kAbstractObjectsApp, AbstractRecordKey(handle).c_str());
     const std::optional<std::string_view> title =
         FindRecordTitle({reinterpret_cast<const BYTE*>(record.data()), record.size()});
     if (title)
@@ -58,16 +58,16 @@ std::vector<std::string> ListObjectIds()
 ObjectIdentification IdentifyObjectId(PCSZ objectId)
 {
     // A location that cannot be read leaves kind 0, so the object is looked for by its ID.
-    std::array<BYTE, 4> location{};
-    ULONG length = location.size();
-    PrfQueryProfileData(HINI_USERPROFILE, kObjectLocationApp, objectId, location.data(), &length);
-    const ULONG handle = LoadLe<ULONG>(location.data());
+    std::array<BYTE, 4> stored{};
+    ULONG length = stored.size();
+    PrfQueryProfileData(HINI_USERPROFILE, kObjectLocationApp, objectId, stored.data(), &length);
+    const ULONG location = LoadLe<ULONG>(stored.data());
 
     std::array<char, 261> result{};
     std::array<char, 50> caption{};
-    if (LocationKind(handle) == kAbstractObjectKind) {
+    if (LocationKind(location) == kAbstractObjectKind) {
         std::snprintf(caption.data(), caption.size(), "Object title info");
-        FindTitle(LocationNumber(handle), result);
+        FindTitle(LocationNumber(location), result);
     } else {
         std::snprintf(caption.data(), caption.size(), "Object path info");
         FindPath(objectId, result);
