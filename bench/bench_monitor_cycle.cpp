@@ -7,16 +7,15 @@
 // Every interface is displayed ("/all"). No frame exists, so the cycle's relayout and repaint
 // messages fail at once on the null handle; after warm-up the idle links ask for none.
 #include "alloc_count.h"
-#include "bench_netns.h"
-#include "ratio_reporter.h"
+#include "ratio_main.h"
 
 #include "monitor/monitor_cycle.h"
 #include "monitor/monitor_thread.h"
 #include "state/globals.h"
 
-#include <cstdlib>
+#include <benchmark/benchmark.h>
+
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -55,14 +54,5 @@ int RunCycles(long cycles)
 
 int main(int argc, char** argv)
 {
-    const int status = RunInsideBenchNamespace(argv);
-    if (status >= 0)
-        return status;
-    if (argc == 2 && std::string(argv[1]).rfind("--cycles=", 0) == 0)
-        return RunCycles(std::strtol(argv[1] + 9, nullptr, 10));
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("BM_MonitorCycle", "BM_ClassicProcGetifaddrsIoctlSysfs", "monitor cycle");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, {"--cycles=", RunCycles, "BM_MonitorCycle", "monitor cycle"});
 }

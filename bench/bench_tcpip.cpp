@@ -3,16 +3,13 @@
 //   bench_tcpip                 run the benchmarks and print the speed ratio
 //   bench_tcpip --pairs=N       just make N pairs of requests (for counting system calls)
 #include "alloc_count.h"
-#include "bench_netns.h"
+#include "platform/byte_order.h"
 #include "platform/tcpip.h"
-#include "ratio_reporter.h"
+#include "ratio_main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -36,7 +33,7 @@ void BM_StatsRequestPair(benchmark::State& state)
     CountAllocations(state, [&] { ok &= QueryPair(sock, buffers); });
     if (!ok)
         state.SkipWithError("a statistics request failed");
-    state.counters["links"] = tcpip::ReadI16(buffers.stats.data());
+    state.counters["links"] = LoadLe<std::int16_t>(buffers.stats.data());
     tcpip::soclose(sock);
 }
 BENCHMARK(BM_StatsRequestPair);
@@ -56,14 +53,5 @@ int MakePairs(long pairs)
 
 int main(int argc, char** argv)
 {
-    const int status = RunInsideBenchNamespace(argv);
-    if (status >= 0)
-        return status;
-    if (argc == 2 && std::string(argv[1]).rfind("--pairs=", 0) == 0)
-        return MakePairs(std::strtol(argv[1] + 8, nullptr, 10));
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("BM_StatsRequestPair", "BM_ClassicProcGetifaddrsIoctlSysfs", "request pair");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, {"--pairs=", MakePairs, "BM_StatsRequestPair", "request pair"});
 }

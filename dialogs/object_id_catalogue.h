@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-// The kind of an ObjectLocation that names an abstract object, identified by its title.
-inline constexpr USHORT kAbstractObjectKind = 2;
-
 struct ObjectIdentification {
     std::string caption; // "Object title info" or "Object path info"
     std::string text;    // "Objectid <id> is \n<title, path or No idea>"

@@ -1,5 +1,7 @@
 #include "dialogs/title_walk.h"
 
+#include "platform/byte_order.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -46,8 +48,7 @@ std::optional<std::string_view> FindRecordTitle(std::span<const BYTE> record)
     const Position widthAt = (classEnd - record.begin()) + 1;
     if (widthAt + 2 > size)
         return std::nullopt;
-    const Position width = record[static_cast<std::size_t>(widthAt)] |
-                           (record[static_cast<std::size_t>(widthAt + 1)] << 8);
+    const Position width = LoadLe<USHORT>(record.data() + widthAt);
 
     // Bytes below 9 are passed over two at a time, from the last byte of the searched part.
     Position p = kClassOffset + width - 1;

@@ -1,11 +1,12 @@
 #include "monitor/dialup_launcher.h"
 
+#include "platform/name_list.h"
 #include "platform/prf.h"
 #include "platform/wpobject.h"
 #include "state/object_list.h"
+#include "state/profile_bytes.h"
 #include "state/show_pm_error.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -43,20 +44,11 @@ void DialupLauncher()
     if (profile == NULLHANDLE) {
         ShowPmError(WinGetLastError(anchor), "PrfOpenProfile", HWND_DESKTOP);
     } else {
-        ULONG size = 0;
-        if (!PrfQueryProfileSize(profile, kObjectApp, nullptr, &size))
-            size = 0;
-        std::vector<char> names(size);
-        if (size > 0 && PrfQueryProfileData(profile, kObjectApp, nullptr, names.data(), &size)) {
-            // Objects open in the order the profile gives their IDs; an unknown one does not stop
-            // the walk, which goes on once its box is closed.
-            std::string_view rest(names.data(), std::min<std::size_t>(size, names.size()));
-            while (!rest.empty()) {
-                const std::string_view objectId = rest.substr(0, rest.find('\0'));
-                OpenListedObject(anchor, objectId);
-                rest.remove_prefix(std::min(rest.size(), objectId.size() + 1));
-            }
-        }
+        // Objects open in the order the profile gives their IDs; an unknown one does not stop
+        // the walk, which goes on once its box is closed.
+        const std::string names = ReadProfileBytes(profile, kObjectApp, nullptr);
+        for (const std::string_view objectId : SplitNameList(names))
+            OpenListedObject(anchor, objectId);
         if (!PrfCloseProfile(profile))
             ShowPmError(WinGetLastError(anchor), "PrfCloseProfile", HWND_DESKTOP);
     }

@@ -1,15 +1,19 @@
 #include "monitor/interface_kind.h"
 
+#include "platform/tcpip.h"
+
 #include <cstdio>
 
 namespace {
 
-// Interface type codes after the MIB-II numbering, plus the Injoy dialler's own.
+// Codes the stack itself never gives but other stacks and diallers did, still labelled: a
+// loopback reported without a type, and the Injoy dialler's own interfaces.
 constexpr SHORT kTypeUnknownLoopback = 0;
-constexpr SHORT kTypeEthernet = 6;
-constexpr SHORT kTypeLoopback = 24;
-constexpr SHORT kTypeDialup = 28;
 constexpr SHORT kTypeInjoy = 51;
+
+using tcpip::kIfTypeDialup;
+using tcpip::kIfTypeEthernet;
+using tcpip::kIfTypeLoopback;
 
 } // namespace
 
@@ -18,9 +22,9 @@ PCSZ KindLabel(SHORT type, TypeText& typeText)
     std::snprintf(typeText, sizeof typeText, "0x%08x", static_cast<unsigned>(static_cast<LONG>(type)));
     switch (type) {
     case kTypeUnknownLoopback:
-    case kTypeLoopback: return "Loopback";
-    case kTypeEthernet: return "Ethernet";
-    case kTypeDialup: return "Dialup";
+    case kIfTypeLoopback: return "Loopback";
+    case kIfTypeEthernet: return "Ethernet";
+    case kIfTypeDialup: return "Dialup";
     case kTypeInjoy: return "Injoy";
     default: return typeText;
     }
@@ -28,14 +32,14 @@ PCSZ KindLabel(SHORT type, TypeText& typeText)
 
 bool PassesDisplayFilters(const DisplayOptions& options, SHORT type, bool loopbackAddress)
 {
-    if (type == kTypeEthernet && *options.showLan != 1)
+    if (type == kIfTypeEthernet && *options.showLan != 1)
         return false;
-    if (type == kTypeLoopback && *options.showLoopback != 1)
+    if (type == kIfTypeLoopback && *options.showLoopback != 1)
         return false;
     return !loopbackAddress || *options.showLoopback == 1;
 }
 
 bool IsDialupType(SHORT type)
 {
-    return type == kTypeDialup || type == kTypeInjoy;
+    return type == kIfTypeDialup || type == kTypeInjoy;
 }

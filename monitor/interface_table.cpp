@@ -4,7 +4,14 @@
 #include <cassert>
 #include <cstdio>
 
-std::array<InterfaceSlot, kMaxInterfaces> interfaceTable{{{.lineText = "Inactive - No active IP I/F found"}}};
+namespace {
+
+// Slot 0's line while no interface is displayed, from the start until a cycle shows one.
+constexpr std::string_view kNoConnectionText = "Inactive - No active IP I/F found";
+
+} // namespace
+
+std::array<InterfaceSlot, kMaxInterfaces> interfaceTable{InterfaceSlot(kNoConnectionText)};
 std::atomic<LONG> shownCount{1};
 std::atomic<LONG> forceRelayout{1};
 std::atomic<LONG> monitorRunning{1};
@@ -76,7 +83,8 @@ void SetNoConnectionTexts(const TableTextsLock& lock)
 {
     ExpectHeld(lock);
     InterfaceSlot& first = interfaceTable[0];
-    std::snprintf(first.lineText, sizeof first.lineText, "Inactive - No active IP I/F found");
+    std::snprintf(first.lineText, sizeof first.lineText, "%.*s", static_cast<int>(kNoConnectionText.size()),
+                  kNoConnectionText.data());
     first.inOctetsText[0] = '\0';
     first.outOctetsText[0] = '\0';
     first.rateText[0] = '\0';

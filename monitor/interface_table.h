@@ -10,13 +10,17 @@
 #pragma once
 
 #include "platform/pmwin.h"
+#include "platform/tcpip.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <string_view>
 
-inline constexpr std::size_t kMaxInterfaces = 42;
+// One slot per position of the stack's statistics table.
+inline constexpr std::size_t kMaxInterfaces = tcpip::kPositions;
 
 // Both go to hwndFrame with both parameters 0. UM_REPAINT is posted at the end of a cycle in
 // which figures changed; UM_RELAYOUT is sent, and waited for, when the displayed count changes.
@@ -24,6 +28,13 @@ inline constexpr ULONG UM_REPAINT = WM_USER + 1;
 inline constexpr ULONG UM_RELAYOUT = WM_USER + 2;
 
 struct InterfaceSlot {
+    InterfaceSlot() = default;
+    // A slot whose line shows line from the start, cut to the field.
+    explicit constexpr InterfaceSlot(std::string_view line)
+    {
+        std::copy_n(line.begin(), std::min(line.size(), sizeof lineText - 1), lineText);
+    }
+
     std::atomic<LONG> shown{0};   // 1 while the interface is displayed in the current cycle
     std::atomic<LONG> changed{0}; // 0, or the slot number plus one when its figures changed
     char lineText[40] = "";       // kind, IPv4 address and MTU

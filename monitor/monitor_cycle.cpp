@@ -1,5 +1,6 @@
 #include "monitor/monitor_cycle.h"
 
+#include "platform/byte_order.h"
 #include "state/settings.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ const char* Record(const MonitorState& s, int slot)
 
 SHORT RecordType(const MonitorState& s, int slot)
 {
-    return tcpip::ReadI16(Record(s, slot) + field::kInterfaceType);
+    return LoadLe<std::int16_t>(Record(s, slot) + field::kInterfaceType);
 }
 
 // The record's description with its NUL, even when the stack filled the field to the end.
@@ -62,7 +63,7 @@ std::array<char, field::kDescriptionSize + 1> Description(const char* record)
 // Entries the buffer cannot hold, or that name no slot, are left out.
 int AddressCount(const MonitorState& s)
 {
-    return std::clamp<int>(tcpip::ReadI16(s.addresses.data() + tcpip::kAddressCountOffset), 0, tcpip::kPositions);
+    return std::clamp<int>(LoadLe<std::int16_t>(s.addresses.data() + tcpip::kAddressCountOffset), 0, tcpip::kPositions);
 }
 
 // Loopback's address reported on interface 0 belongs to loopback's slot. -1 when the index
@@ -83,20 +84,20 @@ void ShowEntry(MonitorState& s, const MonitorInputs& in, int slot, const std::ar
     // same row; its rate was taken moments ago and is not taken again.
     const bool again = row.shown == 1;
     row.shown = 1;
-    const PCSZ kind = KindLabel(tcpip::ReadI16(record + field::kInterfaceType), s.typeText);
+    const PCSZ kind = KindLabel(LoadLe<std::int16_t>(record + field::kInterfaceType), s.typeText);
     const auto description = Description(record);
     const PCSZ titleName = description[0] != '\0' ? description.data() : loopbackAddress ? "Loopback" : "Undefined";
-    const ULONG inOctets = tcpip::ReadU32(record + field::kInOctets);
-    const ULONG outOctets = tcpip::ReadU32(record + field::kOutOctets);
+    const ULONG inOctets = LoadLe<std::uint32_t>(record + field::kInOctets);
+    const ULONG outOctets = LoadLe<std::uint32_t>(record + field::kOutOctets);
     {
         const TableTextsLock lock = LockTableTexts();
         if (*in.titleFollows != 0)
-            SetTitleText(lock, titleName, tcpip::ReadU32(record + field::kSpeed));
-        SetLineText(lock, static_cast<std::size_t>(slot), kind, address, tcpip::ReadI16(record + field::kMtu));
+            SetTitleText(lock, titleName, LoadLe<std::uint32_t>(record + field::kSpeed));
+        SetLineText(lock, static_cast<std::size_t>(slot), kind, address, LoadLe<std::int16_t>(record + field::kMtu));
         SetOctetTexts(lock, static_cast<std::size_t>(slot), inOctets, outOctets);
         if (!again) {
             RateFigures& figures = s.figures[static_cast<std::size_t>(slot)];
-            if (UpdateRate(figures, inOctets, outOctets, tcpip::ReadU32(record + field::kCounterEpoch),
+            if (UpdateRate(figures, inOctets, outOctets, LoadLe<std::uint32_t>(record + field::kCounterEpoch),
                            MonitorInterval(in)) != RateUpdate::Unchanged) {
                 MarkSlotChanged(static_cast<std::size_t>(slot));
                 tally.repaintNeeded = true;
@@ -117,7 +118,7 @@ void WalkAddresses(MonitorState& s, const MonitorInputs& in, CycleTally& tally)
         std::array<BYTE, 4> address{};
         std::memcpy(address.data(), entry + tcpip::addressfield::kAddress, address.size());
         const bool loopbackAddress = address == kLoopbackAddress;
-        const int slot = SlotOf(loopbackAddress, tcpip::ReadI16(entry + tcpip::addressfield::kInterfaceIndex));
+        const int slot = SlotOf(loopbackAddress, LoadLe<std::int16_t>(entry + tcpip::addressfield::kInterfaceIndex));
         if (slot >= 0 && PassesDisplayFilters(in.display, RecordType(s, slot), loopbackAddress))
             ShowEntry(s, in, slot, address, loopbackAddress, tally);
     }

@@ -1,7 +1,8 @@
 // The TCP/IP stack's socket calls as the monitor uses them: one socket held by the monitor
 // thread, and two statistics requests that fill packed little-endian tables in the caller's
 // buffers. Every multi-byte field is little-endian except IPv4 addresses, which are in network
-// order; records are byte-packed, so fields are read with the functions below, never by casting.
+// order; records are byte-packed, so fields are read with LoadLe (platform/byte_order.h), never
+// by casting.
 //
 // The monitor thread owns the socket and both buffers; a socket is meant for one thread, but
 // concurrent calls on it are serialised rather than undefined.
@@ -14,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace tcpip {
 
@@ -35,6 +35,15 @@ inline constexpr std::size_t kStatsCountOffset = 0;
 inline constexpr std::size_t kStatsRecordsOffset = 2;
 inline constexpr std::size_t kStatsRecordSize = 111;
 static_assert(kStatsRecordsOffset + kPositions * kStatsRecordSize == kStatsTableSize);
+
+// Interface type codes of the records (kInterfaceType), after the MIB-II numbering. These are
+// the codes the monitor tells apart; every other link has its own standard code (IEEE 802.11
+// 71, ...), or kIfTypeOther when none fits.
+inline constexpr std::int16_t kIfTypeOther = 1;
+inline constexpr std::int16_t kIfTypeEthernet = 6;   // Wi-Fi stations included
+inline constexpr std::int16_t kIfTypeLoopback = 24;
+inline constexpr std::int16_t kIfTypeDialup = 28;    // PPP and SLIP links
+inline constexpr std::int16_t kIfTypeTunnel = 131;
 
 // Fields of an InterfaceStatsEntry, as offsets into the record.
 namespace statsfield {
@@ -67,23 +76,6 @@ inline constexpr std::size_t kInterfaceIndex = 4;  // int16: the interface's pos
 inline constexpr std::size_t kNetmask = 6;         // 4 bytes, network order
 inline constexpr std::size_t kBroadcast = 10;      // 4 bytes, network order, 0 when none
 } // namespace addressfield
-
-inline std::uint16_t ReadU16(const char* p)
-{
-    unsigned char b[2];
-    std::memcpy(b, p, sizeof b);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-inline std::int16_t ReadI16(const char* p) { return static_cast<std::int16_t>(ReadU16(p)); }
-
-inline std::uint32_t ReadU32(const char* p)
-{
-    unsigned char b[4];
-    std::memcpy(b, p, sizeof b);
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
 
 inline const char* StatsRecord(const char* table, int position)
 {

@@ -5,6 +5,25 @@
 
 #include "platform/pmtypes.h"
 
+#include <string>
+
+// The catalogue of objects as two read-only applications of the user profile, served from the
+// host's objects and never stored in the user's file. kObjectLocationApp maps each object ID
+// to the object's location: its HOBJECT as four little-endian bytes. kAbstractObjectsApp maps
+// the AbstractRecordKey of each abstract object's number to the object's record.
+inline constexpr char kObjectLocationApp[] = "PM_Workplace:Location";
+inline constexpr char kAbstractObjectsApp[] = "PM_Abstract:Objects";
+
+// A location's low 16 bits are the object's number within its kind (from 1), its high 16 bits
+// the kind.
+inline constexpr USHORT kAbstractObjectKind = 2;   // an application, identified by its title
+inline constexpr USHORT kFileSystemObjectKind = 3; // a folder, identified by its path
+constexpr USHORT LocationNumber(ULONG location) { return static_cast<USHORT>(location & 0xFFFF); }
+constexpr USHORT LocationKind(ULONG location) { return static_cast<USHORT>(location >> 16); }
+
+// The key of an abstract object's record: its number in upper-case hexadecimal ("A3").
+std::string AbstractRecordKey(USHORT number);
+
 // The one view every object has: an application starts, a folder opens in its file manager.
 inline constexpr ULONG OPEN_DEFAULT = 0;
 

@@ -21,6 +21,9 @@ extern std::atomic<LONG> showLoopback; // "/loopback", "/all": loopback interfac
 extern LONG keepDefaultColours;        // "/defcolour": the saved colours are not loaded
 extern RECTL desktopRect;              // taken once at start
 
+// How far inside the desktop's edges the frame is put when it is placed anew.
+inline constexpr LONG kDesktopMargin = 2;
+
 // The main window. The monitor and keeper threads address the frame through hwndFrame while
 // the main thread may be rebuilding it; a stale handle makes their calls fail harmlessly.
 extern std::atomic<HWND> hwndFrame;

@@ -1,5 +1,6 @@
 #include "state/settings.h"
 
+#include "platform/byte_order.h"
 #include "platform/pmgpi.h"
 #include "platform/prf.h"
 #include "state/globals.h"
@@ -15,22 +16,9 @@ namespace {
 
 constexpr PCSZ kApp = "zelquorbit";
 constexpr char kDefaultFont[] = "10.System VIO";
-
-// Stored integers are 32-bit little-endian whatever the host's byte order.
-void PutLong(BYTE* out, LONG value)
-{
-    const auto bits = static_cast<ULONG>(value);
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<BYTE>(bits >> (8 * i));
-}
-
-LONG GetLong(const BYTE* in)
-{
-    ULONG bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<ULONG>(in[i]) << (8 * i);
-    return static_cast<LONG>(bits);
-}
+// The frame's size before the first auto-size fits it to its rows.
+constexpr LONG kDefaultWidth = 248;
+constexpr LONG kDefaultHeight = 44;
 
 // The stored "Winpos" record: fl, cy, cx, y, x, hwndInsertBehind, hwnd and two reserved words.
 using SwpBytes = std::array<BYTE, 36>;
@@ -48,7 +36,7 @@ SwpBytes EncodeSwp(const SWP& swp)
                                         swp.ulReserved1,
                                         swp.ulReserved2};
     for (std::size_t i = 0; i < words.size(); ++i)
-        PutLong(&bytes[4 * i], static_cast<LONG>(words[i]));
+        StoreLe(&bytes[4 * i], words[i]);
     return bytes;
 }
 
@@ -57,10 +45,10 @@ SwpBytes EncodeSwp(const SWP& swp)
 SWP DecodeSwp(const SwpBytes& bytes)
 {
     SWP swp{};
-    swp.cy = GetLong(&bytes[4]);
-    swp.cx = GetLong(&bytes[8]);
-    swp.y = GetLong(&bytes[12]);
-    swp.x = GetLong(&bytes[16]);
+    swp.cy = LoadLe<LONG>(&bytes[4]);
+    swp.cx = LoadLe<LONG>(&bytes[8]);
+    swp.y = LoadLe<LONG>(&bytes[12]);
+    swp.x = LoadLe<LONG>(&bytes[16]);
     return swp;
 }
 
@@ -79,7 +67,7 @@ std::optional<std::array<BYTE, N>> Read(PCSZ key)
 std::optional<LONG> ReadLong(PCSZ key)
 {
     const auto bytes = Read<4>(key);
-    return bytes ? std::optional<LONG>(GetLong(bytes->data())) : std::nullopt;
+    return bytes ? std::optional<LONG>(LoadLe<LONG>(bytes->data())) : std::nullopt;
 }
 
 // Any non-zero flag counts as set, as the toggles read it, and is kept as 1.
@@ -116,10 +104,10 @@ SWP ReadWinPos()
             return swp;
     }
     SWP swp{};
-    swp.x = desktopRect.xLeft + 2;
-    swp.y = desktopRect.yTop - 46;
-    swp.cx = 248;
-    swp.cy = 44;
+    swp.cx = kDefaultWidth;
+    swp.cy = kDefaultHeight;
+    swp.x = desktopRect.xLeft + kDesktopMargin;
+    swp.y = desktopRect.yTop - kDefaultHeight - kDesktopMargin;
     return swp;
 }
 
@@ -131,7 +119,7 @@ void Write(PCSZ key, const void* data, ULONG length)
 void WriteLong(PCSZ key, LONG value)
 {
     std::array<BYTE, 4> bytes{};
-    PutLong(bytes.data(), value);
+    StoreLe(bytes.data(), value);
     Write(key, bytes.data(), bytes.size());
 }
 

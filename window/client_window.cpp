@@ -12,15 +12,12 @@
 
 namespace {
 
-LONG Toggled(LONG flag)
+// Flips a setting and the check mark of its item on the frame's menu bar; without a menu bar
+// there is nothing to mark.
+void ToggleSetting(std::atomic<LONG>& setting, USHORT item)
 {
-    return flag == 0 ? 1 : 0;
-}
-
-// The check mark of the frame's menu bar; without a menu bar there is nothing to mark.
-void MarkMenuBar(USHORT item, LONG flag)
-{
-    SetCheckMark(WinWindowFromID(hwndFrame, FID_MENU), item, flag);
+    setting = setting == 0 ? 1 : 0;
+    SetCheckMark(WinWindowFromID(hwndFrame, FID_MENU), item, setting);
 }
 
 // The dialog runs modally; the Startup-objects dialog finds itself through currentDialog while
@@ -48,15 +45,13 @@ void Command(HWND hwnd, USHORT id)
         WinDlgBox(HWND_DESKTOP, hwndClient, AboutDialog, NULLHANDLE, kAboutDialog, nullptr);
         break;
     case kCmdFloatOnTop:
-        settings.winFloat = Toggled(settings.winFloat);
-        MarkMenuBar(kCmdFloatOnTop, settings.winFloat);
+        ToggleSetting(settings.winFloat, kCmdFloatOnTop);
         break;
     case kCmdTitlebar:
         ToggleTitleBar();
         break;
     case kCmdWindowList:
-        settings.winList = Toggled(settings.winList);
-        MarkMenuBar(kCmdWindowList, settings.winList);
+        ToggleSetting(settings.winList, kCmdWindowList);
         break;
     case kCmdRestore:
         WinSetWindowPos(WinQueryWindow(hwnd, QW_PARENT), HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);

@@ -36,9 +36,9 @@ void SetColourParam(HWND hwnd, ULONG id, LONG colour)
 FramePos PlaceInsideDesktop(FramePos pos, const RECTL& desktop)
 {
     if (pos.x + pos.cx > desktop.xRight)
-        pos.x = desktop.xRight - pos.cx - 2;
+        pos.x = desktop.xRight - pos.cx - kDesktopMargin;
     if (pos.y + pos.cy > desktop.yTop)
-        pos.y = desktop.yTop - pos.cy - 2;
+        pos.y = desktop.yTop - pos.cy - kDesktopMargin;
     return pos;
 }
 

@@ -35,5 +35,5 @@ void SaveSettings();
 void SetCheckMark(HWND menu, USHORT item, LONG flag);
 
 // Where a frame of the given place must go to stand inside the desktop at its right and top
-// edges, with a 2-pixel margin; the left and bottom edges are not tested.
+// edges, kDesktopMargin inside them; the left and bottom edges are not tested.
 FramePos PlaceInsideDesktop(FramePos pos, const RECTL& desktop);

@@ -3,17 +3,15 @@
 
 #include "platform/base/internal.h"
 
+#include "platform/base/result.h"
+
 #include <cstddef>
 #include <span>
 
 namespace platform {
 
-struct ReadResult {
-    std::size_t size;  // bytes read
-    int error;         // errno of the failed call, 0 on success
-};
-
-// Reads at most buffer.size() bytes from the start of the file at path (NUL-terminated).
-ReadResult ReadSmallFile(const char* path, std::span<char> buffer);
+// Reads at most buffer.size() bytes from the start of the file at path (NUL-terminated); the
+// result is the number of bytes read.
+sys::Result<std::size_t> ReadSmallFile(const char* path, std::span<char> buffer);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/pmtypes.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -17,8 +18,14 @@ namespace platform {
 template <typename T>
 class HandleTable {
 public:
+    // Slot numbers stay below 0xFFFF, so no handle is all ones (HINI_USERPROFILE).
+    static constexpr size_t kMaxSlots = 0xFFFE;
+
+    // A table for kinds that bound how many objects may be open at once.
+    explicit HandleTable(size_t capacity = kMaxSlots) : capacity_(std::min(capacity, kMaxSlots)) {}
+
     // Handles are (generation << 16) | (slot + 1): never 0 and, with generations starting at 1,
-    // never one of the small special handle values.
+    // never one of the small special handle values. NULLHANDLE when every slot is taken.
     LHANDLE Add(std::shared_ptr<T> object)
     {
         const std::lock_guard lock(mutex_);
@@ -27,7 +34,7 @@ public:
             index = free_.front();
             free_.pop_front();
         } else {
-            if (slots_.size() >= kMaxSlots)
+            if (slots_.size() >= capacity_)
                 return NULLHANDLE;
             index = slots_.size();
             slots_.push_back({});
@@ -71,7 +78,6 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxSlots = 0xFFFF;
     static constexpr ULONG kMaxGeneration = 0xFFFF;
 
     struct Slot {
@@ -100,6 +106,7 @@ private:
         return &slot;
     }
 
+    const size_t capacity_;
     mutable std::mutex mutex_;
     std::vector<Slot> slots_;
     std::deque<size_t> free_;

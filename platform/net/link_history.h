@@ -4,6 +4,8 @@
 
 #include "platform/base/internal.h"
 
+#include "platform/tcpip.h"
+
 #include <array>
 #include <cstdint>
 
@@ -41,7 +43,7 @@ private:
         std::uint32_t counterEpoch = 0;
         std::uint64_t lastDump = 0;
     };
-    std::array<Entry, 42> entries_{};
+    std::array<Entry, tcpip::kPositions> entries_{};
 };
 
 } // namespace platform

@@ -4,10 +4,6 @@
 
 namespace platform {
 
-namespace {
-constexpr int kLoopback = 9;
-}
-
 LinkPositions::Assignment LinkPositions::Assign(std::string_view name, bool loopback,
                                                 std::uint64_t dump)
 {
@@ -34,7 +30,7 @@ int LinkPositions::Choose(bool loopback, std::uint64_t dump) const
 {
     int best = -1;
     for (int p = 0; p < static_cast<int>(holders_.size()); ++p) {
-        if ((p == kLoopback) != loopback)
+        if ((p == tcpip::kLoopbackPosition) != loopback)
             continue;
         const Holder& h = holders_[static_cast<std::size_t>(p)];
         if (!h.used)

@@ -1,7 +1,9 @@
-// Which of the statistics table's 42 positions each link occupies.
+// Which of the statistics table's positions (tcpip::kPositions) each link occupies.
 #pragma once
 
 #include "platform/base/internal.h"
+
+#include "platform/tcpip.h"
 
 #include <array>
 #include <cstdint>
@@ -35,7 +37,7 @@ private:
 
     int Choose(bool loopback, std::uint64_t dump) const;
 
-    std::array<Holder, 42> holders_{};
+    std::array<Holder, tcpip::kPositions> holders_{};
 };
 
 } // namespace platform

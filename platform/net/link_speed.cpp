@@ -23,11 +23,11 @@ std::uint32_t ReadLinkSpeed(std::string_view classNet, std::string_view name)
     std::ranges::copy(kAttribute, end);
 
     std::array<char, 32> text{};
-    const ReadResult read = ReadSmallFile(path.data(), text);
-    if (read.error != 0)
+    const auto read = ReadSmallFile(path.data(), text);
+    if (!read.Ok())
         return 0;
     std::int64_t megabits = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + read.size, megabits);
+    const auto parsed = std::from_chars(text.data(), text.data() + read.Value(), megabits);
     if (parsed.ec != std::errc{} || megabits <= 0)
         return 0;
     constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();

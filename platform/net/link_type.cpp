@@ -1,5 +1,7 @@
 #include "platform/net/link_type.h"
 
+#include "platform/tcpip.h"
+
 #include <algorithm>
 #include <iterator>
 #include <linux/if_arp.h>
@@ -8,6 +10,8 @@
 namespace platform {
 
 namespace {
+
+using namespace tcpip;
 
 // Wi-Fi stations report themselves as Ethernet, so they land on 6 as the monitor expects;
 // only monitor-mode radios report the 802.11 link types. PPP and every SLIP flavour are the
@@ -65,7 +69,7 @@ constexpr TypePair kTypes[] = {
 std::int16_t InterfaceTypeFromLinkType(std::uint16_t linkType)
 {
     const auto* found = std::ranges::find(kTypes, linkType, &TypePair::first);
-    return found == std::end(kTypes) ? kIfTypeOther : found->second;
+    return found == std::end(kTypes) ? tcpip::kIfTypeOther : found->second;
 }
 
 } // namespace platform

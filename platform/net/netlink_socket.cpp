@@ -1,14 +1,14 @@
 #include "platform/net/netlink_socket.h"
 
+#include "platform/base/system.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <linux/netlink.h>
-#include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/uio.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -24,25 +24,21 @@ constexpr std::size_t kMaxBody = 32;
 
 NetlinkSocket::NetlinkSocket()
 {
-    fd_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (fd_ < 0) {
-        openError_ = errno;
+    auto opened = sys::Socket(AF_NETLINK, SOCK_RAW, NETLINK_ROUTE);
+    if (!opened.Ok()) {
+        openError_ = opened.Error();
         return;
     }
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &kReceiveTimeout, sizeof kReceiveTimeout);
+    fd_ = std::move(opened).Value();
+    // Without the timeout the socket still works; only a silent stack would then go unnoticed.
+    (void)sys::SetOption(fd_, SOL_SOCKET, SO_RCVTIMEO, &kReceiveTimeout, sizeof kReceiveTimeout);
 }
 
-NetlinkSocket::~NetlinkSocket()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-IoResult NetlinkSocket::RequestDump(std::uint16_t type, std::span<const std::byte> body,
-                                    std::uint32_t seq)
+sys::Result<std::size_t> NetlinkSocket::RequestDump(std::uint16_t type, std::span<const std::byte> body,
+                                                    std::uint32_t seq)
 {
     if (body.size() > kMaxBody)
-        return {0, EINVAL};
+        return sys::Result<std::size_t>::Failure(EINVAL);
     std::array<std::byte, NLMSG_HDRLEN + kMaxBody> request{};
     nlmsghdr header{};
     header.nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(body.size()));
@@ -54,18 +50,12 @@ IoResult NetlinkSocket::RequestDump(std::uint16_t type, std::span<const std::byt
 
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    for (;;) {
-        const ssize_t n = ::sendto(fd_, request.data(), header.nlmsg_len, 0,
-                                   reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel);
-        if (n >= 0)
-            return {static_cast<std::size_t>(n), 0};
-        if (errno != EINTR)
-            return {0, errno};
-    }
+    return sys::SendTo(fd_, std::span(request).first(header.nlmsg_len),
+                       reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel);
 }
 
-IoResult NetlinkSocket::ReceiveMany(std::span<std::byte> buffer, std::size_t slotSize,
-                                    std::span<std::size_t> sizes)
+sys::Result<std::size_t> NetlinkSocket::ReceiveMany(std::span<std::byte> buffer, std::size_t slotSize,
+                                                    std::span<std::size_t> sizes)
 {
     const std::size_t slots = std::min({buffer.size() / slotSize, sizes.size(), kMaxSlots});
     std::array<iovec, kMaxSlots> vectors{};
@@ -75,19 +65,14 @@ IoResult NetlinkSocket::ReceiveMany(std::span<std::byte> buffer, std::size_t slo
         messages[i].msg_hdr.msg_iov = &vectors[i];
         messages[i].msg_hdr.msg_iovlen = 1;
     }
-    for (;;) {
-        // MSG_TRUNC makes the kernel report each datagram's full length, so a cut is visible;
-        // MSG_WAITFORONE waits for the first datagram only.
-        const int n = ::recvmmsg(fd_, messages.data(), static_cast<unsigned>(slots),
-                                 MSG_TRUNC | MSG_WAITFORONE, nullptr);
-        if (n >= 0) {
-            for (int i = 0; i < n; ++i)
-                sizes[static_cast<std::size_t>(i)] = messages[static_cast<std::size_t>(i)].msg_len;
-            return {static_cast<std::size_t>(n), 0};
-        }
-        if (errno != EINTR)
-            return {0, errno};
+    // MSG_TRUNC makes the kernel report each datagram's full length, so a cut is visible;
+    // MSG_WAITFORONE waits for the first datagram only.
+    const auto received = sys::ReceiveMessages(fd_, std::span(messages).first(slots), MSG_TRUNC | MSG_WAITFORONE);
+    if (received.Ok()) {
+        for (std::size_t i = 0; i < received.Value(); ++i)
+            sizes[i] = messages[i].msg_len;
     }
+    return received;
 }
 
 } // namespace platform

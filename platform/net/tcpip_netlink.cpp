@@ -59,15 +59,15 @@ template <class Body, class OnMessage>
 bool Dump(SocketState& s, std::uint16_t type, const Body& body, OnMessage&& onMessage)
 {
     const std::uint32_t seq = ++s.seq;
-    if (s.socket.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).error != 0)
+    if (!s.socket.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).Ok())
         return false;
     bool intact = true;
     std::array<std::size_t, kSlots> sizes{};
     for (;;) {
-        const platform::IoResult got = s.socket.ReceiveMany(s.buffer, kSlotSize, sizes);
-        if (got.error != 0)
+        const auto got = s.socket.ReceiveMany(s.buffer, kSlotSize, sizes);
+        if (!got.Ok())
             return false;
-        for (std::size_t i = 0; i < got.size; ++i) {
+        for (std::size_t i = 0; i < got.Value(); ++i) {
             intact &= sizes[i] <= kSlotSize;
             const auto batch = std::span<const std::byte>(s.buffer).subspan(
                 i * kSlotSize, std::min(sizes[i], kSlotSize));
@@ -85,7 +85,7 @@ bool RecordLink(SocketState& s, char* table, std::span<const std::byte> message,
     if (!platform::ParseLink(message, link))
         return false;
     const std::int16_t type = platform::InterfaceTypeFromLinkType(link.linkType);
-    const bool loopback = type == platform::kIfTypeLoopback || link.name == "lo";
+    const bool loopback = type == kIfTypeLoopback || link.name == "lo";
     const auto [position, fresh] = s.positions.Assign(link.name, loopback, s.linkDump);
     if (position < 0)
         return true;
@@ -98,7 +98,7 @@ bool RecordLink(SocketState& s, char* table, std::span<const std::byte> message,
     if (outcome.linkChanged)
         speed = platform::ReadLinkSpeed(platform::kSysClassNet, link.name);
     platform::WriteStatsRecord(table, position,
-                               {loopback ? platform::kIfTypeLoopback : type,
+                               {loopback ? kIfTypeLoopback : type,
                                 link.alias.empty() ? link.name : link.alias, link.mtu, speed,
                                 outcome.counterEpoch, link.inOctets, link.outOctets});
     ++written;

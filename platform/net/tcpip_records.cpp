@@ -1,5 +1,6 @@
 #include "platform/net/tcpip_records.h"
 
+#include "platform/byte_order.h"
 #include "platform/tcpip.h"
 
 #include <algorithm>
@@ -8,20 +9,6 @@
 namespace platform {
 
 namespace {
-
-void StoreU16(char* p, std::uint16_t v)
-{
-    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-    std::memcpy(p, b, sizeof b);
-}
-
-void StoreU32(char* p, std::uint32_t v)
-{
-    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16),
-                                static_cast<unsigned char>(v >> 24)};
-    std::memcpy(p, b, sizeof b);
-}
 
 void StoreDescription(char* field, std::string_view text)
 {
@@ -56,14 +43,14 @@ void WriteStatsRecord(char* table, int position, const StatsRecord& record)
     char* r = table + tcpip::kStatsRecordsOffset +
               tcpip::kStatsRecordSize * static_cast<std::size_t>(position);
     std::memset(r, 0, tcpip::kStatsRecordSize);
-    StoreU16(r + f::kIndex, static_cast<std::uint16_t>(position));
+    StoreLe(r + f::kIndex, static_cast<std::uint16_t>(position));
     StoreDescription(r + f::kDescription, record.description);
-    StoreU16(r + f::kInterfaceType, static_cast<std::uint16_t>(record.interfaceType));
-    StoreU16(r + f::kMtu, static_cast<std::uint16_t>(record.mtu));
-    StoreU32(r + f::kSpeed, record.speed);
-    StoreU32(r + f::kCounterEpoch, record.counterEpoch);
-    StoreU32(r + f::kInOctets, static_cast<std::uint32_t>(record.inOctets));
-    StoreU32(r + f::kOutOctets, static_cast<std::uint32_t>(record.outOctets));
+    StoreLe(r + f::kInterfaceType, static_cast<std::uint16_t>(record.interfaceType));
+    StoreLe(r + f::kMtu, static_cast<std::uint16_t>(record.mtu));
+    StoreLe(r + f::kSpeed, record.speed);
+    StoreLe(r + f::kCounterEpoch, record.counterEpoch);
+    StoreLe(r + f::kInOctets, static_cast<std::uint32_t>(record.inOctets));
+    StoreLe(r + f::kOutOctets, static_cast<std::uint32_t>(record.outOctets));
 }
 
 void WriteAddressEntry(char* table, int entry, const AddressRecord& record)
@@ -73,11 +60,11 @@ void WriteAddressEntry(char* table, int entry, const AddressRecord& record)
               tcpip::kAddressEntrySize * static_cast<std::size_t>(entry);
     const auto mask = Netmask(record.prefixLength);
     std::memcpy(e + f::kAddress, record.address.data(), record.address.size());
-    StoreU16(e + f::kInterfaceIndex, static_cast<std::uint16_t>(record.position));
+    StoreLe(e + f::kInterfaceIndex, static_cast<std::uint16_t>(record.position));
     std::memcpy(e + f::kNetmask, mask.data(), mask.size());
     std::memcpy(e + f::kBroadcast, record.broadcast.data(), record.broadcast.size());
 }
 
-void WriteTableCount(char* table, int count) { StoreU16(table, static_cast<std::uint16_t>(count)); }
+void WriteTableCount(char* table, int count) { StoreLe(table, static_cast<std::uint16_t>(count)); }
 
 } // namespace platform

@@ -12,14 +12,11 @@
 
 namespace platform {
 
-// An object's location, which is also its HOBJECT: the low 16 bits its number within its
-// kind (from 1), the high 16 bits its kind.
+// An object's location, which is also its HOBJECT (see platform/wpobject.h).
 constexpr ULONG MakeObjectLocation(ObjectKind kind, USHORT number)
 {
     return (static_cast<ULONG>(kind) << 16) | number;
 }
-constexpr USHORT LocationNumber(ULONG location) { return static_cast<USHORT>(location & 0xFFFF); }
-constexpr USHORT LocationKind(ULONG location) { return static_cast<USHORT>(location >> 16); }
 
 struct CatalogueEntry {
     HostObject object;

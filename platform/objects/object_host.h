@@ -6,6 +6,7 @@
 #include "platform/base/internal.h"
 
 #include "platform/pmtypes.h"
+#include "platform/wpobject.h"
 
 #include <string>
 #include <vector>
@@ -14,8 +15,8 @@ namespace platform {
 
 // The kinds an object location carries in its high 16 bits.
 enum class ObjectKind : USHORT {
-    Abstract = 2,   // an application entry: no file-system path, a record with its title
-    FileSystem = 3, // a folder
+    Abstract = kAbstractObjectKind,    // an application entry: no path, a record with its title
+    FileSystem = kFileSystemObjectKind, // a folder
 };
 
 struct HostObject {

@@ -1,5 +1,6 @@
 #include "platform/objects/object_profile.h"
 
+#include "platform/name_list.h"
 #include "platform/objects/object_catalogue.h"
 #include "platform/objects/object_records.h"
 
@@ -9,8 +10,8 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kLocationApp = "PM_Workplace:Location";
-constexpr std::string_view kAbstractApp = "PM_Abstract:Objects";
+constexpr std::string_view kLocationApp = kObjectLocationApp;
+constexpr std::string_view kAbstractApp = kAbstractObjectsApp;
 
 // One application's keys and values, in catalogue order.
 struct CatalogueKey {
@@ -26,7 +27,7 @@ std::vector<CatalogueKey> Keys(std::string_view app)
             keys.push_back({entry.object.id, LocationBytes(entry.handle)});
         } else if (entry.object.kind == ObjectKind::Abstract) {
             const std::string& title = entry.object.title.empty() ? entry.object.id : entry.object.title;
-            keys.push_back({RecordKey(LocationNumber(entry.handle)),
+            keys.push_back({AbstractRecordKey(LocationNumber(entry.handle)),
                             AbstractObjectRecord(kApplicationClass, title)});
         }
     }
@@ -53,10 +54,8 @@ std::optional<std::string> CatalogueLookup(PCSZ app, PCSZ key)
     if (keys.empty())
         return std::nullopt;
     std::string names;
-    for (const CatalogueKey& entry : keys) {
-        names += entry.name;
-        names += '\0';
-    }
+    for (const CatalogueKey& entry : keys)
+        AppendToNameList(names, entry.name);
     return names;
 }
 

@@ -1,7 +1,5 @@
-// The catalogue as two read-only applications of the user profile, computed from the host's
-// objects on every read and never stored in the user's file:
-//   "PM_Workplace:Location"  key: object ID          value: its 4-byte location
-//   "PM_Abstract:Objects"    key: "%X" of the number  value: the application's record
+// The catalogue's two applications of the user profile (platform/wpobject.h), computed from
+// the host's objects on every read.
 #pragma once
 
 #include "platform/base/internal.h"

@@ -1,24 +1,17 @@
 #include "platform/objects/object_records.h"
 
+#include "platform/byte_order.h"
+
 #include <algorithm>
-#include <array>
-#include <cstdio>
+#include <cstdint>
 
 namespace platform {
 
 std::string LocationBytes(ULONG location)
 {
-    std::string bytes(4, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((location >> (8 * i)) & 0xFF);
+    std::string bytes(sizeof location, '\0');
+    StoreLe(bytes.data(), location);
     return bytes;
-}
-
-std::string RecordKey(USHORT number)
-{
-    std::array<char, 8> key{};
-    std::snprintf(key.data(), key.size(), "%X", static_cast<unsigned>(number));
-    return key.data();
 }
 
 std::string AbstractObjectRecord(std::string_view className, std::string_view title)
@@ -42,9 +35,9 @@ std::string AbstractObjectRecord(std::string_view className, std::string_view ti
     std::string record(4, '\0');
     record += className;
     record += '\0';
-    const std::size_t w = record.size() - 4 + 2 + data.size();
-    record += static_cast<char>(w & 0xFF);
-    record += static_cast<char>((w >> 8) & 0xFF);
+    const auto w = static_cast<std::uint16_t>(record.size() - 4 + 2 + data.size());
+    record.resize(record.size() + sizeof w);
+    StoreLe(record.data() + record.size() - sizeof w, w);
     record += data;
     return record;
 }

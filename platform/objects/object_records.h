@@ -21,9 +21,6 @@ inline constexpr std::size_t kMaxRecordTitle = 260;
 // The location as its four little-endian bytes.
 std::string LocationBytes(ULONG location);
 
-// The key of an application's record: its number in upper-case hexadecimal ("A3").
-std::string RecordKey(USHORT number);
-
 // An application's record: 4 bytes not interpreted, the class name and its NUL, then W, the
 // 16-bit little-endian count of the bytes from offset 4 to the record's end, then the title
 // laid out so that the backward walk from the record's last byte finds it. The title must not

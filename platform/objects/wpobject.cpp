@@ -6,6 +6,8 @@
 #include "platform/objects/object_catalogue.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 
 using namespace platform;
@@ -61,4 +63,11 @@ BOOL WinQueryObjectPath(HOBJECT hObject, PSZ pszPathName, ULONG ulSize)
         return FALSE;
     }
     return TRUE;
+}
+
+std::string AbstractRecordKey(USHORT number)
+{
+    std::array<char, 8> key{};
+    std::snprintf(key.data(), key.size(), "%X", static_cast<unsigned>(number));
+    return key.data();
 }

@@ -4,6 +4,7 @@
 #include "platform/prf.h"
 
 #include "platform/core/last_error.h"
+#include "platform/name_list.h"
 #include "platform/objects/object_profile.h"
 #include "platform/profile/profile_file.h"
 #include "platform/profile/profile_handles.h"
@@ -53,10 +54,8 @@ template <typename Map>
 std::string NameList(const Map& map)
 {
     std::string list;
-    for (const auto& entry : map.Entries()) {
-        list += entry.name;
-        list.push_back('\0');
-    }
+    for (const auto& entry : map.Entries())
+        AppendToNameList(list, entry.name);
     return list;
 }
 
@@ -66,15 +65,11 @@ std::string UserAppNames(const ProfileData& data)
 {
     std::string list;
     for (const auto& entry : data.Apps().Entries()) {
-        if (!platform::IsCatalogueApp(entry.name.c_str())) {
-            list += entry.name;
-            list.push_back('\0');
-        }
+        if (!platform::IsCatalogueApp(entry.name.c_str()))
+            AppendToNameList(list, entry.name);
     }
-    for (const std::string& name : platform::CatalogueAppNames()) {
-        list += name;
-        list.push_back('\0');
-    }
+    for (const std::string& name : platform::CatalogueAppNames())
+        AppendToNameList(list, name);
     return list;
 }
 
@@ -141,7 +136,7 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName)
 
 BOOL PrfCloseProfile(HINI hini)
 {
-    return platform::OpenProfiles().Remove(hini) ? TRUE : Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    return platform::OpenProfiles().Remove(hini) != nullptr ? TRUE : Fail(PMERR_INVALID_INI_FILE_HANDLE);
 }
 
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, ULONG* pulReqLen)

@@ -1,13 +1,11 @@
 #include "platform/profile/profile_file.h"
 
-#include "platform/base/unique_fd.h"
+#include "platform/base/system.h"
 #include "platform/profile/profile_text.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -39,43 +37,22 @@ std::int64_t NowNs()
     return Nanoseconds(now);
 }
 
-template <typename Call>
-auto RetryOnInterrupt(Call call)
-{
-    for (;;) {
-        const auto result = call();
-        if (result >= 0 || errno != EINTR)
-            return result;
-    }
-}
-
 enum class ReadOutcome { Read, TooLarge, Failed };
 
-ReadOutcome ReadAll(int fd, std::string& out)
+ReadOutcome ReadAll(const UniqueFd& fd, std::string& out)
 {
     out.clear();
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
-        const ssize_t got = RetryOnInterrupt([&] { return ::read(fd, chunk.data(), chunk.size()); });
-        if (got < 0)
+        const auto got = sys::Read(fd, chunk);
+        if (!got.Ok())
             return ReadOutcome::Failed;
-        if (got == 0)
+        if (got.Value() == 0)
             return ReadOutcome::Read;
-        if (static_cast<std::int64_t>(out.size()) + got > kMaxFileSize)
+        if (static_cast<std::int64_t>(out.size() + got.Value()) > kMaxFileSize)
             return ReadOutcome::TooLarge;
-        out.append(chunk.data(), static_cast<std::size_t>(got));
+        out.append(chunk.data(), got.Value());
     }
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t put = RetryOnInterrupt([&] { return ::write(fd, bytes.data(), bytes.size()); });
-        if (put <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -87,31 +64,33 @@ std::string DirectoryOf(const std::string& path)
 // Makes a rename in the directory survive a crash.
 void SyncDirectory(const std::string& path)
 {
-    const UniqueFd dir(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir)
-        ::fsync(dir.Get());
+    const auto dir = sys::Open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    // The rename has happened either way; only its durability across a crash is at stake.
+    if (dir.Ok())
+        (void)sys::Sync(dir.Value());
 }
 
 // Copies the file held open by fd to the first free "<path>.damaged-N".
-bool KeepAside(int fd, const std::string& path)
+bool KeepAside(const UniqueFd& fd, const std::string& path)
 {
     constexpr int kMaxCopies = 1000;
     for (int n = 1; n <= kMaxCopies; ++n) {
         const std::string aside = path + ProfileFile::kDamagedSuffix + std::to_string(n);
-        UniqueFd copy(::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (!copy && errno == EEXIST)
+        auto opened = sys::Open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (opened.Error() == EEXIST)
             continue;
-        if (!copy || ::lseek(fd, 0, SEEK_SET) != 0)
+        if (!opened.Ok() || !sys::Rewind(fd).Ok())
             return false;
+        UniqueFd copy = std::move(opened).Value();
         std::array<char, 64 * 1024> chunk{};
         for (;;) {
-            const ssize_t got = RetryOnInterrupt([&] { return ::read(fd, chunk.data(), chunk.size()); });
-            if (got < 0 || !WriteAll(copy.Get(), std::string_view(chunk.data(), static_cast<std::size_t>(got))))
+            const auto got = sys::Read(fd, chunk);
+            if (!got.Ok() || !sys::WriteAll(copy, std::string_view(chunk.data(), got.Value())).Ok())
                 return false;
-            if (got == 0)
+            if (got.Value() == 0)
                 break;
         }
-        return ::fsync(copy.Get()) == 0 && copy.Close();
+        return sys::Sync(copy).Ok() && copy.Close();
     }
     return false;
 }
@@ -122,13 +101,15 @@ bool KeepAside(int fd, const std::string& path)
 bool Replace(const std::string& path, std::string_view text, mode_t mode)
 {
     const std::string temporary = path + ProfileFile::kTemporarySuffix;
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd)
+    auto opened = sys::Open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (!opened.Ok())
         return false;
-    const bool written = ::fchmod(fd.Get(), mode & 07777) == 0 && WriteAll(fd.Get(), text) &&
-                         ::fsync(fd.Get()) == 0 && fd.Close();
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    UniqueFd fd = std::move(opened).Value();
+    const bool written = sys::ChangeMode(fd, mode & 07777).Ok() && sys::WriteAll(fd, text).Ok() &&
+                         sys::Sync(fd).Ok() && fd.Close();
+    if (!written || !sys::Rename(temporary.c_str(), path.c_str()).Ok()) {
+        // Nothing refers to the temporary file; one left behind is overwritten by the next write.
+        (void)sys::Unlink(temporary.c_str());
         return false;
     }
     SyncDirectory(path);
@@ -144,8 +125,7 @@ ProfileFile::ProfileFile(std::string path, ProfileDirectory directory)
 
 bool ProfileFile::Create()
 {
-    const UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
-    return static_cast<bool>(fd);
+    return sys::Open(path_.c_str(), O_RDONLY | O_CREAT, 0666).Ok();
 }
 
 bool ProfileFile::CacheIsCurrent(const Stamp& onDisk) const
@@ -166,20 +146,21 @@ std::shared_ptr<const ProfileData> ProfileFile::Read()
         return cached_;
     };
 
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0)
-        return errno == ENOENT ? empty() : nullptr;
-    if (CacheIsCurrent(stampOf(st)))
+    const auto named = sys::Stat(path_.c_str());
+    if (!named.Ok())
+        return named.Error() == ENOENT ? empty() : nullptr;
+    if (CacheIsCurrent(stampOf(named.Value())))
         return cached_;
 
     const std::int64_t readAt = NowNs();
-    const UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd)
-        return errno == ENOENT ? empty() : nullptr;
-    std::string text;
-    if (::fstat(fd.Get(), &st) != 0)
+    const auto fd = sys::Open(path_.c_str(), O_RDONLY);
+    if (!fd.Ok())
+        return fd.Error() == ENOENT ? empty() : nullptr;
+    const auto opened = sys::Stat(fd.Value());
+    if (!opened.Ok())
         return nullptr;
-    switch (ReadAll(fd.Get(), text)) {
+    std::string text;
+    switch (ReadAll(fd.Value(), text)) {
     case ReadOutcome::Failed:
         return nullptr;
     case ReadOutcome::TooLarge:
@@ -189,7 +170,7 @@ std::shared_ptr<const ProfileData> ProfileFile::Read()
         break;
     }
     cached_ = std::make_shared<const ProfileData>(ParseProfile(text).data);
-    cachedStamp_ = stampOf(st);
+    cachedStamp_ = stampOf(opened.Value());
     cachedAtNs_ = readAt;
     return cached_;
 }
@@ -202,27 +183,30 @@ bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
         std::filesystem::create_directories(DirectoryOf(path_), ignored);
     }
     for (;;) {
-        const UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
-        if (!fd || RetryOnInterrupt([&] { return ::flock(fd.Get(), LOCK_EX); }) != 0)
+        const auto opened = sys::Open(path_.c_str(), O_RDONLY | O_CREAT, 0666);
+        if (!opened.Ok() || !sys::Lock(opened.Value(), LOCK_EX).Ok())
             return false;
+        const UniqueFd& fd = opened.Value();
         // The lock belongs to the file it was taken on; when another writer has renamed a new
         // file over the name meanwhile, start again on that one.
-        struct stat held {}, named {};
-        if (::fstat(fd.Get(), &held) != 0)
+        const auto held = sys::Stat(fd);
+        if (!held.Ok())
             return false;
-        if (::stat(path_.c_str(), &named) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev)
+        const auto named = sys::Stat(path_.c_str());
+        if (!named.Ok() || held.Value().st_ino != named.Value().st_ino ||
+            held.Value().st_dev != named.Value().st_dev)
             continue;
 
         std::string text;
-        const ReadOutcome outcome = ReadAll(fd.Get(), text);
+        const ReadOutcome outcome = ReadAll(fd, text);
         if (outcome == ReadOutcome::Failed)
             return false;
         ParsedProfile parsed = outcome == ReadOutcome::Read ? ParseProfile(text) : ParsedProfile{{}, true};
         if (!change(parsed.data))
             return true;
-        if (parsed.damaged && !KeepAside(fd.Get(), path_))
+        if (parsed.damaged && !KeepAside(fd, path_))
             return false;
-        if (!Replace(path_, SerializeProfile(parsed.data), held.st_mode))
+        if (!Replace(path_, SerializeProfile(parsed.data), held.Value().st_mode))
             return false;
         // The next read takes the new file from disk; it costs one small read and keeps the
         // stamp logic in one place.

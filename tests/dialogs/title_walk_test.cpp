@@ -1,6 +1,7 @@
 // The backward walk to an abstract object's title, on small hand-made records, and on the
 // records the catalogue serves.
 #include "dialogs/title_walk.h"
+#include "platform/byte_order.h"
 #include "platform/objects/object_records.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,10 @@ std::vector<BYTE> Bytes(const std::string& text)
 std::vector<BYTE> Record(const std::string& className, const std::string& data,
                          std::optional<unsigned> width = std::nullopt, const std::string& head = "\0\0\0\0"s)
 {
-    const unsigned w = width.value_or(static_cast<unsigned>(className.size() + 1 + 2 + data.size()));
-    std::string record = head + className + '\0';
-    record += static_cast<char>(w & 0xFF);
-    record += static_cast<char>(w >> 8);
-    return Bytes(record + data);
+    const auto w = static_cast<USHORT>(width.value_or(static_cast<unsigned>(className.size() + 1 + 2 + data.size())));
+    std::string widthBytes(sizeof w, '\0');
+    StoreLe(widthBytes.data(), w);
+    return Bytes(head + className + '\0' + widthBytes + data);
 }
 
 struct WalkCase {

@@ -233,6 +233,24 @@ TEST_F(Prf, ClosedHandleNamesNothingEvenWhenItsSlotIsReused)
     EXPECT_EQ(LastError(), PMERR_INVALID_INI_FILE_HANDLE);
 }
 
+TEST_F(Prf, OpenProfilesAreBoundedAndAClosedOneMakesRoom)
+{
+    // The fixture holds one profile open already.
+    std::vector<HINI> opened;
+    for (HINI hini = PrfOpenProfile(NULLHANDLE, kFile); hini != NULLHANDLE; hini = PrfOpenProfile(NULLHANDLE, kFile))
+        opened.push_back(hini);
+    EXPECT_EQ(opened.size() + 1, 256u);
+    EXPECT_EQ(LastError(), PMERR_OPEN_INI_FILE);
+
+    ASSERT_TRUE(PrfCloseProfile(opened.front()));
+    const HINI again = PrfOpenProfile(NULLHANDLE, kFile);
+    EXPECT_NE(again, NULLHANDLE);
+    EXPECT_TRUE(Write(again, "app", "key", "v"));
+    EXPECT_TRUE(PrfCloseProfile(again));
+    for (std::size_t i = 1; i < opened.size(); ++i)
+        EXPECT_TRUE(PrfCloseProfile(opened[i]));
+}
+
 // Calls that must fail, and the error id WinGetLastError then reports.
 struct FailureCase {
     const char* name;

@@ -1,6 +1,7 @@
 // The statistics requests against real links in network namespaces this test creates: a veth
 // pair, loopback, a tun device and a dial-up (PPP-type) link relayed to a peer namespace.
 #include "netns_support.h"
+#include "platform/byte_order.h"
 #include "platform/tcpip.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +43,9 @@ RecordView Record(const Tables& t, int position)
 {
     namespace f = tcpip::statsfield;
     const char* r = tcpip::StatsRecord(t.stats.data(), position);
-    return {tcpip::ReadI16(r + f::kInterfaceType), std::string(r + f::kDescription),
-            tcpip::ReadI16(r + f::kMtu),           tcpip::ReadU32(r + f::kCounterEpoch),
-            tcpip::ReadU32(r + f::kInOctets),      tcpip::ReadU32(r + f::kOutOctets)};
+    return {LoadLe<std::int16_t>(r + f::kInterfaceType), std::string(r + f::kDescription),
+            LoadLe<std::int16_t>(r + f::kMtu),           LoadLe<std::uint32_t>(r + f::kCounterEpoch),
+            LoadLe<std::uint32_t>(r + f::kInOctets),      LoadLe<std::uint32_t>(r + f::kOutOctets)};
 }
 
 // The position the address table gives for a dotted IPv4 address; -1 when it is not listed.
@@ -57,11 +58,11 @@ int PositionOf(const Tables& t, const std::string& dotted)
         octet = static_cast<char>(std::stoi(dotted.substr(start, end - start)));
         start = end + 1;
     }
-    const int count = tcpip::ReadI16(t.addresses.data() + tcpip::kAddressCountOffset);
+    const int count = LoadLe<std::int16_t>(t.addresses.data() + tcpip::kAddressCountOffset);
     for (int i = 0; i < count; ++i) {
         const char* e = tcpip::AddressEntry(t.addresses.data(), i);
         if (std::memcmp(e + tcpip::addressfield::kAddress, wanted.data(), wanted.size()) == 0)
-            return tcpip::ReadI16(e + tcpip::addressfield::kInterfaceIndex);
+            return LoadLe<std::int16_t>(e + tcpip::addressfield::kInterfaceIndex);
     }
     return -1;
 }
@@ -221,7 +222,7 @@ TEST_F(TcpipKernel, AddressTableEndsWithTheAnnouncedLength)
         Tables t;
         t.addresses.fill('\x5A');
         Query(t, c.length);
-        EXPECT_EQ(tcpip::ReadI16(t.addresses.data()), c.entries);
+        EXPECT_EQ(LoadLe<std::int16_t>(t.addresses.data()), c.entries);
         const auto end = static_cast<std::ptrdiff_t>(tcpip::AddressEntry(t.addresses.data(), c.entries) - t.addresses.data());
         EXPECT_TRUE(std::all_of(t.addresses.begin() + end, t.addresses.end(), [](char b) { return b == '\x5A'; }))
             << "bytes past the last entry were written";

@@ -1,4 +1,5 @@
 #include "platform/net/tcpip_records.h"
+#include "platform/byte_order.h"
 #include "platform/tcpip.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +47,13 @@ TEST(TcpipRecords, StatsRecordFieldsReadBackAtTheirOffsets)
         auto table = FilledTable(tcpip::kStatsTableSize);
         platform::WriteStatsRecord(table.data(), 17, c.record);
         const char* r = tcpip::StatsRecord(table.data(), 17);
-        EXPECT_EQ(tcpip::ReadI16(r + f::kIndex), 17);
-        EXPECT_EQ(tcpip::ReadI16(r + f::kInterfaceType), c.type);
-        EXPECT_EQ(tcpip::ReadI16(r + f::kMtu), c.mtu);
-        EXPECT_EQ(tcpip::ReadU32(r + f::kSpeed), c.record.speed);
-        EXPECT_EQ(tcpip::ReadU32(r + f::kCounterEpoch), c.record.counterEpoch);
-        EXPECT_EQ(tcpip::ReadU32(r + f::kInOctets), c.inOctets);
-        EXPECT_EQ(tcpip::ReadU32(r + f::kOutOctets), c.outOctets);
+        EXPECT_EQ(LoadLe<std::int16_t>(r + f::kIndex), 17);
+        EXPECT_EQ(LoadLe<std::int16_t>(r + f::kInterfaceType), c.type);
+        EXPECT_EQ(LoadLe<std::int16_t>(r + f::kMtu), c.mtu);
+        EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kSpeed), c.record.speed);
+        EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kCounterEpoch), c.record.counterEpoch);
+        EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kInOctets), c.inOctets);
+        EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kOutOctets), c.outOctets);
         EXPECT_EQ(std::string(r + f::kDescription), c.description);
     }
 }
@@ -73,9 +74,9 @@ TEST(TcpipRecords, StatsRecordTouchesOnlyItsOwnBytes)
         }
     }
     // The unread fields of a rewritten record hold no stale bytes.
-    EXPECT_EQ(tcpip::ReadU32(last + 51), 0u);
-    EXPECT_EQ(tcpip::ReadU32(last + 55), 0u);
-    EXPECT_EQ(tcpip::ReadU32(last + 107), 0u);
+    EXPECT_EQ(LoadLe<std::uint32_t>(last + 51), 0u);
+    EXPECT_EQ(LoadLe<std::uint32_t>(last + 55), 0u);
+    EXPECT_EQ(LoadLe<std::uint32_t>(last + 107), 0u);
 }
 
 TEST(TcpipRecords, AddressEntryCarriesNetworkOrderAndPosition)
@@ -97,9 +98,9 @@ TEST(TcpipRecords, AddressEntryCarriesNetworkOrderAndPosition)
         platform::WriteAddressEntry(table.data(), 5, record);
         platform::WriteTableCount(table.data(), 6);
         const char* e = tcpip::AddressEntry(table.data(), 5);
-        EXPECT_EQ(tcpip::ReadI16(table.data() + tcpip::kAddressCountOffset), 6);
+        EXPECT_EQ(LoadLe<std::int16_t>(table.data() + tcpip::kAddressCountOffset), 6);
         EXPECT_EQ(std::string(e + f::kAddress, 4), std::string("\x0A\x01\x02\x03", 4));
-        EXPECT_EQ(tcpip::ReadI16(e + f::kInterfaceIndex), 9);
+        EXPECT_EQ(LoadLe<std::int16_t>(e + f::kInterfaceIndex), 9);
         EXPECT_EQ(std::string(e + f::kNetmask, 4),
                   std::string(reinterpret_cast<const char*>(c.mask.data()), 4));
         EXPECT_EQ(std::string(e + f::kBroadcast, 4), std::string("\x0A\x01\x02\xFF", 4));

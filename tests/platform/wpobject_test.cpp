@@ -1,5 +1,6 @@
 // Desktop objects over GIO, in a private XDG desktop: which objects exist and with what
 // handles, how they open, their paths, and the catalogue the user profile serves.
+#include "platform/name_list.h"
 #include "platform/pmerr.h"
 #include "platform/pmwin.h"
 #include "platform/prf.h"
@@ -48,11 +49,8 @@ protected:
             return {};
         std::string list(size, '\0');
         EXPECT_TRUE(PrfQueryProfileData(hini, app, nullptr, list.data(), &size));
-        std::vector<std::string> names;
-        std::istringstream in(list.substr(0, size));
-        for (std::string name; std::getline(in, name, '\0');)
-            names.push_back(name);
-        return names;
+        const auto names = SplitNameList(std::string_view(list).substr(0, size));
+        return {names.begin(), names.end()};
     }
 };
 

@@ -1,5 +1,6 @@
 #include "state/settings.h"
 
+#include "platform/byte_order.h"
 #include "platform/prf.h"
 #include "platform/profile/profile_text.h"
 #include "state/globals.h"
@@ -19,9 +20,8 @@ constexpr PCSZ kApp = "zelquorbit";
 
 std::string Le(LONG value)
 {
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>(static_cast<ULONG>(value) >> (8 * i)));
+    std::string bytes(sizeof value, '\0');
+    StoreLe(bytes.data(), value);
     return bytes;
 }
 

@@ -1,0 +1,134 @@
+#include "platform/base/system.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform::sys {
+
+namespace {
+
+// The one rule for interrupted calls: a call that fails with EINTR did nothing and is made
+// again; any other failure is returned with its errno.
+template <typename Call>
+auto Retry(Call call) -> Result<decltype(call())>
+{
+    for (;;) {
+        const auto result = call();
+        if (result >= 0)
+            return result;
+        if (errno != EINTR)
+            return Result<decltype(call())>::Failure(errno);
+    }
+}
+
+template <typename T>
+Result<> Status(const Result<T>& result)
+{
+    return result.Ok() ? Success() : Result<>::Failure(result.Error());
+}
+
+template <typename T>
+Result<std::size_t> Size(const Result<T>& result)
+{
+    return result.Ok() ? Result<std::size_t>(static_cast<std::size_t>(result.Value()))
+                       : Result<std::size_t>::Failure(result.Error());
+}
+
+} // namespace
+
+Result<UniqueFd> Open(const char* path, int flags, mode_t mode)
+{
+    const auto fd = Retry([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+    return fd.Ok() ? Result<UniqueFd>(UniqueFd(fd.Value())) : Result<UniqueFd>::Failure(fd.Error());
+}
+
+Result<std::size_t> Read(const UniqueFd& fd, std::span<char> buffer)
+{
+    return Size(Retry([&] { return ::read(fd.Get(), buffer.data(), buffer.size()); }));
+}
+
+Result<> WriteAll(const UniqueFd& fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const auto put = Retry([&] { return ::write(fd.Get(), bytes.data(), bytes.size()); });
+        if (!put.Ok())
+            return Status(put);
+        if (put.Value() == 0)
+            return Result<>::Failure(EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(put.Value()));
+    }
+    return Success();
+}
+
+Result<> Rewind(const UniqueFd& fd)
+{
+    return Status(Retry([&] { return ::lseek(fd.Get(), 0, SEEK_SET); }));
+}
+
+Result<> Sync(const UniqueFd& fd)
+{
+    return Status(Retry([&] { return ::fsync(fd.Get()); }));
+}
+
+Result<> Lock(const UniqueFd& fd, int operation)
+{
+    return Status(Retry([&] { return ::flock(fd.Get(), operation); }));
+}
+
+Result<> ChangeMode(const UniqueFd& fd, mode_t mode)
+{
+    return Status(Retry([&] { return ::fchmod(fd.Get(), mode); }));
+}
+
+Result<struct stat> Stat(const char* path)
+{
+    struct stat st {};
+    const auto done = Retry([&] { return ::stat(path, &st); });
+    return done.Ok() ? Result<struct stat>(st) : Result<struct stat>::Failure(done.Error());
+}
+
+Result<struct stat> Stat(const UniqueFd& fd)
+{
+    struct stat st {};
+    const auto done = Retry([&] { return ::fstat(fd.Get(), &st); });
+    return done.Ok() ? Result<struct stat>(st) : Result<struct stat>::Failure(done.Error());
+}
+
+Result<> Rename(const char* from, const char* to)
+{
+    return Status(Retry([&] { return ::rename(from, to); }));
+}
+
+Result<> Unlink(const char* path)
+{
+    return Status(Retry([&] { return ::unlink(path); }));
+}
+
+Result<UniqueFd> Socket(int domain, int type, int protocol)
+{
+    const auto fd = Retry([&] { return ::socket(domain, type | SOCK_CLOEXEC, protocol); });
+    return fd.Ok() ? Result<UniqueFd>(UniqueFd(fd.Value())) : Result<UniqueFd>::Failure(fd.Error());
+}
+
+Result<> SetOption(const UniqueFd& fd, int level, int name, const void* value, socklen_t size)
+{
+    return Status(Retry([&] { return ::setsockopt(fd.Get(), level, name, value, size); }));
+}
+
+Result<std::size_t> SendTo(const UniqueFd& fd, std::span<const std::byte> bytes, const sockaddr* to,
+                           socklen_t toSize)
+{
+    return Size(Retry([&] { return ::sendto(fd.Get(), bytes.data(), bytes.size(), 0, to, toSize); }));
+}
+
+Result<std::size_t> ReceiveMessages(const UniqueFd& fd, std::span<mmsghdr> messages, int flags)
+{
+    return Size(Retry([&] {
+        return ::recvmmsg(fd.Get(), messages.data(), static_cast<unsigned>(messages.size()), flags, nullptr);
+    }));
+}
+
+} // namespace platform::sys

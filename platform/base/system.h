@@ -1,0 +1,44 @@
+// The system calls the layer makes, each wrapped once. A failed call comes back as a
+// sys::Result holding its errno; a call that a signal interrupts before it did anything is
+// made again (never close, which must not be repeated on Linux). Every descriptor opened here
+// is close-on-exec and owned by a UniqueFd.
+#pragma once
+
+#include "platform/base/internal.h"
+
+#include "platform/base/result.h"
+#include "platform/base/unique_fd.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace platform::sys {
+
+// Files.
+Result<UniqueFd> Open(const char* path, int flags, mode_t mode = 0);
+Result<std::size_t> Read(const UniqueFd& fd, std::span<char> buffer);
+// Writes all of bytes; a write that takes nothing fails with EIO.
+Result<> WriteAll(const UniqueFd& fd, std::string_view bytes);
+Result<> Rewind(const UniqueFd& fd);
+Result<> Sync(const UniqueFd& fd);
+Result<> Lock(const UniqueFd& fd, int operation);
+Result<> ChangeMode(const UniqueFd& fd, mode_t mode);
+Result<struct stat> Stat(const char* path);
+Result<struct stat> Stat(const UniqueFd& fd);
+Result<> Rename(const char* from, const char* to);
+Result<> Unlink(const char* path);
+
+// Sockets.
+Result<UniqueFd> Socket(int domain, int type, int protocol);
+Result<> SetOption(const UniqueFd& fd, int level, int name, const void* value, socklen_t size);
+Result<std::size_t> SendTo(const UniqueFd& fd, std::span<const std::byte> bytes, const sockaddr* to,
+                           socklen_t toSize);
+// The number of messages received.
+Result<std::size_t> ReceiveMessages(const UniqueFd& fd, std::span<mmsghdr> messages, int flags);
+
+} // namespace platform::sys
