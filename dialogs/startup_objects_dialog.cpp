@@ -10,6 +10,7 @@
 #include "state/settings.h"
 #include "state/show_pm_error.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,12 +126,21 @@ void SaveChosenList(HWND dialog, HWND chosen)
         ShowPmError(WinGetLastError(mainHab), "PrfCloseProfile", dialog);
 }
 
+// The text of the item under the list's cursor; none when no item is there.
+std::optional<std::string> CursorItemText(HWND list)
+{
+    const LONG index = CursorItem(list);
+    if (index == LIT_NONE)
+        return std::nullopt;
+    return ItemText(list, index);
+}
+
 void TryObject(HWND dialog, HWND available)
 {
-    const LONG index = CursorItem(available);
-    if (index == LIT_NONE)
+    const auto objectId = CursorItemText(available);
+    if (!objectId)
         return;
-    const HOBJECT object = WinQueryObject(ItemText(available, index).c_str());
+    const HOBJECT object = WinQueryObject(objectId->c_str());
     if (object != NULLHANDLE)
         WinOpenObject(object, OPEN_DEFAULT, TRUE);
     else
@@ -139,10 +149,10 @@ void TryObject(HWND dialog, HWND available)
 
 void IdentifyObject(HWND dialog, HWND available)
 {
-    const LONG index = CursorItem(available);
-    if (index == LIT_NONE)
+    const auto objectId = CursorItemText(available);
+    if (!objectId)
         return;
-    const ObjectIdentification found = IdentifyObjectId(ItemText(available, index).c_str());
+    const ObjectIdentification found = IdentifyObjectId(objectId->c_str());
     WinMessageBox(HWND_DESKTOP, dialog, found.text.c_str(), found.caption.c_str(), 1,
                   MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -177,18 +178,16 @@ bool ValidValue(const void* data, ULONG length)
     return data == nullptr || length <= kMaxValueSize;
 }
 
-// The file an application of hini is written to, or nullptr with the error recorded.
-std::shared_ptr<ProfileFile> WritableFile(HINI hini, PCSZ app)
+// Applies change to the profile in one replacement of its file.
+BOOL UpdateProfile(HINI hini, PCSZ app, const std::function<bool(ProfileData&)>& change)
 {
     // The catalogue is the host's, computed on every read; it is never written to the file.
-    if (hini == HINI_USERPROFILE && platform::IsCatalogueApp(app)) {
-        Fail(PMERR_INI_WRITE_FAIL);
-        return nullptr;
-    }
-    auto file = Resolve(hini);
+    if (hini == HINI_USERPROFILE && platform::IsCatalogueApp(app))
+        return Fail(PMERR_INI_WRITE_FAIL);
+    const auto file = Resolve(hini);
     if (file == nullptr)
-        Fail(PMERR_INVALID_INI_FILE_HANDLE);
-    return file;
+        return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    return file->Update(change) ? TRUE : Fail(PMERR_INI_WRITE_FAIL);
 }
 
 // Sets the value; false when it is already the stored one, so an unchanged file is not
@@ -209,19 +208,14 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
     if (!ValidKey(pszApp) || (pszKey != nullptr && !ValidKey(pszKey)) || (pszKey == nullptr && pData != nullptr) ||
         !ValidValue(pData, cchDataLen))
         return Fail(PMERR_INVALID_PARAMETERS);
-    const auto file = WritableFile(hini, pszApp);
-    if (file == nullptr)
-        return FALSE;
-
     const std::string app(pszApp);
-    const bool written = file->Update([&](ProfileData& data) {
+    return UpdateProfile(hini, pszApp, [&](ProfileData& data) {
         if (pszKey == nullptr)
             return data.EraseApp(app);
         if (pData == nullptr)
             return data.EraseKey(app, pszKey);
         return SetValue(data, app, pszKey, pData, cchDataLen);
     });
-    return written ? TRUE : Fail(PMERR_INI_WRITE_FAIL);
 }
 
 BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYVALUE* keys, ULONG count, ULONG flOptions)
@@ -229,14 +223,13 @@ BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYVALUE* keys, ULONG 
     if (!ValidKey(pszApp) || (keys == nullptr && count > 0))
         return Fail(PMERR_INVALID_PARAMETERS);
     const std::span<const PRFKEYVALUE> given(keys, count);
-    if (!std::ranges::all_of(given, [](const PRFKEYVALUE& k) { return ValidKey(k.pszKey) && k.pData != nullptr && ValidValue(k.pData, k.cbData); }))
+    const auto valid = [](const PRFKEYVALUE& k) {
+        return ValidKey(k.pszKey) && k.pData != nullptr && ValidValue(k.pData, k.cbData);
+    };
+    if (!std::ranges::all_of(given, valid))
         return Fail(PMERR_INVALID_PARAMETERS);
-    const auto file = WritableFile(hini, pszApp);
-    if (file == nullptr)
-        return FALSE;
-
     const std::string app(pszApp);
-    const bool written = file->Update([&](ProfileData& data) {
+    return UpdateProfile(hini, pszApp, [&](ProfileData& data) {
         if (flOptions & PRFWK_REPLACEAPP) {
             // Compared as a whole, so a list written again unchanged leaves the file alone.
             ProfileData wanted = data;
@@ -253,5 +246,4 @@ BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYVALUE* keys, ULONG 
             changed = SetValue(data, app, k.pszKey, k.pData, k.cbData) || changed;
         return changed;
     });
-    return written ? TRUE : Fail(PMERR_INI_WRITE_FAIL);
 }

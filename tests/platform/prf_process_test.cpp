@@ -63,6 +63,25 @@ protected:
             EXPECT_EQ(*value, key + '\0');
         }
     }
+
+    // Starts a writer that writes until it is killed, kills it after a few milliseconds and
+    // gives what the file then holds, which must be an undamaged profile.
+    platform::ParsedProfile KillWriterMidWrite(const std::vector<std::string>& args)
+    {
+        std::uniform_int_distribution<int> delayMs(5, 60);
+        const pid_t writer = StartWriter(args);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random_)));
+        ::kill(writer, SIGKILL);
+        const int status = WaitFor(writer);
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        auto parsed = ParseFile();
+        EXPECT_FALSE(parsed.damaged);
+        ExpectBystanderIntact(parsed.data);
+        return parsed;
+    }
+
+private:
+    std::mt19937 random_{12345};
 };
 
 } // namespace
@@ -97,18 +116,8 @@ TEST_F(PrfProcesses, WriterKilledMidWriteLeavesTheOldOrTheNewValue)
     // A large value makes each write long enough that most kills land inside one.
     constexpr std::size_t kPadding = 256 * 1024;
     const std::string padding(kPadding, '\x80');
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayMs(5, 60);
     for (int round = 0; round < 8; ++round) {
-        const pid_t writer = StartWriter({kFile, "counter", "n", "0", std::to_string(kPadding)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-        ::kill(writer, SIGKILL);
-        const int status = WaitFor(writer);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-
-        const auto parsed = ParseFile();
-        EXPECT_FALSE(parsed.damaged) << "round " << round;
-        ExpectBystanderIntact(parsed.data);
+        const auto parsed = KillWriterMidWrite({kFile, "counter", "n", "0", std::to_string(kPadding)});
         const std::string* value = parsed.data.Find("counter", "n");
         if (value == nullptr)
             continue; // killed before its first write completed; the file is the old one
@@ -123,18 +132,8 @@ TEST_F(PrfProcesses, WriterKilledMidWriteLeavesTheOldOrTheNewValue)
 TEST_F(PrfProcesses, WriterOfSeveralKeysKilledLeavesAllOldOrAllNew)
 {
     constexpr int kKeys = 2000;
-    std::mt19937 random(54321);
-    std::uniform_int_distribution<int> delayMs(5, 60);
     for (int round = 0; round < 8; ++round) {
-        const pid_t writer = StartWriter({kFile, "list", "object", std::to_string(-kKeys)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-        ::kill(writer, SIGKILL);
-        const int status = WaitFor(writer);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-
-        const auto parsed = ParseFile();
-        EXPECT_FALSE(parsed.damaged) << "round " << round;
-        ExpectBystanderIntact(parsed.data);
+        const auto parsed = KillWriterMidWrite({kFile, "list", "object", std::to_string(-kKeys)});
         const platform::ProfileApp* list = parsed.data.Apps().Find("list");
         if (list == nullptr)
             continue; // killed before its first write completed; the file is the old one
