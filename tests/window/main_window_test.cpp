@@ -1,5 +1,7 @@
 // The monitor window on the offscreen display: creation, sizing, painting, invalidation,
 // commands and the title-bar toggle, driven by messages as the monitor and the user send them.
+#include "dialogs/animation.h"
+#include "dialogs/dialogs.h"
 #include "dialogs/resource_ids.h"
 #include "dialogs/resources.h"
 #include "monitor/interface_table.h"
@@ -32,6 +34,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -379,3 +383,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.call); });
 
 } // namespace
+
+// Stands for the user in front of an open dialog: answers, on the main thread, which dialog is
+// open, and closes it as Esc would.
+constexpr ULONG UM_OPEN_DIALOG = WM_USER + 100;
+constexpr ULONG UM_ESCAPE = WM_USER + 101;
+
+HWND OpenDialog()
+{
+    return animatedDialog != NULLHANDLE ? animatedDialog.load() : currentDialog;
+}
+
+MRESULT UserProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case UM_OPEN_DIALOG:
+        return WinIsWindow(mainHab, OpenDialog()) ? MRFROMLONG(OpenDialog()) : 0;
+    case UM_ESCAPE:
+        WinPostMsg(OpenDialog(), WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(DID_CANCEL)), 0);
+        return 0;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+// While a dialog runs modally on the main thread, the monitor thread's relayout (a send it
+// waits for) and repaint still reach the window: the rows resize and the title follows.
+TEST_F(MainWindow, WindowKeepsUpdatingWhileEachDialogIsOpen)
+{
+    ShowInterfaces(1);
+    CreateMainWindow();
+    settings.winList = 1;
+    ASSERT_TRUE(WinRegisterClass(mainHab, "USER", UserProc, 0, 0));
+    const HWND user = WinCreateWindow(HWND_OBJECT, "USER", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    for (const ULONG command : {kCmdInterval, kCmdStartup, kCmdAbout}) {
+        animatedDialog = NULLHANDLE;
+        currentDialog = NULLHANDLE;
+        SWP before{};
+        WinQueryWindowPos(hwndFrame, &before);
+        const std::string title = "ppp" + std::to_string(command);
+        bool sawDialog = false;
+        std::thread monitor([&] {
+            // Served only once the main thread waits in the dialog's modal loop.
+            for (int tries = 0; tries < 500 && !sawDialog; ++tries)
+                sawDialog = WinSendMsg(user, UM_OPEN_DIALOG, 0, 0) != 0;
+            ShowInterfaces(shownCount == 1 ? 2 : 1);
+            SetTitleText(LockTableTexts(), title.c_str(), 115200);
+            WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+            WinPostMsg(hwndFrame, UM_REPAINT, 0, 0);
+            WinPostMsg(user, UM_ESCAPE, 0, 0);
+        });
+        WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(command)), 0);
+        monitor.join();
+        ASSERT_TRUE(sawDialog) << command;
+        SWP after{};
+        WinQueryWindowPos(hwndFrame, &after);
+        EXPECT_NE(after.cy, before.cy) << "the window was resized under dialog " << command;
+        std::array<char, 64> shown{};
+        WinQueryWindowText(hwndFrame, shown.size(), shown.data());
+        EXPECT_EQ(std::string(shown.data()), "I/Face " + title + " 115200 bps") << command;
+    }
+}
