@@ -9,7 +9,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-qpa-plugins libglib2.0-dev
     # fonts the window maps its classic faces to
-    fonts-dejavu-core fontconfig
+    fonts-dejavu-core fonts-liberation fontconfig
     # tests, benchmarks and fuzzing
     libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
     iproute2 strace

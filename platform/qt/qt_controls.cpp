@@ -122,6 +122,9 @@ public:
         // Enter presses the button that has the focus, else the dialog's default button.
         setAutoDefault(true);
         setDefault((control.style & BS_DEFAULT) != 0);
+        // Templates size buttons to their text with the old system's thin bevel; the style's
+        // wider padding would cut labels such as "<<< Add <<<".
+        setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
         connect(this, &QPushButton::clicked, [hwnd = control.hwnd] { WinSendMsg(hwnd, BM_CLICK, 0, 0); });
     }
     void Show(const WindowRecord& control) override { setText(MnemonicText(control.text)); }

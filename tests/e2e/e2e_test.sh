@@ -4,28 +4,7 @@
 set -euo pipefail
 tarnwick=$1
 screenshot=${2:-}
-for tool in Xvfb openbox xdotool xwininfo xprop wmctrl; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-display=:$((200 + $$ % 500))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+. "$(dirname "$0")/x_session.sh"
 
 # A saved place and float on top, in the profile's own text form.
 export TARNWICK_CONFIG_DIR=$work/config
@@ -43,8 +22,6 @@ pids+=($app)
 
 window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
 [ -n "$window" ] || fail "no window"
-
-geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
 
 # The saved place, 248 by 44 at x 100, y 600 (origin bottom left), fitted to the rows with
 # its top-right corner kept: right edge at 348, top edge 124 pixels below the screen's top.

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# End-to-end: the three dialogs of the real program, driven only from outside with X tools as
+# a user would, in a network namespace of the test's own where a dial-up link comes up.
+# Usage: dialogs_e2e_test.sh TARNWICK PPP_LINK [SCREENSHOT_DIR]
+set -euo pipefail
+tarnwick=$1
+ppp_link=$2
+shots=${3:-}
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for its network namespace"; exit 77; }
+command -v ip >/dev/null || { echo "SKIP: ip is not installed"; exit 77; }
+. "$(dirname "$0")/x_session.sh"
+
+ns=twdlg$$
+ip netns add "$ns"
+on_exit="ip netns del $ns 2>/dev/null || true"
+ip -n "$ns" link set lo up
+
+# A private desktop whose one application only leaves a marker behind.
+export XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/system-data XDG_CONFIG_HOME=$work/xdg
+export HOME=$work/home TARNWICK_CONFIG_DIR=$work/config
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS" "$HOME"
+cat > "$XDG_DATA_HOME/applications/tarnwick-e2e-marker.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Marker
+Exec=/usr/bin/touch $work/marker
+ENTRY
+
+cd "$work"
+# Loopback shows too, so there are counters that keep changing.
+ip netns exec "$ns" "$tarnwick" /loopback &
+app=$!
+pids+=($app)
+window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+[ -n "$window" ] || fail "no window"
+sleep 1
+
+# The pop-up menu of the window without title bar, then an item by its mnemonic.
+menu() {
+    xdotool mousemove --window "$window" 20 10 click 3
+    sleep 0.7
+    xdotool key "$1"
+}
+shoot() { [ -n "$shots" ] && import -window "$1" "$shots/$2" || true; }
+
+# Startup objects: pick the application in the right-hand list by typing, add it with Enter,
+# then Tab to OK and press it.
+menu s
+dialog=$(window_named "What to start on dialup success") || fail "no Startup-objects dialog"
+xdotool windowactivate --sync "$dialog"
+xdotool key Tab
+xdotool type --delay 50 "<APP:tarnwick-e2e"
+sleep 0.3
+xdotool key Return
+sleep 0.3
+shoot "$dialog" dialog-startup.png
+xdotool key Tab space
+sleep 0.5
+xdotool search --onlyvisible --name "What to start" >/dev/null 2>&1 && fail "Startup-objects dialog still open"
+grep -q '^<APP:tarnwick-e2e-marker> = ' QUARLOX.INI || fail "chosen list not saved: $(cat QUARLOX.INI)"
+
+# A dial-up link comes up: the chosen application starts.
+ip netns exec "$ns" "$ppp_link" twppp0 || fail "no PPP link"
+ip -n "$ns" addr add 10.98.0.1 peer 10.98.0.2 dev twppp0
+ip -n "$ns" link set twppp0 up
+for _ in $(seq 100); do [ -e marker ] && break; sleep 0.1; done
+[ -e marker ] || fail "the chosen application did not start on the dial-up connection"
+
+# About: the picture changes within an interval (1 second).
+menu a
+about=$(window_named "^Tarnwick$") || fail "no About dialog"
+shoot "$about" dialog-about.png
+import -window "$about" "$work/about-1.png"
+sleep 1.3
+import -window "$about" "$work/about-2.png"
+cmp -s "$work/about-1.png" "$work/about-2.png" && fail "the About picture did not change"
+xdotool windowactivate --sync "$about" key Escape
+sleep 0.5
+xdotool search --onlyvisible --name "^Tarnwick$" >/dev/null 2>&1 && fail "About still open after Esc"
+
+# Interval: 5 with the keyboard, then OK (the default button) with Enter.
+menu i
+interval=$(window_named "Interval time after current interval") || fail "no Interval dialog"
+xdotool windowactivate --sync "$interval" key ctrl+a type 5
+shoot "$interval" dialog-interval.png
+xdotool key Return
+sleep 0.5
+xdotool search --onlyvisible --name "Interval time" >/dev/null 2>&1 && fail "Interval still open after Enter"
+
+# With traffic on loopback, the rows now change once every 5 seconds, not every second.
+ip netns exec "$ns" bash -c 'while :; do echo x > /dev/udp/127.0.0.1/9; sleep 0.2; done' 2>/dev/null &
+pids+=($!)
+sleep 6
+changes=0
+previous=
+for i in $(seq 12); do
+    import -window "$window" "$work/rows.png"
+    sum=$(md5sum < "$work/rows.png")
+    [ -n "$previous" ] && [ "$sum" != "$previous" ] && changes=$((changes + 1))
+    previous=$sum
+    sleep 1
+done
+[ "$changes" -ge 1 ] && [ "$changes" -le 3 ] || fail "$changes changes of the rows in 12 seconds"
+
+# The new interval is saved on close.
+wmctrl -i -c "$window"
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "still running after close"
+grep -q 'Winint = "\\x05\\x00\\x00\\x00"' "$TARNWICK_CONFIG_DIR/profile.ini" || fail "interval not saved"
+echo "dialogs e2e: all checks passed"

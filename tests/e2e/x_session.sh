@@ -1,0 +1,41 @@
+# Sourced by the end-to-end tests: a virtual display with a window manager, a work folder, and
+# the helpers the checks share. Everything started is ended when the test exits.
+for tool in Xvfb openbox xdotool xwininfo xprop wmctrl import; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    [ -n "${on_exit:-}" ] && eval "$on_exit"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The server picks a free display number and writes it to the pipe.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
+pids+=($!)
+read -r -t 10 number <&"$displayfd" || fail "the virtual display did not start"
+exec {displayfd}<&-
+export DISPLAY=:$number
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+# Left and top edge of a window on the screen.
+geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
+
+# Waits for a visible window whose name matches and prints its id.
+window_named() {
+    local id
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
