@@ -18,9 +18,9 @@ inline constexpr ULONG DCWW_WAIT = 0;
 APIRET DosSleep(ULONG msec);
 
 // Starts pfn(param) on a new thread with a stack of cbStack bytes (raised where the host needs
-// more, see the implementation). A thread nobody waits for keeps its few resources until the
-// process ends.
+// more, see the implementation).
 APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack);
 
-// Waits until the thread *ptid has ended; each thread can be waited for once.
+// Waits until the function of the thread *ptid has returned; each thread can be waited for
+// once.
 APIRET DosWaitThread(TID* ptid, ULONG option);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,9 +17,19 @@ namespace {
 // memory is only reserved; pages are touched as the stack grows.
 constexpr size_t kMinimumStack = 1024 * 1024;
 
+// Set when the thread's function has returned. Threads run detached, so one that nobody waits
+// for leaves nothing behind; a wait is for this mark, after which the thread touches nothing
+// of the program's.
+struct ThreadEnd {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+};
+
 struct ThreadStart {
     PFNTHREAD pfn;
     ULONG param;
+    std::shared_ptr<ThreadEnd> end;
 };
 
 // A pthread_t does not fit the 32-bit thread id, so ids are numbers of the layer's own that
@@ -26,7 +37,7 @@ struct ThreadStart {
 struct ThreadTable {
     std::mutex lock;
     TID next = 1;
-    std::map<TID, pthread_t> joinable;
+    std::map<TID, std::shared_ptr<ThreadEnd>> unwaited;
 };
 
 ThreadTable& Threads()
@@ -39,6 +50,9 @@ void* RunThread(void* arg)
 {
     const std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(arg));
     start->pfn(start->param);
+    const std::scoped_lock hold(start->end->lock);
+    start->end->done = true;
+    start->end->ended.notify_all();
     return nullptr;
 }
 
@@ -55,8 +69,10 @@ APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG /*flag*/, UL
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0)
         return ERROR_NOT_ENOUGH_MEMORY;
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_attr_setstacksize(&attr, std::max<size_t>(cbStack, kMinimumStack));
-    auto start = std::make_unique<ThreadStart>(ThreadStart{pfn, param});
+    auto end = std::make_shared<ThreadEnd>();
+    auto start = std::make_unique<ThreadStart>(ThreadStart{pfn, param, end});
     pthread_t thread;
     const int rc = pthread_create(&thread, &attr, RunThread, start.get());
     pthread_attr_destroy(&attr);
@@ -66,7 +82,7 @@ APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG /*flag*/, UL
     ThreadTable& threads = Threads();
     const std::scoped_lock hold(threads.lock);
     const TID tid = threads.next++;
-    threads.joinable.emplace(tid, thread);
+    threads.unwaited.emplace(tid, std::move(end));
     if (ptid)
         *ptid = tid;
     return NO_ERROR;
@@ -75,15 +91,16 @@ APIRET DosCreateThread(TID* ptid, PFNTHREAD pfn, ULONG param, ULONG /*flag*/, UL
 APIRET DosWaitThread(TID* ptid, ULONG /*option*/)
 {
     ThreadTable& threads = Threads();
-    pthread_t thread;
+    std::shared_ptr<ThreadEnd> end;
     {
         const std::scoped_lock hold(threads.lock);
-        const auto found = ptid ? threads.joinable.find(*ptid) : threads.joinable.end();
-        if (found == threads.joinable.end())
+        const auto found = ptid ? threads.unwaited.find(*ptid) : threads.unwaited.end();
+        if (found == threads.unwaited.end())
             return ERROR_INVALID_THREADID;
-        thread = found->second;
-        threads.joinable.erase(found);
+        end = std::move(found->second);
+        threads.unwaited.erase(found);
     }
-    pthread_join(thread, nullptr);
+    std::unique_lock hold(end->lock);
+    end->ended.wait(hold, [&] { return end->done; });
     return NO_ERROR;
 }

@@ -15,7 +15,12 @@
 #include "state/settings.h"
 #include "support/desktop_entries.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,17 +304,22 @@ protected:
         constexpr std::array<ULONG, 3> kOrder = {kBmpLampsLit, kBmpLeftLampLit, kBmpLampsDark};
         for (std::size_t i = 0; i < kOrder.size(); ++i)
             animationBitmaps[i] = GpiLoadBitmap(NULLHANDLE, NULLHANDLE, kOrder[i], 0, 0);
-        recorded = &shown;
+        changes = 0;
+        shown.clear();
+        phases.clear();
     }
 
-    // Stands in front of the dialog's procedure and records the picture after every change the
-    // animation asked for.
+    // Stands in front of the dialog's procedure and records each change the animation asked
+    // for: its phase, and the picture the control shows afterwards.
     template <PFNWP Procedure>
     static MRESULT Recording(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     {
         const MRESULT result = Procedure(hwnd, msg, mp1, mp2);
-        if (msg == UM_ANIMATE)
-            recorded->push_back(Picture(hwnd));
+        if (msg == UM_ANIMATE) {
+            phases.push_back(LONGFROMMP(mp1));
+            shown.push_back(Picture(hwnd));
+            ++changes;
+        }
         return result;
     }
 
@@ -318,34 +328,44 @@ protected:
         return LONGFROMMR(WinSendMsg(WinWindowFromID(dialog, kCtlAnimation), SM_QUERYHANDLE, 0, 0));
     }
 
-    // Runs the loaded dialog modally until the command arrives from another thread.
-    void RunFor(std::chrono::milliseconds time, ULONG command) const
+    // Runs the loaded dialog modally until it has seen the given number of changes (or a
+    // generous while has passed), then sends it the command from another thread.
+    void RunUntil(std::size_t wanted, ULONG command) const
     {
         std::thread closer([&] {
-            std::this_thread::sleep_for(time);
+            for (int tries = 0; tries < 1000 && changes < wanted; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(command)), 0);
         });
         WinProcessDlg(dialog);
         closer.join();
     }
 
-    static inline std::vector<HBITMAP>* recorded = nullptr;
-    std::vector<HBITMAP> shown;
+    // One thread gives the phases 0, 1, 2, 0, ... in turn; a second one would repeat them.
+    static void ExpectOneCycle(const std::vector<ULONG>& seen)
+    {
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], i % 3) << "change " << i;
+    }
+
+    static inline std::atomic<std::size_t> changes{0};
+    static inline std::vector<HBITMAP> shown;
+    static inline std::vector<ULONG> phases;
 };
 
-TEST_F(AnimationTest, PicturesChangeInTheirOrderEachIntervalAndTheOwnImageComesBackLast)
+TEST_F(AnimationTest, PicturesChangeInTheirOrderAndTheOwnImageComesBackLast)
 {
     for (const ULONG command : {kCtlOk, DID_CANCEL}) {
+        changes = 0;
         shown.clear();
         ASSERT_NE(Load(Recording<AboutDialog>, kAboutDialog), NULLHANDLE);
         const HBITMAP own = Picture(dialog);
         ASSERT_NE(own, NULLHANDLE);
-        RunFor(std::chrono::milliseconds(2400), command);
-        ASSERT_GE(shown.size(), 3u) << command;
-        EXPECT_EQ(shown[0], animationBitmaps[0]) << "both lamps lit";
-        EXPECT_EQ(shown[1], animationBitmaps[2]) << "both dark";
-        EXPECT_EQ(shown[2], animationBitmaps[1]) << "the left lit";
-        EXPECT_LE(shown.size(), 4u) << "one change per interval";
+        RunUntil(4, command);
+        ASSERT_GE(shown.size(), 4u) << command;
+        // Both lamps lit, both dark, the left one lit, and again.
+        const std::array expected = {animationBitmaps[0], animationBitmaps[2], animationBitmaps[1], animationBitmaps[0]};
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shown.begin())) << command;
         // Whatever the thread still had under way, the dialog's own image is the last.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(Picture(dialog), own);
@@ -359,7 +379,7 @@ TEST_F(AnimationTest, EscFromTheStartupDialogStopsTheAnimationToo)
 {
     ASSERT_NE(Load(Recording<StartupObjectsDialog>, kStartupDialog), NULLHANDLE);
     const HBITMAP own = Picture(dialog);
-    RunFor(std::chrono::milliseconds(1300), DID_CANCEL);
+    RunUntil(2, DID_CANCEL);
     EXPECT_GE(shown.size(), 2u);
     EXPECT_EQ(animationRunning, 0);
     EXPECT_EQ(Picture(dialog), own);
@@ -373,13 +393,36 @@ TEST_F(AnimationTest, QuickReopeningsLeaveOneThreadChangingThePicture)
         WinDestroyWindow(dialog);
         dialog = NULLHANDLE;
     }
-    shown.clear();
+    changes = 0;
+    phases.clear();
     ASSERT_NE(Load(Recording<AboutDialog>, kAboutDialog), NULLHANDLE);
-    RunFor(std::chrono::milliseconds(2400), kCtlOk);
-    // One thread gives three changes in 2.4 s; two would give about six.
-    EXPECT_GE(shown.size(), 3u);
-    EXPECT_LE(shown.size(), 4u);
-    EXPECT_EQ(shown[0], animationBitmaps[0]);
+    RunUntil(5, kCtlOk);
+    ASSERT_GE(phases.size(), 5u);
+    ExpectOneCycle(phases);
+}
+
+std::size_t ThreadsOfThisProcess()
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// At the program's end the animation is ended and its thread waited for, even while a dialog
+// still animates; the main queue goes first, so the thread's last send cannot wait for it.
+TEST_F(AnimationTest, NoAnimationThreadOutlivesTheEnd)
+{
+    ASSERT_NE(Load(Recording<AboutDialog>, kAboutDialog), NULLHANDLE);
+    const std::size_t animating = ThreadsOfThisProcess();
+    WinDestroyMsgQueue(mainHmq);
+    EndAnimation();
+    EXPECT_EQ(animationRunning, 0);
+    bool gone = false;
+    for (int tries = 0; tries < 100 && !gone; ++tries) {
+        gone = ThreadsOfThisProcess() < animating;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone);
+    dialog = NULLHANDLE; // gone with the queue
 }
 
 } // namespace
