@@ -1,4 +1,5 @@
 #include "platform/dos.h"
+#include "platform/testing/threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -86,4 +87,11 @@ APIRET DosWaitThread(TID* ptid, ULONG /*option*/)
     }
     pthread_join(thread, nullptr);
     return NO_ERROR;
+}
+
+std::size_t platform::UnwaitedThreadCount()
+{
+    ThreadTable& threads = Threads();
+    const std::scoped_lock hold(threads.lock);
+    return threads.joinable.size();
 }

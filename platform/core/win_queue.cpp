@@ -1,5 +1,6 @@
 // Anchor blocks, message queues and message delivery.
 #include "platform/core/display_driver.h"
+#include "platform/core/shutdown_watch.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 
@@ -134,6 +135,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
                 }));
             }
             desktopQueue = queue;
+            StartShutdownWatch(queue);
         }
     }
     const HMQ hmq = Queues().Add(queue);
@@ -168,6 +170,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
         }
     }
     if (wasDesktop) {
+        StopShutdownWatch();
         queue->SetWaker(nullptr);
         HostDisplay().Close();
     }
