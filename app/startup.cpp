@@ -6,6 +6,7 @@
 #include "monitor/interface_table.h"
 #include "monitor/monitor_thread.h"
 #include "platform/dos.h"
+#include "platform/pmerr.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "state/show_pm_error.h"
@@ -20,8 +21,12 @@ int TarnwickMain(int argc, const char* const argv[])
 {
     RegisterProgramResources();
     mainHab = WinInitialize(0);
-    // A failure here surfaces as the class registration's failure below.
+    // A failure here surfaces as the class registration's failure below, except that of a
+    // display that cannot be reached: then not even a box can be shown, and the layer has said
+    // why on standard error.
     mainHmq = WinCreateMsgQueue(mainHab, 0);
+    if (mainHmq == NULLHANDLE && WinGetLastError(mainHab) == PMERR_NOT_IN_A_PM_SESSION)
+        std::exit(kStartupFailure);
     ParseOptions(argc, argv);
     if (!WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0)) {
         ShowPmError(WinGetLastError(mainHab), "WinRegisterClass", HWND_DESKTOP);

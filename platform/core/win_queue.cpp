@@ -125,9 +125,15 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
     {
         const std::lock_guard lock(desktopMutex);
         if (!desktopQueue && desktopThread.value_or(std::this_thread::get_id()) == std::this_thread::get_id()) {
-            desktopThread = std::this_thread::get_id();
             DisplayDriver& display = HostDisplay();
-            if (display.Open()) {
+            const DisplayOpen opened = display.Open();
+            // Without its display the program has no desktop to run on: the queue is refused.
+            if (opened == DisplayOpen::Unreachable) {
+                SetLastError(PMERR_NOT_IN_A_PM_SESSION);
+                return NULLHANDLE;
+            }
+            desktopThread = std::this_thread::get_id();
+            if (opened == DisplayOpen::Opened) {
                 const std::weak_ptr<MessageQueue> weak = queue;
                 queue->SetWaker(display.MakeWaker([weak] {
                     if (const std::shared_ptr<MessageQueue> q = weak.lock())

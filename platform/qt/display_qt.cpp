@@ -21,6 +21,11 @@
 #include <QStyle>
 
 #include <atomic>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <xcb/xcb.h>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -60,6 +65,27 @@ private:
     std::function<void()> serve_;
     std::atomic<bool> pending_{false};
 };
+
+// Why Qt would fail to open its X display, when it is going to use X: DISPLAY unset, or a
+// display that does not answer. Other platforms (offscreen, Wayland) are Qt's to open.
+std::optional<std::string> X11DisplayUnreachable()
+{
+    const char* platformName = std::getenv("QT_QPA_PLATFORM");
+    const bool x11 = platformName != nullptr && *platformName != '\0'
+                         ? std::string_view(platformName).starts_with("xcb")
+                         : std::getenv("WAYLAND_DISPLAY") == nullptr;
+    if (!x11)
+        return std::nullopt;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        return "DISPLAY is not set";
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    if (failed)
+        return std::string("the display ") + display + " does not answer";
+    return std::nullopt;
+}
 
 QString ToQString(const std::string& cp850)
 {
@@ -112,9 +138,14 @@ ULONG BoxAnswer(int button)
 
 class QtDisplay final : public QtGraphics {
 public:
-    bool Open() override
+    DisplayOpen Open() override
     {
         if (!QCoreApplication::instance()) {
+            // Qt aborts the process when its display cannot be opened; find out first.
+            if (const std::optional<std::string> reason = X11DisplayUnreachable()) {
+                std::fprintf(stderr, "%s: no X display could be opened: %s\n", argv0_, reason->c_str());
+                return DisplayOpen::Unreachable;
+            }
             ownApp_ = std::make_unique<QApplication>(argc_, argv_.data());
             QGuiApplication::setApplicationName("Tarnwick");
             QGuiApplication::setDesktopFileName("tarnwick");
@@ -124,7 +155,8 @@ public:
             static const bool registered = std::atexit([] { HostDisplay().Close(); }) == 0;
             static_cast<void>(registered);
         }
-        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? DisplayOpen::Opened
+                                                                                    : DisplayOpen::None;
     }
 
     void Close() override

@@ -147,6 +147,38 @@ TEST(Startup, FailedClassRegistrationShowsItsBoxAndExitsWithEight)
                 "BOX\\[Error\\|WinRegisterClass failed with errorid 0x00081208\\|4040\\]");
 }
 
+// A display that cannot be reached: one plain line on standard error and the start-up
+// failure's status, instead of Qt's abort.
+struct NoDisplayCase {
+    const char* name;
+    const char* display; // null: unset
+    const char* reason;
+};
+
+class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplay, SaysSoAndExitsWithEight)
+{
+    const NoDisplayCase& c = GetParam();
+    const auto run = [&c] {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (c.display != nullptr)
+            ::setenv("DISPLAY", c.display, 1);
+        else
+            ::unsetenv("DISPLAY");
+        const char* argv[] = {"tarnwick"};
+        TarnwickMain(1, argv);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(8), std::string("no X display could be opened: ") + c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
+                         ::testing::Values(NoDisplayCase{"Unset", nullptr, "DISPLAY is not set"},
+                                           NoDisplayCase{"Empty", "", "DISPLAY is not set"},
+                                           // No server has a display number that high.
+                                           NoDisplayCase{"Dead", ":65000", "the display :65000 does not answer"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // How a run of the whole program is ended from outside: the window's close, or a signal the
 // host sends at logout or from a terminal.
 struct Ending {
