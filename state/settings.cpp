@@ -111,16 +111,13 @@ SWP ReadWinPos()
     return swp;
 }
 
-void Write(PCSZ key, const void* data, ULONG length)
-{
-    PrfWriteProfileData(HINI_USERPROFILE, kApp, key, data, length);
-}
+using LongBytes = std::array<BYTE, 4>;
 
-void WriteLong(PCSZ key, LONG value)
+LongBytes EncodeLong(LONG value)
 {
-    std::array<BYTE, 4> bytes{};
+    LongBytes bytes{};
     StoreLe(bytes.data(), value);
-    Write(key, bytes.data(), bytes.size());
+    return bytes;
 }
 
 } // namespace
@@ -142,15 +139,27 @@ void LoadSettings()
 void WriteSettings()
 {
     const SwpBytes winPos = EncodeSwp(settings.winPos);
-    Write("Winpos", winPos.data(), winPos.size());
-    WriteLong("Winint", settings.winInt);
-    WriteLong("Winfloat", settings.winFloat);
-    WriteLong("WinFramed", settings.winFramed);
-    WriteLong("Winlist", settings.winList);
+    const LongBytes winInt = EncodeLong(settings.winInt);
+    const LongBytes winFloat = EncodeLong(settings.winFloat);
+    const LongBytes winFramed = EncodeLong(settings.winFramed);
+    const LongBytes winList = EncodeLong(settings.winList);
+    const LongBytes backColour = EncodeLong(settings.backColour);
+    const LongBytes fontColour = EncodeLong(settings.fontColour);
     // The text with its NUL; a field filled to the end is cut so that it still has one.
     std::array<char, sizeof settings.font> font{};
     std::memcpy(font.data(), settings.font, font.size() - 1);
-    Write("font", font.data(), static_cast<ULONG>(std::strlen(font.data()) + 1));
-    WriteLong("backcolour", settings.backColour);
-    WriteLong("fontcolour", settings.fontColour);
+    const auto word = [](PCSZ key, const LongBytes& bytes) { return PRFKEYVALUE{key, bytes.data(), bytes.size()}; };
+    // One replacement of the profile: an end in the middle of a save leaves the earlier
+    // settings whole, never a mix of two saves.
+    const std::array<PRFKEYVALUE, 8> keys = {
+        PRFKEYVALUE{"Winpos", winPos.data(), winPos.size()},
+        word("Winint", winInt),
+        word("Winfloat", winFloat),
+        word("WinFramed", winFramed),
+        word("Winlist", winList),
+        PRFKEYVALUE{"font", font.data(), static_cast<ULONG>(std::strlen(font.data()) + 1)},
+        word("backcolour", backColour),
+        word("fontcolour", fontColour),
+    };
+    PrfWriteProfileKeys(HINI_USERPROFILE, kApp, keys.data(), keys.size(), 0);
 }
