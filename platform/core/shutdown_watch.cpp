@@ -36,14 +36,20 @@ extern "C" void OnEndingSignal(int)
     errno = saved;
 }
 
-// Runs on the desktop thread, carried there: wherever that thread waits (its loop, a box, a
-// dialog) the frames save at once; the loop ends when it is next reached.
-void ShutDown(MessageQueue& queue)
+// On the desktop thread: every frame of it saves its application's state.
+void SaveFrames(const MessageQueue& queue)
 {
     const auto frames = Windows().Select(
         [&](const WindowRecord& w) { return w.queue.get() == &queue && w.kind == WindowKind::Frame; });
     for (const std::shared_ptr<WindowRecord>& frame : frames)
         CallWindowProc(*frame, WM_SAVEAPPLICATION, 0, 0);
+}
+
+// Runs on the desktop thread, carried there: wherever that thread waits (its loop, a box, a
+// dialog) the frames save at once; the loop ends when it is next reached.
+void ShutDown(MessageQueue& queue)
+{
+    SaveFrames(queue);
     queue.Post(QMSG{NULLHANDLE, WM_QUIT, 0, 0, 0, {0, 0}, 0});
 }
 
@@ -111,6 +117,13 @@ void StartShutdownWatch(std::weak_ptr<MessageQueue> desktop)
     auto pipe = sys::Pipe(true);
     if (pipe.Ok())
         watch.emplace(std::move(pipe).Value(), std::move(desktop));
+}
+
+void SaveDesktopFrames()
+{
+    const std::shared_ptr<MessageQueue> queue = DisplayQueue();
+    if (queue && queue->OnOwnerThread())
+        SaveFrames(*queue);
 }
 
 void StopShutdownWatch()

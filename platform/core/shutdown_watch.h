@@ -14,6 +14,10 @@ namespace platform {
 // From the desktop queue's creation on; the watch holds the queue weakly.
 void StartShutdownWatch(std::weak_ptr<MessageQueue> desktop);
 
+// On the desktop thread, when the display is lost and the process must end at once: its frames
+// get WM_SAVEAPPLICATION.
+void SaveDesktopFrames();
+
 // At the desktop queue's end: the signals get their earlier handling back.
 void StopShutdownWatch();
 

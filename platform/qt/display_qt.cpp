@@ -2,6 +2,7 @@
 // widgets, and message boxes are Qt's.
 #include "platform/base/codepage.h"
 #include "platform/core/display_driver.h"
+#include "platform/core/shutdown_watch.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_bitmaps.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -87,6 +89,17 @@ std::optional<std::string> X11DisplayUnreachable()
     return std::nullopt;
 }
 
+// The name messages on standard error start with.
+constexpr char kProgramName[] = "tarnwick";
+
+// Whether the X connection Qt holds has broken (the server went away).
+bool DisplayLost()
+{
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const auto* x11 = app != nullptr ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr && x11->connection() != nullptr && xcb_connection_has_error(x11->connection()) != 0;
+}
+
 QString ToQString(const std::string& cp850)
 {
     return QString::fromStdString(Cp850ToUtf8(cp850));
@@ -143,7 +156,7 @@ public:
         if (!QCoreApplication::instance()) {
             // Qt aborts the process when its display cannot be opened; find out first.
             if (const std::optional<std::string> reason = X11DisplayUnreachable()) {
-                std::fprintf(stderr, "%s: no X display could be opened: %s\n", argv0_, reason->c_str());
+                std::fprintf(stderr, "%s: no X display could be opened: %s\n", kProgramName, reason->c_str());
                 return DisplayOpen::Unreachable;
             }
             ownApp_ = std::make_unique<QApplication>(argc_, argv_.data());
@@ -153,6 +166,19 @@ public:
             // the application go while Qt's own state still exists; handlers registered now
             // run before Qt's static objects are torn down.
             static const bool registered = std::atexit([] { HostDisplay().Close(); }) == 0;
+            // Qt warns and then calls exit() when the X server goes away, with the program's
+            // threads still running and static objects about to be destroyed under them. At
+            // the warning nothing is torn down yet: the frames save, and the process ends.
+            static const QtMessageHandler qtHandler = qInstallMessageHandler(
+                [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                    if (DisplayLost()) {
+                        std::fprintf(stderr, "%s: the X display was lost; ending\n", kProgramName);
+                        SaveDesktopFrames();
+                        std::_Exit(1);
+                    }
+                    if (qtHandler != nullptr)
+                        qtHandler(type, context, message);
+                });
             static_cast<void>(registered);
         }
         return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? DisplayOpen::Opened
