@@ -37,11 +37,19 @@ std::int64_t NowNs()
     return Nanoseconds(now);
 }
 
-enum class ReadOutcome { Read, TooLarge, Failed };
+// Opens never wait: a FIFO under the profile's name would otherwise hold the open until some
+// writer came.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK;
 
-ReadOutcome ReadAll(const UniqueFd& fd, std::string& out)
+enum class ReadOutcome { Read, TooLarge, NotAFile, Failed };
+
+// Only a regular file is read: a FIFO, a device (a link to /dev/zero never ends) or any other
+// kind is no profile, and reads as a damaged one.
+ReadOutcome ReadAll(const UniqueFd& fd, const struct stat& st, std::string& out)
 {
     out.clear();
+    if (!S_ISREG(st.st_mode))
+        return ReadOutcome::NotAFile;
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
         const auto got = sys::Read(fd, chunk);
@@ -125,7 +133,7 @@ ProfileFile::ProfileFile(std::string path, ProfileDirectory directory)
 
 bool ProfileFile::Create()
 {
-    return sys::Open(path_.c_str(), O_RDONLY | O_CREAT, 0666).Ok();
+    return sys::Open(path_.c_str(), kOpenFlags | O_CREAT, 0666).Ok();
 }
 
 bool ProfileFile::CacheIsCurrent(const Stamp& onDisk) const
@@ -153,17 +161,18 @@ std::shared_ptr<const ProfileData> ProfileFile::Read()
         return cached_;
 
     const std::int64_t readAt = NowNs();
-    const auto fd = sys::Open(path_.c_str(), O_RDONLY);
+    const auto fd = sys::Open(path_.c_str(), kOpenFlags);
     if (!fd.Ok())
         return fd.Error() == ENOENT ? empty() : nullptr;
     const auto opened = sys::Stat(fd.Value());
     if (!opened.Ok())
         return nullptr;
     std::string text;
-    switch (ReadAll(fd.Value(), text)) {
+    switch (ReadAll(fd.Value(), opened.Value(), text)) {
     case ReadOutcome::Failed:
         return nullptr;
     case ReadOutcome::TooLarge:
+    case ReadOutcome::NotAFile:
         text.clear();
         break;
     case ReadOutcome::Read:
@@ -183,7 +192,7 @@ bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
         std::filesystem::create_directories(DirectoryOf(path_), ignored);
     }
     for (;;) {
-        const auto opened = sys::Open(path_.c_str(), O_RDONLY | O_CREAT, 0666);
+        const auto opened = sys::Open(path_.c_str(), kOpenFlags | O_CREAT, 0666);
         if (!opened.Ok() || !sys::Lock(opened.Value(), LOCK_EX).Ok())
             return false;
         const UniqueFd& fd = opened.Value();
@@ -198,15 +207,17 @@ bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
             continue;
 
         std::string text;
-        const ReadOutcome outcome = ReadAll(fd, text);
+        const ReadOutcome outcome = ReadAll(fd, held.Value(), text);
         if (outcome == ReadOutcome::Failed)
             return false;
         ParsedProfile parsed = outcome == ReadOutcome::Read ? ParseProfile(text) : ParsedProfile{{}, true};
         if (!change(parsed.data))
             return true;
-        if (parsed.damaged && !KeepAside(fd, path_))
+        // What is not a file holds nothing of a profile to keep; a regular profile takes its name.
+        if (parsed.damaged && outcome != ReadOutcome::NotAFile && !KeepAside(fd, path_))
             return false;
-        if (!Replace(path_, SerializeProfile(parsed.data), held.Value().st_mode))
+        const mode_t mode = outcome == ReadOutcome::NotAFile ? 0600 : held.Value().st_mode;
+        if (!Replace(path_, SerializeProfile(parsed.data), mode))
             return false;
         // The next read takes the new file from disk; it costs one small read and keeps the
         // stamp logic in one place.

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -274,7 +276,7 @@ namespace {
 ULONG size = 0;
 char buffer[8] = {};
 ULONG length = sizeof buffer;
-} // namespace
+
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, PrfFailure,
@@ -365,3 +367,56 @@ TEST_F(Prf, ThreadsSharingAHandleLoseNoWrite)
         }
     }
 }
+
+// Profiles whose name is taken by something that is not a file: a FIFO (an open would wait for
+// a writer) or a link to /dev/zero (a read never ends). Each reads as an empty profile at
+// once, and a write puts a regular profile in its place without copying the thing aside. Run in
+// a child with an alarm, so a hang fails the case instead of the run.
+struct OddFileCase {
+    const char* name;
+    bool userProfile;
+    std::function<bool(const std::filesystem::path&)> make;
+
+    friend void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrfOddFile : public TempDirTest, public ::testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(PrfOddFile, ReadsEmptyAtOnceAndIsReplacedByARegularProfile)
+{
+    const OddFileCase& c = GetParam();
+    const std::filesystem::path path = c.userProfile ? UserProfileFile() : Dir() / kFile;
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(c.make(path));
+    const auto run = [&] {
+        ::alarm(10);
+        const HINI hini = c.userProfile ? HINI_USERPROFILE : PrfOpenProfile(NULLHANDLE, kFile);
+        std::string failures;
+        const auto check = [&](bool ok, const char* what) { failures += ok ? "" : std::string(what) + "; "; };
+        check(hini != NULLHANDLE, "open");
+        ULONG size = 0;
+        check(!PrfQueryProfileSize(hini, "app", "key", &size), "query finds nothing");
+        check(PrfWriteProfileData(hini, "app", "key", "v", 1) == TRUE, "write");
+        char value = 0;
+        ULONG length = 1;
+        check(PrfQueryProfileData(hini, "app", "key", &value, &length) && value == 'v', "read back");
+        check(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)), "regular file");
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            check(entry.path().string().find(".damaged-") == std::string::npos, "no copy aside");
+        std::fprintf(stderr, "%s\n", failures.c_str());
+        std::_Exit(failures.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+const auto kMakeFifo = [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; };
+const auto kLinkToZero = [](const std::filesystem::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; };
+
+INSTANTIATE_TEST_SUITE_P(NotFiles, PrfOddFile,
+                         ::testing::Values(OddFileCase{"UserFifo", true, kMakeFifo},
+                                           OddFileCase{"PrivateFifo", false, kMakeFifo},
+                                           OddFileCase{"UserZeroLink", true, kLinkToZero},
+                                           OddFileCase{"PrivateZeroLink", false, kLinkToZero}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
