@@ -4,6 +4,7 @@
 #include "dialogs/animation.h"
 #include "dialogs/resources.h"
 #include "monitor/interface_table.h"
+#include "monitor/launcher_thread.h"
 #include "monitor/monitor_thread.h"
 #include "platform/dos.h"
 #include "platform/pmerr.h"
@@ -59,6 +60,8 @@ int TarnwickMain(int argc, const char* const argv[])
         DosWaitThread(&monitor, DCWW_WAIT);
     if (keeperStarted)
         DosWaitThread(&keeper, DCWW_WAIT);
+    // After the monitor, the only thread that asks for launches.
+    EndLauncher();
     EndAnimation();
     return static_cast<int>(WinTerminate(mainHab));
 }
