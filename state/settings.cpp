@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -95,13 +96,30 @@ void ReadFont()
     std::strcpy(settings.font, usable ? name.data() : kDefaultFont);
 }
 
+// One axis of a stored place, in 64-bit arithmetic: a size larger than the desktop's (less
+// the margins) is cut to it, and a place wholly off the desktop on this axis is moved to the
+// margin of the side it left by. A place partly on the desktop is kept for the placement to
+// fit; after this no sum of place and size can overflow.
+void BringAxisInside(LONG& place, LONG& size, LONG low, LONG high)
+{
+    const std::int64_t room = std::max<std::int64_t>(std::int64_t{high} - low - 2 * kDesktopMargin, 1);
+    size = static_cast<LONG>(std::min<std::int64_t>(size, room));
+    if (std::int64_t{place} + size <= low)
+        place = low + kDesktopMargin;
+    else if (place >= high)
+        place = static_cast<LONG>(std::int64_t{high} - size - kDesktopMargin);
+}
+
 // A position with no width or height would give an invisible window: use the default.
 SWP ReadWinPos()
 {
     if (const auto bytes = Read<36>("Winpos")) {
-        const SWP swp = DecodeSwp(*bytes);
-        if (swp.cx > 0 && swp.cy > 0)
+        SWP swp = DecodeSwp(*bytes);
+        if (swp.cx > 0 && swp.cy > 0) {
+            BringAxisInside(swp.x, swp.cx, desktopRect.xLeft, desktopRect.xRight);
+            BringAxisInside(swp.y, swp.cy, desktopRect.yBottom, desktopRect.yTop);
             return swp;
+        }
     }
     SWP swp{};
     swp.cx = kDefaultWidth;

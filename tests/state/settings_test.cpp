@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -304,6 +305,14 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"FontFillingTheField", "font", std::string(49, 'F') + '\0', Font, std::string(49, 'F')},
         StoredCase{"PositionKeepsOnlyPlaceAndSize", "Winpos", Swp(0x8000, 50, 260, 10, 20, 3, 0x10001), Position,
                    "20,10 260x50 fl=0 hwnd=0"},
+        // Places and sizes at the ends of the 32-bit range load inside the desktop
+        // {100, 50, 1380, 850}, 2 pixels in from the side they were off by.
+        StoredCase{"PositionAtTheLowestPlaces", "Winpos", Swp(0, 44, 248, INT32_MIN, INT32_MIN, 0, 0), Position,
+                   "102,52 248x44 fl=0 hwnd=0"},
+        StoredCase{"PositionAtTheHighestPlacesAndSizes", "Winpos",
+                   Swp(0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0, 0), Position, "102,52 1276x796 fl=0 hwnd=0"},
+        StoredCase{"PositionWhollyRightOfTheDesktop", "Winpos", Swp(0, 44, 248, 400, 5000, 0, 0), Position,
+                   "1130,400 248x44 fl=0 hwnd=0"},
         StoredCase{"PositionZeroWidth", "Winpos", Swp(0, 44, 0, 10, 20, 0, 0), Position, kDefaultPosition},
         StoredCase{"PositionNegativeHeight", "Winpos", Swp(0, -44, 248, 10, 20, 0, 0), Position, kDefaultPosition},
         StoredCase{"PositionShortRecord", "Winpos", Swp(0, 44, 248, 10, 20, 0, 0).substr(0, 20), Position,
