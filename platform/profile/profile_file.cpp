@@ -78,28 +78,40 @@ void SyncDirectory(const std::string& path)
         (void)sys::Sync(dir.Value());
 }
 
-// Copies the file held open by fd to the first free "<path>.damaged-N".
+// Copies the file held open by fd to the first free "<path>.damaged-N". The copy is written
+// whole to a temporary file first and only then given its name, so a full disk leaves no cut
+// or empty copy; the numbers have no end, so a save never waits for a free one. Only the
+// holder of the profile's lock copies, so the free name found stays free until the rename.
 bool KeepAside(const UniqueFd& fd, const std::string& path)
 {
-    constexpr int kMaxCopies = 1000;
-    for (int n = 1; n <= kMaxCopies; ++n) {
-        const std::string aside = path + ProfileFile::kDamagedSuffix + std::to_string(n);
-        auto opened = sys::Open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (opened.Error() == EEXIST)
-            continue;
-        if (!opened.Ok() || !sys::Rewind(fd).Ok())
-            return false;
-        UniqueFd copy = std::move(opened).Value();
-        std::array<char, 64 * 1024> chunk{};
-        for (;;) {
-            const auto got = sys::Read(fd, chunk);
-            if (!got.Ok() || !sys::WriteAll(copy, std::string_view(chunk.data(), got.Value())).Ok())
-                return false;
-            if (got.Value() == 0)
-                break;
+    const std::string temporary = path + ProfileFile::kDamagedSuffix + "copy" + ProfileFile::kTemporarySuffix;
+    auto opened = sys::Open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (!opened.Ok() || !sys::Rewind(fd).Ok())
+        return false;
+    UniqueFd copy = std::move(opened).Value();
+    bool whole = true;
+    std::array<char, 64 * 1024> chunk{};
+    for (;;) {
+        const auto got = sys::Read(fd, chunk);
+        if (!got.Ok() || !sys::WriteAll(copy, std::string_view(chunk.data(), got.Value())).Ok()) {
+            whole = false;
+            break;
         }
-        return sys::Sync(copy).Ok() && copy.Close();
+        if (got.Value() == 0)
+            break;
     }
+    whole = whole && sys::Sync(copy).Ok() && copy.Close();
+    for (unsigned long n = 1; whole; ++n) {
+        const std::string aside = path + ProfileFile::kDamagedSuffix + std::to_string(n);
+        const auto taken = sys::Stat(aside.c_str());
+        if (taken.Ok())
+            continue;
+        if (taken.Error() != ENOENT || !sys::Rename(temporary.c_str(), aside.c_str()).Ok())
+            break;
+        SyncDirectory(path);
+        return true;
+    }
+    (void)sys::Unlink(temporary.c_str());
     return false;
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -198,6 +200,60 @@ TEST_F(Prf, DamagedFileIsKeptAsideBeforeItIsRewritten)
     ASSERT_TRUE(Write("new", "k", "4"));
     EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-1"), damaged);
     EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-2"), "garbage\n");
+}
+
+TEST_F(Prf, DamagedCopiesGoOnPastAThousand)
+{
+    for (int n = 1; n <= 1000; ++n)
+        WriteFile(Dir() / ("QUARLOX.INI.damaged-" + std::to_string(n)), "");
+    WriteFile(Dir() / kFile, "garbage\n");
+    ASSERT_TRUE(Write("new", "k", "1"));
+    EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-1001"), "garbage\n");
+    EXPECT_EQ(Read("new", "k"), "1");
+}
+
+// A damaged profile on a full disk (a small file system of the test's own, in a mount
+// namespace of a child): the write fails and leaves no copy, cut or empty; once there is room
+// the copy is made whole.
+TEST_F(Prf, DamagedCopyOnAFullDiskIsWholeOrNone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+    const auto run = [this] {
+        std::string failures;
+        const auto check = [&](bool ok, const char* what) { failures += ok ? "" : std::string(what) + "; "; };
+        const std::filesystem::path small = Dir() / "small";
+        std::filesystem::create_directory(small);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0) {
+            std::fprintf(stderr, "no mount namespace\n");
+            std::_Exit(0);
+        }
+        std::filesystem::current_path(small);
+        const std::string damaged = "garbage\n" + std::string(150 << 10, 'x') + "\n";
+        WriteFile(small / kFile, damaged);
+        {
+            // Fills the rest of the file system.
+            std::FILE* filler = std::fopen((small / "filler").c_str(), "wb");
+            const std::string block(4096, 'f');
+            while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+            }
+            std::fclose(filler);
+        }
+        const HINI hini = PrfOpenProfile(NULLHANDLE, kFile);
+        check(hini != NULLHANDLE, "open");
+        check(!Write(hini, "new", "k", "1"), "write fails on the full disk");
+        for (const auto& entry : std::filesystem::directory_iterator(small)) {
+            const std::string name = entry.path().filename().string();
+            check(name == kFile || name == "filler", ("nothing left behind: " + name).c_str());
+        }
+        std::filesystem::remove(small / "filler");
+        check(Write(hini, "new", "k", "1"), "write with room");
+        check(ReadFile(small / "QUARLOX.INI.damaged-1") == damaged, "whole copy");
+        std::fprintf(stderr, "%s\n", failures.c_str());
+        std::_Exit(failures.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Prf, FailedWriteLeavesTheFileAsItWas)
