@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -136,6 +138,38 @@ bool Replace(const std::string& path, std::string_view text, mode_t mode)
     return true;
 }
 
+// Where a write goes. A profile name that is a symbolic link (as dotfile managers make) is
+// written through: its final target is replaced in the target's own folder and the link
+// stays. A link to something that is not a regular file (a device, a FIFO) is not followed:
+// the name itself gets the regular profile.
+std::string WriteTarget(const std::string& path)
+{
+    std::filesystem::path at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, error)))
+            break;
+        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+        if (error)
+            return path;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    std::error_code error;
+    const auto status = std::filesystem::status(at, error);
+    const bool usable = status.type() == std::filesystem::file_type::regular ||
+                        status.type() == std::filesystem::file_type::not_found;
+    return usable ? at.string() : path;
+}
+
+// Every failed write is said on standard error with the file and the reason: a profile that
+// silently keeps its old settings is worse than a message nobody reads.
+bool ReportFailure(const std::string& path, const char* what, int error)
+{
+    std::fprintf(stderr, "tarnwick: the profile %s was not saved: %s%s%s\n", path.c_str(), what,
+                 error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    return false;
+}
+
 } // namespace
 
 ProfileFile::ProfileFile(std::string path, ProfileDirectory directory)
@@ -203,17 +237,20 @@ bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
         std::error_code ignored; // a directory that cannot be made shows as a failed open below
         std::filesystem::create_directories(DirectoryOf(path_), ignored);
     }
+    const std::string target = WriteTarget(path_);
     for (;;) {
-        const auto opened = sys::Open(path_.c_str(), kOpenFlags | O_CREAT, 0666);
-        if (!opened.Ok() || !sys::Lock(opened.Value(), LOCK_EX).Ok())
-            return false;
+        const auto opened = sys::Open(target.c_str(), kOpenFlags | O_CREAT, 0666);
+        if (!opened.Ok())
+            return ReportFailure(target, "cannot be opened", opened.Error());
+        if (const auto locked = sys::Lock(opened.Value(), LOCK_EX); !locked.Ok())
+            return ReportFailure(target, "cannot be locked", locked.Error());
         const UniqueFd& fd = opened.Value();
         // The lock belongs to the file it was taken on; when another writer has renamed a new
         // file over the name meanwhile, start again on that one.
         const auto held = sys::Stat(fd);
         if (!held.Ok())
-            return false;
-        const auto named = sys::Stat(path_.c_str());
+            return ReportFailure(target, "cannot be examined", held.Error());
+        const auto named = sys::Stat(target.c_str());
         if (!named.Ok() || held.Value().st_ino != named.Value().st_ino ||
             held.Value().st_dev != named.Value().st_dev)
             continue;
@@ -221,16 +258,20 @@ bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
         std::string text;
         const ReadOutcome outcome = ReadAll(fd, held.Value(), text);
         if (outcome == ReadOutcome::Failed)
-            return false;
+            return ReportFailure(target, "cannot be read", errno);
         ParsedProfile parsed = outcome == ReadOutcome::Read ? ParseProfile(text) : ParsedProfile{{}, true};
         if (!change(parsed.data))
             return true;
+        // A regular profile the user made read-only stays as it is, even for a writer (root)
+        // the permissions would not stop.
+        if (outcome != ReadOutcome::NotAFile && (held.Value().st_mode & 0222) == 0)
+            return ReportFailure(target, "it is read-only", 0);
         // What is not a file holds nothing of a profile to keep; a regular profile takes its name.
-        if (parsed.damaged && outcome != ReadOutcome::NotAFile && !KeepAside(fd, path_))
-            return false;
+        if (parsed.damaged && outcome != ReadOutcome::NotAFile && !KeepAside(fd, target))
+            return ReportFailure(target, "its damaged contents could not be copied aside", errno);
         const mode_t mode = outcome == ReadOutcome::NotAFile ? 0600 : held.Value().st_mode;
-        if (!Replace(path_, SerializeProfile(parsed.data), mode))
-            return false;
+        if (!Replace(target, SerializeProfile(parsed.data), mode))
+            return ReportFailure(target, "the new contents could not be written", errno);
         // The next read takes the new file from disk; it costs one small read and keeps the
         // stamp logic in one place.
         cached_.reset();

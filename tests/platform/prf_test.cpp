@@ -475,4 +475,56 @@ INSTANTIATE_TEST_SUITE_P(NotFiles, PrfOddFile,
                                            OddFileCase{"PrivateZeroLink", false, kLinkToZero}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// A user profile that is a symbolic link into another folder, as dotfile managers make: a
+// write replaces the link's target and keeps the link, also when the target does not exist yet.
+struct LinkCase {
+    const char* name;
+    bool targetExists;
+};
+
+class PrfLinkedProfile : public TempDirTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(PrfLinkedProfile, WriteReplacesTheTargetAndKeepsTheLink)
+{
+    const std::filesystem::path target = Dir() / "dotfiles" / "tarnwick.ini";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::create_directories(UserProfileFile().parent_path());
+    if (GetParam().targetExists)
+        WriteFile(target, "[app]\nold = \"1\"\n");
+    std::filesystem::create_symlink("../dotfiles/tarnwick.ini", UserProfileFile());
+
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "app", "key", "v", 1));
+    EXPECT_TRUE(std::filesystem::is_symlink(UserProfileFile()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+    const auto stored = platform::ParseProfile(ReadFile(target));
+    ASSERT_NE(stored.data.Find("app", "key"), nullptr);
+    EXPECT_EQ(*stored.data.Find("app", "key"), "v");
+    EXPECT_EQ(stored.data.Find("app", "old") != nullptr, GetParam().targetExists);
+    for (const auto& entry : std::filesystem::directory_iterator(UserProfileFile().parent_path()))
+        EXPECT_EQ(entry.path(), UserProfileFile()) << "nothing but the link in its folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PrfLinkedProfile,
+                         ::testing::Values(LinkCase{"ToAProfile", true}, LinkCase{"Dangling", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PrfReadOnly : public TempDirTest {};
+
+TEST_F(PrfReadOnly, ProfileMadeReadOnlyIsNotRewrittenAndTheRefusalIsSaid)
+{
+    const std::filesystem::path path = UserProfileFile();
+    std::filesystem::create_directories(path.parent_path());
+    const std::string before = "[app]\nkey = \"old\"\n";
+    WriteFile(path, before);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(PrfWriteProfileData(HINI_USERPROFILE, "app", "key", "new", 3));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("read-only"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(path), before);
+}
+
 } // namespace
