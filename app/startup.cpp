@@ -3,11 +3,15 @@
 #include "app/options.h"
 #include "dialogs/animation.h"
 #include "dialogs/resources.h"
+#include "monitor/interface_table.h"
+#include "monitor/launcher_thread.h"
 #include "monitor/monitor_thread.h"
 #include "platform/dos.h"
+#include "platform/pmerr.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "state/show_pm_error.h"
+#include "state/thread_stop.h"
 #include "window/client_window.h"
 #include "window/main_window.h"
 #include "window/topmost_keeper.h"
@@ -18,8 +22,12 @@ int TarnwickMain(int argc, const char* const argv[])
 {
     RegisterProgramResources();
     mainHab = WinInitialize(0);
-    // A failure here surfaces as the class registration's failure below.
+    // A failure here surfaces as the class registration's failure below, except that of a
+    // display that cannot be reached: then not even a box can be shown, and the layer has said
+    // why on standard error.
     mainHmq = WinCreateMsgQueue(mainHab, 0);
+    if (mainHmq == NULLHANDLE && WinGetLastError(mainHab) == PMERR_NOT_IN_A_PM_SESSION)
+        std::exit(kStartupFailure);
     ParseOptions(argc, argv);
     if (!WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0)) {
         ShowPmError(WinGetLastError(mainHab), "WinRegisterClass", HWND_DESKTOP);
@@ -28,11 +36,11 @@ int TarnwickMain(int argc, const char* const argv[])
     WinQueryWindowRect(HWND_DESKTOP, &desktopRect);
     LoadSettings();
     CreateMainWindow();
-    // Neither thread is waited for: they see their cleared flags after their current sleep,
-    // and the end of the process stops them. A thread that cannot start is done without.
-    TID tid = 0;
-    DosCreateThread(&tid, MonitorThread, 0, CREATE_READY, kThreadStack);
-    DosCreateThread(&tid, TopmostKeeper, 0, CREATE_READY, kThreadStack);
+    // A thread that cannot start is done without; one that started is waited for at the end.
+    TID monitor = 0;
+    TID keeper = 0;
+    const bool monitorStarted = DosCreateThread(&monitor, MonitorThread, 0, CREATE_READY, kThreadStack) == NO_ERROR;
+    const bool keeperStarted = DosCreateThread(&keeper, TopmostKeeper, 0, CREATE_READY, kThreadStack) == NO_ERROR;
 
     QMSG qmsg{};
     while (WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0))
@@ -43,8 +51,17 @@ int TarnwickMain(int argc, const char* const argv[])
     if (cachehps != NULLHANDLE)
         WinReleasePS(cachehps);
     WinDestroyMsgQueue(mainHmq);
-    // After the queue: a picture change the thread is still sending is then refused, not
-    // left waiting for this thread.
+    // Every thread ends before the process tears down what they use. After the queue: a
+    // send to the main window the threads are still making (a relayout, a picture change, a
+    // launcher's box) is then refused, not left waiting for this thread.
+    StopRunning(monitorRunning);
+    StopRunning(keeperRunning);
+    if (monitorStarted)
+        DosWaitThread(&monitor, DCWW_WAIT);
+    if (keeperStarted)
+        DosWaitThread(&keeper, DCWW_WAIT);
+    // After the monitor, the only thread that asks for launches.
+    EndLauncher();
     EndAnimation();
     return static_cast<int>(WinTerminate(mainHab));
 }

@@ -22,10 +22,10 @@ void OpenListedObject(HAB anchor, std::string_view listed)
 {
     const std::string objectId(listed);
     const HOBJECT object = WinQueryObject(objectId.c_str());
-    if (object != NULLHANDLE) {
-        WinOpenObject(object, OPEN_DEFAULT, TRUE);
+    // An object that exists but cannot be opened (no program to open it with) is reported as
+    // a missing one is, with the reason's error id.
+    if (object != NULLHANDLE && WinOpenObject(object, OPEN_DEFAULT, TRUE))
         return;
-    }
     std::vector<char> text(kOpenOperation.size() + objectId.size() + 1);
     std::snprintf(text.data(), text.size(), "WinOpenObject %s", objectId.c_str());
     ShowPmError(WinGetLastError(anchor), text.data(), HWND_DESKTOP);

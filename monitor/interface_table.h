@@ -2,8 +2,7 @@
 // displayed count, the window title text and the monitor's running flag.
 //
 // Writers and readers: the MonitorThread writes the slots, shownCount, forceRelayout and
-// titleText, and clears monitorRunning after a failed query. The main thread reads them all
-// and clears monitorRunning when the window closes. The words are atomic. The texts are
+// titleText. The main thread reads them all and clears monitorRunning when the program ends. The words are atomic. The texts are
 // written and read only with the table's text lock held (LockTableTexts): the MonitorThread
 // holds it over one slot's writes, a paint over its reads, and neither across a WinSendMsg, so
 // a paint never sees a half-written text.

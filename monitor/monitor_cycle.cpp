@@ -18,19 +18,19 @@ struct CycleTally {
     bool repaintNeeded = false;
 };
 
-// Both requests are made whatever the first returned; a failure of either is reported in one
-// line with both results and stops the monitor after this cycle.
+// Both requests are made whatever the first returned. A failure of either is reported in one
+// line with both results when a run of failures begins, and the next cycle asks again: a
+// passing fault (a stack being reconfigured) must not end the monitoring for the whole run.
 bool QueryTables(MonitorState& s, StatisticsQuery query)
 {
     const int statsResult = query(s.sock, tcpip::SIOSTATIF, s.stats.data(), static_cast<int>(s.stats.size()));
     const int addressResult = query(s.sock, tcpip::SIOSTATAT, s.addresses.data(), tcpip::kAddressRequestLength);
-    if (statsResult == 0 && addressResult == 0)
-        return true;
-    std::printf("ioctl SIOSTATAT rc = %04x, SIOSTATIF rc = %04x\n", static_cast<unsigned>(addressResult),
-                static_cast<unsigned>(statsResult));
-    std::fflush(stdout);
-    monitorRunning = 0;
-    return false;
+    const bool failed = statsResult != 0 || addressResult != 0;
+    if (failed && !s.queryFailing)
+        std::fprintf(stderr, "ioctl SIOSTATAT rc = %04x, SIOSTATIF rc = %04x\n", static_cast<unsigned>(addressResult),
+                     static_cast<unsigned>(statsResult));
+    s.queryFailing = failed;
+    return !failed;
 }
 
 void ClearCycleMarks()

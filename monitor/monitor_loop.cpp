@@ -1,7 +1,7 @@
 #include "monitor/monitor_loop.h"
 
-#include "platform/dos.h"
 #include "platform/pmwin.h"
+#include "state/thread_stop.h"
 
 void RunMonitor(const MonitorInputs& in)
 {
@@ -10,10 +10,10 @@ void RunMonitor(const MonitorInputs& in)
     state.sock = tcpip::socket(tcpip::AF_INET, tcpip::SOCK_STREAM, 0);
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
-    // The flag is looked at only after the sleep, so a stop takes up to one interval.
+    // The flag is looked at after the sleep, which a stop ends at once.
     do {
         MonitorCycle(state, in);
-        DosSleep(static_cast<ULONG>(MonitorInterval(in)) * 1000);
+        SleepWhileRunning(monitorRunning, static_cast<ULONG>(MonitorInterval(in)) * 1000);
     } while (monitorRunning != 0);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

@@ -19,4 +19,5 @@ struct MonitorState {
     LONG lastShownIndex = 0;     // slot of the last entry displayed; kept when none is
     LONG prevLastShownIndex = 0; // lastShownIndex at the end of the previous cycle
     TypeText typeText{};
+    bool queryFailing = false;   // the latest query failed and was reported
 };

@@ -1,6 +1,6 @@
 #include "monitor/monitor_thread.h"
 
-#include "monitor/dialup_launcher.h"
+#include "monitor/launcher_thread.h"
 #include "monitor/monitor_loop.h"
 #include "state/globals.h"
 #include "state/settings.h"
@@ -12,5 +12,5 @@ MonitorInputs ProgramInputs(StatisticsQuery query, Launcher launch)
 
 void MonitorThread(ULONG)
 {
-    RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &DialupLauncher));
+    RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &RequestLaunch));
 }

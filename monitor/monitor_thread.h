@@ -1,6 +1,6 @@
 // The MonitorThread: polls the TCP/IP stack once per update interval and keeps the
 // InterfaceTable, the window's rows and title, up to date. Started once by the main thread
-// after the main window exists; never waited for.
+// after the main window exists; waited for at the program's end.
 #pragma once
 
 #include "monitor/monitor_cycle.h"

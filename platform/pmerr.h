@@ -21,6 +21,8 @@ inline constexpr USHORT PMERR_INVALID_HWND = 0x1001;
 inline constexpr USHORT PMERR_INVALID_HMQ = 0x1002;
 inline constexpr USHORT PMERR_PARAMETER_OUT_OF_RANGE = 0x1003;
 inline constexpr USHORT PMERR_NO_MSG_QUEUE = 0x1020;
+// The display the program runs on cannot be reached.
+inline constexpr USHORT PMERR_NOT_IN_A_PM_SESSION = 0x1016;
 inline constexpr USHORT PMERR_MSG_QUEUE_ALREADY_EXISTS = 0x1022;
 inline constexpr USHORT PMERR_INVALID_HAB = 0x1023;
 inline constexpr USHORT PMERR_RESOURCE_NOT_FOUND = 0x100A;

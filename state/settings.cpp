@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -95,13 +96,30 @@ void ReadFont()
     std::strcpy(settings.font, usable ? name.data() : kDefaultFont);
 }
 
+// One axis of a stored place, in 64-bit arithmetic: a size larger than the desktop's (less
+// the margins) is cut to it, and a place wholly off the desktop on this axis is moved to the
+// margin of the side it left by. A place partly on the desktop is kept for the placement to
+// fit; after this no sum of place and size can overflow.
+void BringAxisInside(LONG& place, LONG& size, LONG low, LONG high)
+{
+    const std::int64_t room = std::max<std::int64_t>(std::int64_t{high} - low - 2 * kDesktopMargin, 1);
+    size = static_cast<LONG>(std::min<std::int64_t>(size, room));
+    if (std::int64_t{place} + size <= low)
+        place = low + kDesktopMargin;
+    else if (place >= high)
+        place = static_cast<LONG>(std::int64_t{high} - size - kDesktopMargin);
+}
+
 // A position with no width or height would give an invisible window: use the default.
 SWP ReadWinPos()
 {
     if (const auto bytes = Read<36>("Winpos")) {
-        const SWP swp = DecodeSwp(*bytes);
-        if (swp.cx > 0 && swp.cy > 0)
+        SWP swp = DecodeSwp(*bytes);
+        if (swp.cx > 0 && swp.cy > 0) {
+            BringAxisInside(swp.x, swp.cx, desktopRect.xLeft, desktopRect.xRight);
+            BringAxisInside(swp.y, swp.cy, desktopRect.yBottom, desktopRect.yTop);
             return swp;
+        }
     }
     SWP swp{};
     swp.cx = kDefaultWidth;
@@ -111,16 +129,13 @@ SWP ReadWinPos()
     return swp;
 }
 
-void Write(PCSZ key, const void* data, ULONG length)
-{
-    PrfWriteProfileData(HINI_USERPROFILE, kApp, key, data, length);
-}
+using LongBytes = std::array<BYTE, 4>;
 
-void WriteLong(PCSZ key, LONG value)
+LongBytes EncodeLong(LONG value)
 {
-    std::array<BYTE, 4> bytes{};
+    LongBytes bytes{};
     StoreLe(bytes.data(), value);
-    Write(key, bytes.data(), bytes.size());
+    return bytes;
 }
 
 } // namespace
@@ -142,15 +157,27 @@ void LoadSettings()
 void WriteSettings()
 {
     const SwpBytes winPos = EncodeSwp(settings.winPos);
-    Write("Winpos", winPos.data(), winPos.size());
-    WriteLong("Winint", settings.winInt);
-    WriteLong("Winfloat", settings.winFloat);
-    WriteLong("WinFramed", settings.winFramed);
-    WriteLong("Winlist", settings.winList);
+    const LongBytes winInt = EncodeLong(settings.winInt);
+    const LongBytes winFloat = EncodeLong(settings.winFloat);
+    const LongBytes winFramed = EncodeLong(settings.winFramed);
+    const LongBytes winList = EncodeLong(settings.winList);
+    const LongBytes backColour = EncodeLong(settings.backColour);
+    const LongBytes fontColour = EncodeLong(settings.fontColour);
     // The text with its NUL; a field filled to the end is cut so that it still has one.
     std::array<char, sizeof settings.font> font{};
     std::memcpy(font.data(), settings.font, font.size() - 1);
-    Write("font", font.data(), static_cast<ULONG>(std::strlen(font.data()) + 1));
-    WriteLong("backcolour", settings.backColour);
-    WriteLong("fontcolour", settings.fontColour);
+    const auto word = [](PCSZ key, const LongBytes& bytes) { return PRFKEYVALUE{key, bytes.data(), bytes.size()}; };
+    // One replacement of the profile: an end in the middle of a save leaves the earlier
+    // settings whole, never a mix of two saves.
+    const std::array<PRFKEYVALUE, 8> keys = {
+        PRFKEYVALUE{"Winpos", winPos.data(), winPos.size()},
+        word("Winint", winInt),
+        word("Winfloat", winFloat),
+        word("WinFramed", winFramed),
+        word("Winlist", winList),
+        PRFKEYVALUE{"font", font.data(), static_cast<ULONG>(std::strlen(font.data()) + 1)},
+        word("backcolour", backColour),
+        word("fontcolour", fontColour),
+    };
+    PrfWriteProfileKeys(HINI_USERPROFILE, kApp, keys.data(), keys.size(), 0);
 }

@@ -5,6 +5,7 @@
 #include "monitor/interface_table.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "state/thread_stop.h"
 #include "window/behaviour.h"
 #include "window/main_window.h"
 #include "window/rows.h"
@@ -93,10 +94,9 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         PresentationChanged(hwnd, SHORT1FROMMP(mp1));
         return 0;
     case WM_CLOSE:
-        // The background threads see the cleared flags after their current sleep; the process
-        // normally ends before that.
-        monitorRunning = 0;
-        keeperRunning = 0;
+        // The background threads leave their sleeps at once; the teardown waits for them.
+        StopRunning(monitorRunning);
+        StopRunning(keeperRunning);
         SaveSettings();
         // The default handling posts WM_QUIT, which ends the message loop.
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -1,9 +1,9 @@
 #include "window/topmost_keeper.h"
 
-#include "platform/dos.h"
 #include "platform/pmwin.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "state/thread_stop.h"
 
 std::atomic<LONG> keeperRunning{1};
 
@@ -16,7 +16,7 @@ void TopmostKeeper(ULONG)
         // then fails and the next pass reaches the new frame.
         if (settings.winFloat)
             WinSetWindowPos(hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-        DosSleep(1000);
+        SleepWhileRunning(keeperRunning, 1000);
     }
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

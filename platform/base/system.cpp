@@ -63,6 +63,17 @@ Result<> WriteAll(const UniqueFd& fd, std::string_view bytes)
     return Success();
 }
 
+Result<PipeEnds> Pipe(bool nonBlockingWrite)
+{
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return Result<PipeEnds>::Failure(errno);
+    PipeEnds pipe{UniqueFd(ends[0]), UniqueFd(ends[1])};
+    if (nonBlockingWrite && ::fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0)
+        return Result<PipeEnds>::Failure(errno);
+    return pipe;
+}
+
 Result<> Rewind(const UniqueFd& fd)
 {
     return Status(Retry([&] { return ::lseek(fd.Get(), 0, SEEK_SET); }));

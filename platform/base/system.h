@@ -33,6 +33,14 @@ Result<struct stat> Stat(const UniqueFd& fd);
 Result<> Rename(const char* from, const char* to);
 Result<> Unlink(const char* path);
 
+// A pipe, read end first; the write end does not block when wanted, so a signal handler
+// writing to it never waits.
+struct PipeEnds {
+    UniqueFd read;
+    UniqueFd write;
+};
+Result<PipeEnds> Pipe(bool nonBlockingWrite);
+
 // Sockets.
 Result<UniqueFd> Socket(int domain, int type, int protocol);
 Result<> SetOption(const UniqueFd& fd, int level, int name, const void* value, socklen_t size);

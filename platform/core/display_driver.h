@@ -30,13 +30,17 @@ public:
     virtual ~DisplayImage() = default;
 };
 
+// What opening the display gave: a display, none on this host (windows then exist only in the
+// core), or a display the host should have that cannot be reached (the reason was written to
+// standard error).
+enum class DisplayOpen { Opened, None, Unreachable };
+
 class DisplayDriver {
 public:
     virtual ~DisplayDriver() = default;
 
-    // Called on the first thread that creates a message queue; false when there is no display,
-    // and windows then exist only in the core.
-    virtual bool Open() { return false; }
+    // Called on the first thread that creates a message queue.
+    virtual DisplayOpen Open() { return DisplayOpen::None; }
     // Called when the display thread gives up its queue.
     virtual void Close() {}
     // The waker for the display thread's queue; serve runs the queue's carried calls.

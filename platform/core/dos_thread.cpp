@@ -1,4 +1,5 @@
 #include "platform/dos.h"
+#include "platform/testing/threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -103,4 +104,11 @@ APIRET DosWaitThread(TID* ptid, ULONG /*option*/)
     std::unique_lock hold(end->lock);
     end->ended.wait(hold, [&] { return end->done; });
     return NO_ERROR;
+}
+
+std::size_t platform::UnwaitedThreadCount()
+{
+    ThreadTable& threads = Threads();
+    const std::scoped_lock hold(threads.lock);
+    return threads.joinable.size();
 }

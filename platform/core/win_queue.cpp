@@ -1,5 +1,6 @@
 // Anchor blocks, message queues and message delivery.
 #include "platform/core/display_driver.h"
+#include "platform/core/shutdown_watch.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 
@@ -124,9 +125,15 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
     {
         const std::lock_guard lock(desktopMutex);
         if (!desktopQueue && desktopThread.value_or(std::this_thread::get_id()) == std::this_thread::get_id()) {
-            desktopThread = std::this_thread::get_id();
             DisplayDriver& display = HostDisplay();
-            if (display.Open()) {
+            const DisplayOpen opened = display.Open();
+            // Without its display the program has no desktop to run on: the queue is refused.
+            if (opened == DisplayOpen::Unreachable) {
+                SetLastError(PMERR_NOT_IN_A_PM_SESSION);
+                return NULLHANDLE;
+            }
+            desktopThread = std::this_thread::get_id();
+            if (opened == DisplayOpen::Opened) {
                 const std::weak_ptr<MessageQueue> weak = queue;
                 queue->SetWaker(display.MakeWaker([weak] {
                     if (const std::shared_ptr<MessageQueue> q = weak.lock())
@@ -134,6 +141,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
                 }));
             }
             desktopQueue = queue;
+            StartShutdownWatch(queue);
         }
     }
     const HMQ hmq = Queues().Add(queue);
@@ -168,6 +176,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
         }
     }
     if (wasDesktop) {
+        StopShutdownWatch();
         queue->SetWaker(nullptr);
         HostDisplay().Close();
     }

@@ -17,6 +17,7 @@ namespace platform {
 struct BatchScan {
     bool done = false;    // the dump's closing message was in this batch
     bool failed = false;  // an error answer, an interrupted dump or a malformed message
+    bool interrupted = false;  // the kernel's tables changed while the dump was read
 };
 
 // Walks the messages of one received datagram, calling onMessage(type, message) for each
@@ -38,8 +39,10 @@ BatchScan ScanBatch(std::span<const std::byte> batch, std::uint32_t seq, OnMessa
         batch = batch.subspan(std::min<std::size_t>(NLMSG_ALIGN(header.nlmsg_len), batch.size()));
         if (header.nlmsg_seq != seq || header.nlmsg_type == NLMSG_NOOP)
             continue;
-        if (header.nlmsg_flags & NLM_F_DUMP_INTR)
+        if (header.nlmsg_flags & NLM_F_DUMP_INTR) {
             scan.failed = true;
+            scan.interrupted = true;
+        }
         if (header.nlmsg_type == NLMSG_DONE || header.nlmsg_type == NLMSG_ERROR) {
             scan.done = true;
             scan.failed |= header.nlmsg_type == NLMSG_ERROR;

@@ -12,6 +12,7 @@
 #include "platform/net/tcpip_records.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <linux/rtnetlink.h>
 #include <map>
 #include <memory>
@@ -52,31 +53,57 @@ std::shared_ptr<SocketState> Find(int sock)
     return found == sockets.end() ? nullptr : found->second;
 }
 
-// Sends one dump request and feeds every message of its answer to onMessage; true when the
-// whole answer arrived intact. The answer is always read to its end, so the socket is ready
-// for the next request even after a failure.
+// A link or address that changes while a dump of many datagrams is read makes the kernel mark
+// the dump interrupted; under churn that happens often, and each fresh dump has a good chance.
+// A dump interrupted this many times in a row fails the query.
+constexpr int kDumpAttempts = 16;
+
+enum class DumpOutcome { Intact, Interrupted, Failed };
+
+// Sends one dump request and feeds every message of its answer to onMessage. The answer is
+// read to its end whenever it can be, so the socket is ready for the next request even after
+// a failure; messages of an abandoned answer carry an older number and are skipped later.
 template <class Body, class OnMessage>
-bool Dump(SocketState& s, std::uint16_t type, const Body& body, OnMessage&& onMessage)
+DumpOutcome DumpOnce(SocketState& s, std::uint16_t type, const Body& body, OnMessage&& onMessage)
 {
     const std::uint32_t seq = ++s.seq;
     if (!s.socket.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).Ok())
-        return false;
+        return DumpOutcome::Failed;
     bool intact = true;
+    bool interrupted = false;
     std::array<std::size_t, kSlots> sizes{};
     for (;;) {
         const auto got = s.socket.ReceiveMany(s.buffer, kSlotSize, sizes);
+        // ENOBUFS: the socket's queue overran and messages were dropped; a new dump is whole.
         if (!got.Ok())
-            return false;
+            return got.Error() == ENOBUFS ? DumpOutcome::Interrupted : DumpOutcome::Failed;
         for (std::size_t i = 0; i < got.Value(); ++i) {
             intact &= sizes[i] <= kSlotSize;
             const auto batch = std::span<const std::byte>(s.buffer).subspan(
                 i * kSlotSize, std::min(sizes[i], kSlotSize));
             const platform::BatchScan scan = platform::ScanBatch(batch, seq, onMessage);
-            intact &= !scan.failed;
+            interrupted |= scan.interrupted;
+            intact &= !scan.failed || scan.interrupted;
             if (scan.done)
-                return intact;
+                return !intact ? DumpOutcome::Failed : interrupted ? DumpOutcome::Interrupted : DumpOutcome::Intact;
         }
     }
+}
+
+// One dump, made again while it comes back interrupted; start() runs before each attempt so
+// the table is built from one whole answer. True when an answer arrived intact.
+template <class Body, class Start, class OnMessage>
+bool Dump(SocketState& s, std::uint16_t type, const Body& body, Start&& start, OnMessage&& onMessage)
+{
+    for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
+        start();
+        switch (DumpOnce(s, type, body, onMessage)) {
+        case DumpOutcome::Intact: return true;
+        case DumpOutcome::Failed: return false;
+        case DumpOutcome::Interrupted: break;
+        }
+    }
+    return false;
 }
 
 bool RecordLink(SocketState& s, char* table, std::span<const std::byte> message, int& written)
@@ -109,9 +136,12 @@ int QueryLinks(SocketState& s, char* table, int length)
 {
     if (length < static_cast<int>(kStatsTableSize))
         return -1;
-    ++s.linkDump;
     int written = 0;
-    const bool intact = Dump(s, RTM_GETLINK, ifinfomsg{},
+    const auto start = [&] {
+        ++s.linkDump;
+        written = 0;
+    };
+    const bool intact = Dump(s, RTM_GETLINK, ifinfomsg{}, start,
                              [&](std::uint16_t type, std::span<const std::byte> message) {
                                  return type != RTM_NEWLINK || RecordLink(s, table, message, written);
                              });
@@ -129,7 +159,7 @@ int QueryAddresses(SocketState& s, char* table, int length)
     ifaddrmsg request{};
     request.ifa_family = AF_INET;
     int count = 0;
-    const bool intact = Dump(s, RTM_GETADDR, request,
+    const bool intact = Dump(s, RTM_GETADDR, request, [&] { count = 0; },
                              [&](std::uint16_t type, std::span<const std::byte> message) {
         if (type != RTM_NEWADDR)
             return true;

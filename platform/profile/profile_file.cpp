@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -37,11 +39,19 @@ std::int64_t NowNs()
     return Nanoseconds(now);
 }
 
-enum class ReadOutcome { Read, TooLarge, Failed };
+// Opens never wait: a FIFO under the profile's name would otherwise hold the open until some
+// writer came.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK;
 
-ReadOutcome ReadAll(const UniqueFd& fd, std::string& out)
+enum class ReadOutcome { Read, TooLarge, NotAFile, Failed };
+
+// Only a regular file is read: a FIFO, a device (a link to /dev/zero never ends) or any other
+// kind is no profile, and reads as a damaged one.
+ReadOutcome ReadAll(const UniqueFd& fd, const struct stat& st, std::string& out)
 {
     out.clear();
+    if (!S_ISREG(st.st_mode))
+        return ReadOutcome::NotAFile;
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
         const auto got = sys::Read(fd, chunk);
@@ -70,28 +80,40 @@ void SyncDirectory(const std::string& path)
         (void)sys::Sync(dir.Value());
 }
 
-// Copies the file held open by fd to the first free "<path>.damaged-N".
+// Copies the file held open by fd to the first free "<path>.damaged-N". The copy is written
+// whole to a temporary file first and only then given its name, so a full disk leaves no cut
+// or empty copy; the numbers have no end, so a save never waits for a free one. Only the
+// holder of the profile's lock copies, so the free name found stays free until the rename.
 bool KeepAside(const UniqueFd& fd, const std::string& path)
 {
-    constexpr int kMaxCopies = 1000;
-    for (int n = 1; n <= kMaxCopies; ++n) {
-        const std::string aside = path + ProfileFile::kDamagedSuffix + std::to_string(n);
-        auto opened = sys::Open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (opened.Error() == EEXIST)
-            continue;
-        if (!opened.Ok() || !sys::Rewind(fd).Ok())
-            return false;
-        UniqueFd copy = std::move(opened).Value();
-        std::array<char, 64 * 1024> chunk{};
-        for (;;) {
-            const auto got = sys::Read(fd, chunk);
-            if (!got.Ok() || !sys::WriteAll(copy, std::string_view(chunk.data(), got.Value())).Ok())
-                return false;
-            if (got.Value() == 0)
-                break;
+    const std::string temporary = path + ProfileFile::kDamagedSuffix + "copy" + ProfileFile::kTemporarySuffix;
+    auto opened = sys::Open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (!opened.Ok() || !sys::Rewind(fd).Ok())
+        return false;
+    UniqueFd copy = std::move(opened).Value();
+    bool whole = true;
+    std::array<char, 64 * 1024> chunk{};
+    for (;;) {
+        const auto got = sys::Read(fd, chunk);
+        if (!got.Ok() || !sys::WriteAll(copy, std::string_view(chunk.data(), got.Value())).Ok()) {
+            whole = false;
+            break;
         }
-        return sys::Sync(copy).Ok() && copy.Close();
+        if (got.Value() == 0)
+            break;
     }
+    whole = whole && sys::Sync(copy).Ok() && copy.Close();
+    for (unsigned long n = 1; whole; ++n) {
+        const std::string aside = path + ProfileFile::kDamagedSuffix + std::to_string(n);
+        const auto taken = sys::Stat(aside.c_str());
+        if (taken.Ok())
+            continue;
+        if (taken.Error() != ENOENT || !sys::Rename(temporary.c_str(), aside.c_str()).Ok())
+            break;
+        SyncDirectory(path);
+        return true;
+    }
+    (void)sys::Unlink(temporary.c_str());
     return false;
 }
 
@@ -116,6 +138,38 @@ bool Replace(const std::string& path, std::string_view text, mode_t mode)
     return true;
 }
 
+// Where a write goes. A profile name that is a symbolic link (as dotfile managers make) is
+// written through: its final target is replaced in the target's own folder and the link
+// stays. A link to something that is not a regular file (a device, a FIFO) is not followed:
+// the name itself gets the regular profile.
+std::string WriteTarget(const std::string& path)
+{
+    std::filesystem::path at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, error)))
+            break;
+        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+        if (error)
+            return path;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    std::error_code error;
+    const auto status = std::filesystem::status(at, error);
+    const bool usable = status.type() == std::filesystem::file_type::regular ||
+                        status.type() == std::filesystem::file_type::not_found;
+    return usable ? at.string() : path;
+}
+
+// Every failed write is said on standard error with the file and the reason: a profile that
+// silently keeps its old settings is worse than a message nobody reads.
+bool ReportFailure(const std::string& path, const char* what, int error)
+{
+    std::fprintf(stderr, "tarnwick: the profile %s was not saved: %s%s%s\n", path.c_str(), what,
+                 error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    return false;
+}
+
 } // namespace
 
 ProfileFile::ProfileFile(std::string path, ProfileDirectory directory)
@@ -125,7 +179,7 @@ ProfileFile::ProfileFile(std::string path, ProfileDirectory directory)
 
 bool ProfileFile::Create()
 {
-    return sys::Open(path_.c_str(), O_RDONLY | O_CREAT, 0666).Ok();
+    return sys::Open(path_.c_str(), kOpenFlags | O_CREAT, 0666).Ok();
 }
 
 bool ProfileFile::CacheIsCurrent(const Stamp& onDisk) const
@@ -153,17 +207,18 @@ std::shared_ptr<const ProfileData> ProfileFile::Read()
         return cached_;
 
     const std::int64_t readAt = NowNs();
-    const auto fd = sys::Open(path_.c_str(), O_RDONLY);
+    const auto fd = sys::Open(path_.c_str(), kOpenFlags);
     if (!fd.Ok())
         return fd.Error() == ENOENT ? empty() : nullptr;
     const auto opened = sys::Stat(fd.Value());
     if (!opened.Ok())
         return nullptr;
     std::string text;
-    switch (ReadAll(fd.Value(), text)) {
+    switch (ReadAll(fd.Value(), opened.Value(), text)) {
     case ReadOutcome::Failed:
         return nullptr;
     case ReadOutcome::TooLarge:
+    case ReadOutcome::NotAFile:
         text.clear();
         break;
     case ReadOutcome::Read:
@@ -182,32 +237,41 @@ bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
         std::error_code ignored; // a directory that cannot be made shows as a failed open below
         std::filesystem::create_directories(DirectoryOf(path_), ignored);
     }
+    const std::string target = WriteTarget(path_);
     for (;;) {
-        const auto opened = sys::Open(path_.c_str(), O_RDONLY | O_CREAT, 0666);
-        if (!opened.Ok() || !sys::Lock(opened.Value(), LOCK_EX).Ok())
-            return false;
+        const auto opened = sys::Open(target.c_str(), kOpenFlags | O_CREAT, 0666);
+        if (!opened.Ok())
+            return ReportFailure(target, "cannot be opened", opened.Error());
+        if (const auto locked = sys::Lock(opened.Value(), LOCK_EX); !locked.Ok())
+            return ReportFailure(target, "cannot be locked", locked.Error());
         const UniqueFd& fd = opened.Value();
         // The lock belongs to the file it was taken on; when another writer has renamed a new
         // file over the name meanwhile, start again on that one.
         const auto held = sys::Stat(fd);
         if (!held.Ok())
-            return false;
-        const auto named = sys::Stat(path_.c_str());
+            return ReportFailure(target, "cannot be examined", held.Error());
+        const auto named = sys::Stat(target.c_str());
         if (!named.Ok() || held.Value().st_ino != named.Value().st_ino ||
             held.Value().st_dev != named.Value().st_dev)
             continue;
 
         std::string text;
-        const ReadOutcome outcome = ReadAll(fd, text);
+        const ReadOutcome outcome = ReadAll(fd, held.Value(), text);
         if (outcome == ReadOutcome::Failed)
-            return false;
+            return ReportFailure(target, "cannot be read", errno);
         ParsedProfile parsed = outcome == ReadOutcome::Read ? ParseProfile(text) : ParsedProfile{{}, true};
         if (!change(parsed.data))
             return true;
-        if (parsed.damaged && !KeepAside(fd, path_))
-            return false;
-        if (!Replace(path_, SerializeProfile(parsed.data), held.Value().st_mode))
-            return false;
+        // A regular profile the user made read-only stays as it is, even for a writer (root)
+        // the permissions would not stop.
+        if (outcome != ReadOutcome::NotAFile && (held.Value().st_mode & 0222) == 0)
+            return ReportFailure(target, "it is read-only", 0);
+        // What is not a file holds nothing of a profile to keep; a regular profile takes its name.
+        if (parsed.damaged && outcome != ReadOutcome::NotAFile && !KeepAside(fd, target))
+            return ReportFailure(target, "its damaged contents could not be copied aside", errno);
+        const mode_t mode = outcome == ReadOutcome::NotAFile ? 0600 : held.Value().st_mode;
+        if (!Replace(target, SerializeProfile(parsed.data), mode))
+            return ReportFailure(target, "the new contents could not be written", errno);
         // The next read takes the new file from disk; it costs one small read and keeps the
         // stamp logic in one place.
         cached_.reset();

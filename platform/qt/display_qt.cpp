@@ -2,6 +2,7 @@
 // widgets, and message boxes are Qt's.
 #include "platform/base/codepage.h"
 #include "platform/core/display_driver.h"
+#include "platform/core/shutdown_watch.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_bitmaps.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -21,6 +23,11 @@
 #include <QStyle>
 
 #include <atomic>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <xcb/xcb.h>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -60,6 +67,38 @@ private:
     std::function<void()> serve_;
     std::atomic<bool> pending_{false};
 };
+
+// Why Qt would fail to open its X display, when it is going to use X: DISPLAY unset, or a
+// display that does not answer. Other platforms (offscreen, Wayland) are Qt's to open.
+std::optional<std::string> X11DisplayUnreachable()
+{
+    const char* platformName = std::getenv("QT_QPA_PLATFORM");
+    const bool x11 = platformName != nullptr && *platformName != '\0'
+                         ? std::string_view(platformName).starts_with("xcb")
+                         : std::getenv("WAYLAND_DISPLAY") == nullptr;
+    if (!x11)
+        return std::nullopt;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        return "DISPLAY is not set";
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    if (failed)
+        return std::string("the display ") + display + " does not answer";
+    return std::nullopt;
+}
+
+// The name messages on standard error start with.
+constexpr char kProgramName[] = "tarnwick";
+
+// Whether the X connection Qt holds has broken (the server went away).
+bool DisplayLost()
+{
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const auto* x11 = app != nullptr ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr && x11->connection() != nullptr && xcb_connection_has_error(x11->connection()) != 0;
+}
 
 QString ToQString(const std::string& cp850)
 {
@@ -112,9 +151,14 @@ ULONG BoxAnswer(int button)
 
 class QtDisplay final : public QtGraphics {
 public:
-    bool Open() override
+    DisplayOpen Open() override
     {
         if (!QCoreApplication::instance()) {
+            // Qt aborts the process when its display cannot be opened; find out first.
+            if (const std::optional<std::string> reason = X11DisplayUnreachable()) {
+                std::fprintf(stderr, "%s: no X display could be opened: %s\n", kProgramName, reason->c_str());
+                return DisplayOpen::Unreachable;
+            }
             ownApp_ = std::make_unique<QApplication>(argc_, argv_.data());
             QGuiApplication::setApplicationName("Tarnwick");
             QGuiApplication::setDesktopFileName("tarnwick");
@@ -122,9 +166,23 @@ public:
             // the application go while Qt's own state still exists; handlers registered now
             // run before Qt's static objects are torn down.
             static const bool registered = std::atexit([] { HostDisplay().Close(); }) == 0;
+            // Qt warns and then calls exit() when the X server goes away, with the program's
+            // threads still running and static objects about to be destroyed under them. At
+            // the warning nothing is torn down yet: the frames save, and the process ends.
+            static const QtMessageHandler qtHandler = qInstallMessageHandler(
+                [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                    if (DisplayLost()) {
+                        std::fprintf(stderr, "%s: the X display was lost; ending\n", kProgramName);
+                        SaveDesktopFrames();
+                        std::_Exit(1);
+                    }
+                    if (qtHandler != nullptr)
+                        qtHandler(type, context, message);
+                });
             static_cast<void>(registered);
         }
-        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? DisplayOpen::Opened
+                                                                                    : DisplayOpen::None;
     }
 
     void Close() override

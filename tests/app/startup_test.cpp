@@ -1,16 +1,26 @@
 // Start-up: the command line, the error box and the exit code of a failed start.
 #include "app/options.h"
 #include "app/startup.h"
+#include "platform/byte_order.h"
 #include "platform/pmerr.h"
+#include "platform/prf.h"
 #include "platform/testing/fault_injection.h"
 #include "platform/testing/message_box_hook.h"
+#include "platform/testing/threads.h"
 #include "state/globals.h"
+#include "state/settings.h"
 #include "state/show_pm_error.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -136,5 +146,75 @@ TEST(Startup, FailedClassRegistrationShowsItsBoxAndExitsWithEight)
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(8),
                 "BOX\\[Error\\|WinRegisterClass failed with errorid 0x00081208\\|4040\\]");
 }
+
+// A display that cannot be reached: one plain line on standard error and the start-up
+// failure's status, instead of Qt's abort.
+struct NoDisplayCase {
+    const char* name;
+    const char* display; // null: unset
+    const char* reason;
+};
+
+class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplay, SaysSoAndExitsWithEight)
+{
+    const NoDisplayCase& c = GetParam();
+    const auto run = [&c] {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (c.display != nullptr)
+            ::setenv("DISPLAY", c.display, 1);
+        else
+            ::unsetenv("DISPLAY");
+        const char* argv[] = {"tarnwick"};
+        TarnwickMain(1, argv);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(8), std::string("no X display could be opened: ") + c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
+                         ::testing::Values(NoDisplayCase{"Unset", nullptr, "DISPLAY is not set"},
+                                           NoDisplayCase{"Empty", "", "DISPLAY is not set"},
+                                           // No server has a display number that high.
+                                           NoDisplayCase{"Dead", ":65000", "the display :65000 does not answer"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How a run of the whole program is ended from outside: the window's close, or a signal the
+// host sends at logout or from a terminal.
+struct Ending {
+    const char* name;
+    int signal; // 0: WM_CLOSE to the frame
+};
+
+class ProgramRun : public TempDirTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ProgramRun, SavesAChangedSettingAndWaitsForEveryThread)
+{
+    const int signal = GetParam().signal;
+    std::thread ender([signal] {
+        while (hwndFrame == NULLHANDLE)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A long interval: the monitor is asleep in it when the program ends.
+        settings.winInt = 7;
+        if (signal != 0)
+            ::kill(::getpid(), signal);
+        else
+            WinPostMsg(hwndFrame, WM_CLOSE, 0, 0);
+    });
+    const char* argv[] = {"tarnwick"};
+    TarnwickMain(1, argv);
+    ender.join();
+
+    EXPECT_EQ(platform::UnwaitedThreadCount(), 0u);
+    std::array<BYTE, 4> stored{};
+    ULONG length = stored.size();
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "zelquorbit", "Winint", stored.data(), &length));
+    EXPECT_EQ(LoadLe<LONG>(stored.data()), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ProgramRun,
+                         ::testing::Values(Ending{"Close", 0}, Ending{"Terminate", SIGTERM},
+                                           Ending{"HangUp", SIGHUP}, Ending{"Interrupt", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

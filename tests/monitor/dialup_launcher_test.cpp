@@ -1,6 +1,7 @@
 // The dial-up launcher on a thread of its own, as the monitor runs it, while the main thread
 // serves its boxes: which objects open, in what order, and what is reported.
 #include "monitor/dialup_launcher.h"
+#include "monitor/launcher_thread.h"
 #include "platform/pmerr.h"
 #include "platform/pmwin.h"
 #include "platform/prf.h"
@@ -8,6 +9,8 @@
 #include "support/desktop_entries.h"
 
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -129,6 +132,54 @@ TEST_F(DialupLauncherTest, OpensTheListedObjectsInOrderAndReportsTheUnknownOneBe
     EXPECT_FALSE(gammaOpenedBefore);
     EXPECT_TRUE(WaitForFile(Marker("gamma")));
     EXPECT_FALSE(std::filesystem::exists(Marker("evil")));
+}
+
+// As the monitor asks for it: the request returns at once, so the monitor cycles on while the
+// box waits, and the launcher thread keeps the list's order.
+TEST_F(DialupLauncherTest, ARequestReturnsWhileItsBoxWaitsAndTheOrderIsKept)
+{
+    WriteObjectIds({"<APP:alpha>", "<APP:unknown>", "<APP:gamma>"});
+    std::atomic<bool> requested{false};
+    bool requestReturnedWhileBoxOpen = false;
+    bool alphaOpenedBefore = false;
+    bool gammaOpenedBefore = true;
+    onBox = [&] {
+        alphaOpenedBefore = WaitForFile(Marker("alpha"));
+        gammaOpenedBefore = std::filesystem::exists(Marker("gamma"));
+        requestReturnedWhileBoxOpen = WaitUntil([&] { return requested.load(); });
+    };
+    std::thread monitor([&] {
+        RequestLaunch();
+        requested = true;
+        // The window closes once the last object opened.
+        WaitForFile(Marker("gamma"));
+        WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+    });
+    QMSG qmsg{};
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(hab, &qmsg);
+    monitor.join();
+    EndLauncher();
+    EXPECT_TRUE(requestReturnedWhileBoxOpen);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kNotFoundText);
+    EXPECT_TRUE(alphaOpenedBefore);
+    EXPECT_FALSE(gammaOpenedBefore);
+    EXPECT_TRUE(std::filesystem::exists(Marker("gamma")));
+}
+
+// An object that exists but cannot be opened: a terminal application where no terminal can be
+// found. It is reported as a missing object is.
+TEST_F(DialupLauncherTest, AnObjectThatFailsToOpenIsReported)
+{
+    WriteEntry("console", "Name=console\nTerminal=true\nExec=/usr/bin/touch " + Marker("console").string() + "\n");
+    WriteObjectIds({"<APP:console>", "<APP:gamma>"});
+    ::setenv("PATH", Dir().c_str(), 1);
+    RunLauncherOnMonitorThread();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kNotFoundText);
+    EXPECT_TRUE(WaitForFile(Marker("gamma")));
+    EXPECT_FALSE(std::filesystem::exists(Marker("console")));
 }
 
 TEST_F(DialupLauncherTest, NothingListedOpensNothingAndSaysNothing)

@@ -11,6 +11,10 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -198,6 +202,60 @@ TEST_F(Prf, DamagedFileIsKeptAsideBeforeItIsRewritten)
     EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-2"), "garbage\n");
 }
 
+TEST_F(Prf, DamagedCopiesGoOnPastAThousand)
+{
+    for (int n = 1; n <= 1000; ++n)
+        WriteFile(Dir() / ("QUARLOX.INI.damaged-" + std::to_string(n)), "");
+    WriteFile(Dir() / kFile, "garbage\n");
+    ASSERT_TRUE(Write("new", "k", "1"));
+    EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-1001"), "garbage\n");
+    EXPECT_EQ(Read("new", "k"), "1");
+}
+
+// A damaged profile on a full disk (a small file system of the test's own, in a mount
+// namespace of a child): the write fails and leaves no copy, cut or empty; once there is room
+// the copy is made whole.
+TEST_F(Prf, DamagedCopyOnAFullDiskIsWholeOrNone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+    const auto run = [this] {
+        std::string failures;
+        const auto check = [&](bool ok, const char* what) { failures += ok ? "" : std::string(what) + "; "; };
+        const std::filesystem::path small = Dir() / "small";
+        std::filesystem::create_directory(small);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0) {
+            std::fprintf(stderr, "no mount namespace\n");
+            std::_Exit(0);
+        }
+        std::filesystem::current_path(small);
+        const std::string damaged = "garbage\n" + std::string(150 << 10, 'x') + "\n";
+        WriteFile(small / kFile, damaged);
+        {
+            // Fills the rest of the file system.
+            std::FILE* filler = std::fopen((small / "filler").c_str(), "wb");
+            const std::string block(4096, 'f');
+            while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+            }
+            std::fclose(filler);
+        }
+        const HINI hini = PrfOpenProfile(NULLHANDLE, kFile);
+        check(hini != NULLHANDLE, "open");
+        check(!Write(hini, "new", "k", "1"), "write fails on the full disk");
+        for (const auto& entry : std::filesystem::directory_iterator(small)) {
+            const std::string name = entry.path().filename().string();
+            check(name == kFile || name == "filler", ("nothing left behind: " + name).c_str());
+        }
+        std::filesystem::remove(small / "filler");
+        check(Write(hini, "new", "k", "1"), "write with room");
+        check(ReadFile(small / "QUARLOX.INI.damaged-1") == damaged, "whole copy");
+        std::fprintf(stderr, "%s\n", failures.c_str());
+        std::_Exit(failures.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Prf, FailedWriteLeavesTheFileAsItWas)
 {
     ASSERT_TRUE(Write("app", "key", "old"));
@@ -274,7 +332,7 @@ namespace {
 ULONG size = 0;
 char buffer[8] = {};
 ULONG length = sizeof buffer;
-} // namespace
+
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, PrfFailure,
@@ -365,3 +423,108 @@ TEST_F(Prf, ThreadsSharingAHandleLoseNoWrite)
         }
     }
 }
+
+// Profiles whose name is taken by something that is not a file: a FIFO (an open would wait for
+// a writer) or a link to /dev/zero (a read never ends). Each reads as an empty profile at
+// once, and a write puts a regular profile in its place without copying the thing aside. Run in
+// a child with an alarm, so a hang fails the case instead of the run.
+struct OddFileCase {
+    const char* name;
+    bool userProfile;
+    std::function<bool(const std::filesystem::path&)> make;
+
+    friend void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrfOddFile : public TempDirTest, public ::testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(PrfOddFile, ReadsEmptyAtOnceAndIsReplacedByARegularProfile)
+{
+    const OddFileCase& c = GetParam();
+    const std::filesystem::path path = c.userProfile ? UserProfileFile() : Dir() / kFile;
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(c.make(path));
+    const auto run = [&] {
+        ::alarm(10);
+        const HINI hini = c.userProfile ? HINI_USERPROFILE : PrfOpenProfile(NULLHANDLE, kFile);
+        std::string failures;
+        const auto check = [&](bool ok, const char* what) { failures += ok ? "" : std::string(what) + "; "; };
+        check(hini != NULLHANDLE, "open");
+        ULONG size = 0;
+        check(!PrfQueryProfileSize(hini, "app", "key", &size), "query finds nothing");
+        check(PrfWriteProfileData(hini, "app", "key", "v", 1) == TRUE, "write");
+        char value = 0;
+        ULONG length = 1;
+        check(PrfQueryProfileData(hini, "app", "key", &value, &length) && value == 'v', "read back");
+        check(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)), "regular file");
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            check(entry.path().string().find(".damaged-") == std::string::npos, "no copy aside");
+        std::fprintf(stderr, "%s\n", failures.c_str());
+        std::_Exit(failures.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+const auto kMakeFifo = [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; };
+const auto kLinkToZero = [](const std::filesystem::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; };
+
+INSTANTIATE_TEST_SUITE_P(NotFiles, PrfOddFile,
+                         ::testing::Values(OddFileCase{"UserFifo", true, kMakeFifo},
+                                           OddFileCase{"PrivateFifo", false, kMakeFifo},
+                                           OddFileCase{"UserZeroLink", true, kLinkToZero},
+                                           OddFileCase{"PrivateZeroLink", false, kLinkToZero}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+// A user profile that is a symbolic link into another folder, as dotfile managers make: a
+// write replaces the link's target and keeps the link, also when the target does not exist yet.
+struct LinkCase {
+    const char* name;
+    bool targetExists;
+};
+
+class PrfLinkedProfile : public TempDirTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(PrfLinkedProfile, WriteReplacesTheTargetAndKeepsTheLink)
+{
+    const std::filesystem::path target = Dir() / "dotfiles" / "tarnwick.ini";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::create_directories(UserProfileFile().parent_path());
+    if (GetParam().targetExists)
+        WriteFile(target, "[app]\nold = \"1\"\n");
+    std::filesystem::create_symlink("../dotfiles/tarnwick.ini", UserProfileFile());
+
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "app", "key", "v", 1));
+    EXPECT_TRUE(std::filesystem::is_symlink(UserProfileFile()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+    const auto stored = platform::ParseProfile(ReadFile(target));
+    ASSERT_NE(stored.data.Find("app", "key"), nullptr);
+    EXPECT_EQ(*stored.data.Find("app", "key"), "v");
+    EXPECT_EQ(stored.data.Find("app", "old") != nullptr, GetParam().targetExists);
+    for (const auto& entry : std::filesystem::directory_iterator(UserProfileFile().parent_path()))
+        EXPECT_EQ(entry.path(), UserProfileFile()) << "nothing but the link in its folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PrfLinkedProfile,
+                         ::testing::Values(LinkCase{"ToAProfile", true}, LinkCase{"Dangling", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PrfReadOnly : public TempDirTest {};
+
+TEST_F(PrfReadOnly, ProfileMadeReadOnlyIsNotRewrittenAndTheRefusalIsSaid)
+{
+    const std::filesystem::path path = UserProfileFile();
+    std::filesystem::create_directories(path.parent_path());
+    const std::string before = "[app]\nkey = \"old\"\n";
+    WriteFile(path, before);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(PrfWriteProfileData(HINI_USERPROFILE, "app", "key", "new", 3));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("read-only"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+} // namespace

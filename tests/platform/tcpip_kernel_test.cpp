@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -276,6 +281,53 @@ TEST_F(TcpipKernel, DialupLinkKeepsItsPositionAcrossReconnects)
     EXPECT_GT(again.outOctets, later.outOctets);
     EXPECT_EQ(again.outOctets, relay_->aToB.load());
     EXPECT_EQ(again.inOctets, relay_->bToA.load());
+}
+
+// Links and addresses that come and go while the tables are read: a dump of 120 links, or of
+// 600 addresses, spans several datagrams, and the kernel marks it interrupted when a link is
+// added or removed, or an address changes, meanwhile. Every query still answers.
+TEST_F(TcpipKernel, QueriesAnswerWhileLinksAndAddressesChurn)
+{
+    constexpr int kPairs = 60;
+    constexpr int kChurnPairs = 10;
+    const std::string setup = "/tmp/" + prefix_ + "-setup";
+    const std::string churn = "/tmp/" + prefix_ + "-churn";
+    {
+        std::ofstream make(setup);
+        for (int i = 0; i < kPairs; ++i) {
+            const std::string a = "twv" + std::to_string(i) + "a";
+            make << "link add " << a << " type veth peer name twv" << i << "b\n";
+            for (int k = 0; k < 10; ++k)
+                make << "addr add 10.90." << i << "." << k + 1 << "/32 dev " << a << "\n";
+        }
+        std::ofstream flap(churn);
+        for (int i = 0; i < kChurnPairs; ++i)
+            flap << "link add twc" << i << "a type veth peer name twc" << i << "b\n"
+                 << "addr add 10.91." << i << ".1/32 dev twv" << i << "a\n";
+        for (int i = 0; i < kChurnPairs; ++i)
+            flap << "link del twc" << i << "a\n"
+                 << "addr del 10.91." << i << ".1/32 dev twv" << i << "a\n";
+    }
+    ASSERT_TRUE(RunIp({"-n", ns_, "-batch", setup}));
+    std::atomic<bool> stop{false};
+    std::thread churner([&] {
+        while (!stop)
+            RunIp({"-n", ns_, "-force", "-batch", churn});
+    });
+    Tables t;
+    int queries = 0;
+    int failures = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        failures += tcpip::os2_ioctl(sock_, tcpip::SIOSTATIF, t.stats.data(), static_cast<int>(t.stats.size())) != 0;
+        failures += tcpip::os2_ioctl(sock_, tcpip::SIOSTATAT, t.addresses.data(), tcpip::kAddressRequestLength) != 0;
+        ++queries;
+    }
+    stop = true;
+    churner.join();
+    std::remove(setup.c_str());
+    std::remove(churn.c_str());
+    EXPECT_EQ(failures, 0) << "in " << queries << " pairs of queries";
 }
 
 TEST_F(TcpipKernel, RequestsThatCannotBeAnsweredFail)

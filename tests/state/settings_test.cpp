@@ -8,9 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +199,56 @@ TEST_F(SettingsTest, DamagedProfileIsKeptAsideAndTheDefaultsApply)
     EXPECT_EQ(*rewritten.data.Find(kApp, "Winint"), Le(1));
 }
 
+// Two saves that differ in every key, written again and again by a child killed at a random
+// moment: each kill leaves every key of one save, never a mix of the two.
+TEST_F(SettingsTest, SaveKilledMidWriteLeavesOneWholeSave)
+{
+    constexpr std::array<PCSZ, 8> kKeys = {"Winpos", "Winint", "Winfloat", "WinFramed",
+                                           "Winlist", "font", "backcolour", "fontcolour"};
+    const auto choose = [](int which) {
+        settings.winInt = 3 + which;
+        settings.winFloat = which;
+        settings.winFramed = which;
+        settings.winList = 1 - which;
+        std::strcpy(settings.font, which == 0 ? "8.Helv" : "12.System VIO");
+        settings.backColour = 0x112233 + which;
+        settings.fontColour = 0x445566 + which;
+        settings.winPos = SWP{0, 44 + which, 248, 10 + which, 20, 0, 0, 0, 0};
+    };
+    // What each save stores, by key; a large value elsewhere in the profile makes each
+    // replacement take long enough to be caught in the middle.
+    std::array<std::array<std::string, 8>, 2> saved;
+    for (int which = 0; which < 2; ++which) {
+        choose(which);
+        WriteSettings();
+        for (std::size_t k = 0; k < kKeys.size(); ++k)
+            saved[which][k] = Stored(kKeys[k]);
+    }
+    const std::string bulk(1 << 20, 'x');
+    for (const PCSZ key : {"a"})
+        ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "ballast", key, bulk.data(), static_cast<ULONG>(bulk.size())));
+
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 0;; ++n) {
+                choose(n % 2);
+                WriteSettings();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 + 23 * round));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::string mix;
+        for (std::size_t k = 0; k < kKeys.size(); ++k) {
+            const std::string value = Stored(kKeys[k]);
+            mix += value == saved[0][k] ? 'A' : value == saved[1][k] ? 'B' : '?';
+        }
+        EXPECT_TRUE(mix == "AAAAAAAA" || mix == "BBBBBBBB") << "round " << round << ": " << mix;
+    }
+}
+
 // Stored values the program itself never writes, and what they load as.
 struct StoredCase {
     const char* name;
@@ -248,6 +305,14 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"FontFillingTheField", "font", std::string(49, 'F') + '\0', Font, std::string(49, 'F')},
         StoredCase{"PositionKeepsOnlyPlaceAndSize", "Winpos", Swp(0x8000, 50, 260, 10, 20, 3, 0x10001), Position,
                    "20,10 260x50 fl=0 hwnd=0"},
+        // Places and sizes at the ends of the 32-bit range load inside the desktop
+        // {100, 50, 1380, 850}, 2 pixels in from the side they were off by.
+        StoredCase{"PositionAtTheLowestPlaces", "Winpos", Swp(0, 44, 248, INT32_MIN, INT32_MIN, 0, 0), Position,
+                   "102,52 248x44 fl=0 hwnd=0"},
+        StoredCase{"PositionAtTheHighestPlacesAndSizes", "Winpos",
+                   Swp(0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0, 0), Position, "102,52 1276x796 fl=0 hwnd=0"},
+        StoredCase{"PositionWhollyRightOfTheDesktop", "Winpos", Swp(0, 44, 248, 400, 5000, 0, 0), Position,
+                   "1130,400 248x44 fl=0 hwnd=0"},
         StoredCase{"PositionZeroWidth", "Winpos", Swp(0, 44, 0, 10, 20, 0, 0), Position, kDefaultPosition},
         StoredCase{"PositionNegativeHeight", "Winpos", Swp(0, -44, 248, 10, 20, 0, 0), Position, kDefaultPosition},
         StoredCase{"PositionShortRecord", "Winpos", Swp(0, 44, 248, 10, 20, 0, 0).substr(0, 20), Position,

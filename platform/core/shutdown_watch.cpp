@@ -1,0 +1,135 @@
+#include "platform/core/shutdown_watch.h"
+
+#include "platform/base/system.h"
+#include "platform/core/window_core.h"
+#include "platform/pmwin.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
+constexpr char kSignalled = 1;
+constexpr char kStop = 0;
+
+// The pipe's write end as the handler sees it; a lock-free word is safe to read there.
+std::atomic<int> signalFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnEndingSignal(int)
+{
+    const int saved = errno;
+    const int fd = signalFd.load();
+    if (fd >= 0)
+        static_cast<void>(::write(fd, &kSignalled, 1));
+    errno = saved;
+}
+
+// On the desktop thread: every frame of it saves its application's state.
+void SaveFrames(const MessageQueue& queue)
+{
+    const auto frames = Windows().Select(
+        [&](const WindowRecord& w) { return w.queue.get() == &queue && w.kind == WindowKind::Frame; });
+    for (const std::shared_ptr<WindowRecord>& frame : frames)
+        CallWindowProc(*frame, WM_SAVEAPPLICATION, 0, 0);
+}
+
+// Runs on the desktop thread, carried there: wherever that thread waits (its loop, a box, a
+// dialog) the frames save at once; the loop ends when it is next reached.
+void ShutDown(MessageQueue& queue)
+{
+    SaveFrames(queue);
+    queue.Post(QMSG{NULLHANDLE, WM_QUIT, 0, 0, 0, {0, 0}, 0});
+}
+
+void ReadSignals(const UniqueFd& fd, const std::weak_ptr<MessageQueue>& desktop)
+{
+    for (;;) {
+        char byte = kStop;
+        const auto got = sys::Read(fd, std::span(&byte, 1));
+        if (!got.Ok() || got.Value() == 0 || byte == kStop)
+            return;
+        if (const std::shared_ptr<MessageQueue> queue = desktop.lock())
+            queue->Call([&queue] { ShutDown(*queue); });
+    }
+}
+
+// The handlers and the thread that reads what they write. Ending it (at the desktop queue's
+// end, or when the process exits from the start-up) gives the signals their earlier handling
+// back and waits for the reader, which a closed queue has released from any carried call.
+class Watch {
+public:
+    Watch(sys::PipeEnds pipe, std::weak_ptr<MessageQueue> desktop)
+        : readEnd_(std::move(pipe.read)), writeEnd_(std::move(pipe.write))
+    {
+        signalFd = writeEnd_.Get();
+        struct sigaction action{};
+        action.sa_handler = OnEndingSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+            ::sigaction(kEndingSignals[i], &action, &previous_[i]);
+        reader_ = std::thread([this, desktop = std::move(desktop)] { ReadSignals(readEnd_, desktop); });
+    }
+
+    ~Watch()
+    {
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+            ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+        signalFd = -1;
+        static_cast<void>(sys::WriteAll(writeEnd_, std::string_view(&kStop, 1)));
+        reader_.join();
+    }
+
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+private:
+    UniqueFd readEnd_;
+    UniqueFd writeEnd_;
+    std::array<struct sigaction, kEndingSignals.size()> previous_{};
+    std::thread reader_;
+};
+
+std::mutex watchLock;
+std::optional<Watch> watch;
+
+} // namespace
+
+void StartShutdownWatch(std::weak_ptr<MessageQueue> desktop)
+{
+    const std::scoped_lock hold(watchLock);
+    if (watch)
+        return;
+    // A burst of signals must never block the handler: bytes beyond the pipe's room are lost,
+    // and one is enough.
+    auto pipe = sys::Pipe(true);
+    if (pipe.Ok())
+        watch.emplace(std::move(pipe).Value(), std::move(desktop));
+}
+
+void SaveDesktopFrames()
+{
+    const std::shared_ptr<MessageQueue> queue = DisplayQueue();
+    if (queue && queue->OnOwnerThread())
+        SaveFrames(*queue);
+}
+
+void StopShutdownWatch()
+{
+    const std::scoped_lock hold(watchLock);
+    watch.reset();
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# End-to-end: the real program opened and closed many times, each close with its threads
+# asleep in their intervals. Every run must end with the normal close's status and nothing on
+# standard error from a sanitizer. Usage: close_e2e_test.sh TARNWICK [RUNS]
+set -euo pipefail
+tarnwick=$1
+runs=${2:-50}
+. "$(dirname "$0")/x_session.sh"
+cd "$work"
+export TARNWICK_CONFIG_DIR=$work/config
+
+for run in $(seq "$runs"); do
+    "$tarnwick" 2>"$work/stderr" &
+    app=$!
+    pids+=($app)
+    window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+    [ -n "$window" ] || fail "run $run: no window"
+    wmctrl -i -c "$window"
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app" 2>/dev/null && fail "run $run: still running after close"
+    status=0
+    wait "$app" || status=$?
+    [ "$status" -eq 1 ] || fail "run $run: status $status: $(cat "$work/stderr")"
+    if grep -E "Sanitizer|runtime error" "$work/stderr"; then
+        fail "run $run: sanitizer report"
+    fi
+done
+echo "close e2e: $runs runs passed"

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# End-to-end: how the real program ends when its environment ends it. SIGTERM and SIGHUP save
+# the settings and end it cleanly; an X server that goes away ends it with a message and no
+# core dump; no display at all gives a message and status 8. Usage: ending_e2e_test.sh TARNWICK
+set -euo pipefail
+tarnwick=$1
+. "$(dirname "$0")/x_session.sh"
+cd "$work"
+
+settings_saved() { sed -n '/^\[zelquorbit\]/,/^\[/p' "$1/profile.ini" 2>/dev/null | grep -c ' = ' || true; }
+
+# Starts the program with a fresh profile folder on the session's display and waits for its
+# window; sets app and config.
+start() {
+    config=$work/config-$1
+    mkdir -p "$config"
+    TARNWICK_CONFIG_DIR=$config "$tarnwick" 2>"$work/stderr-$1" &
+    app=$!
+    pids+=($app)
+    xdotool search --sync --onlyvisible --pid "$app" >/dev/null || fail "$1: no window"
+}
+
+# Waits for the program to end and sets status to its exit status.
+wait_end() {
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2>/dev/null && fail "still running"
+    status=0
+    wait "$1" || status=$?
+}
+
+for signal in TERM HUP; do
+    start "$signal"
+    kill -s "$signal" "$app"
+    wait_end "$app"
+    [ "$status" -eq 1 ] || fail "SIG$signal: status $status, expected the normal close's 1"
+    [ "$(settings_saved "$config")" -eq 8 ] || fail "SIG$signal: settings not saved"
+done
+
+# A display of its own that then goes away.
+exec {lostfd}<> <(:)
+Xvfb -displayfd "$lostfd" -screen 0 800x600x24 -nolisten tcp 2>/dev/null &
+server=$!
+pids+=($server)
+read -r -t 10 lost <&"$lostfd" || fail "the second display did not start"
+mkdir -p "$work/config-lost"
+DISPLAY=:$lost TARNWICK_CONFIG_DIR=$work/config-lost "$tarnwick" 2>"$work/stderr-lost" &
+app=$!
+pids+=($app)
+DISPLAY=:$lost xdotool search --sync --onlyvisible --pid "$app" >/dev/null || fail "lost display: no window"
+kill "$server"
+wait_end "$app"
+[ "$status" -lt 128 ] || fail "lost display: killed by signal $((status - 128))"
+grep -q "the X display was lost" "$work/stderr-lost" || fail "lost display: no message: $(cat "$work/stderr-lost")"
+[ "$(settings_saved "$work/config-lost")" -eq 8 ] || fail "lost display: settings not saved"
+
+# No display at all, and one that does not answer.
+for display in "" ":65000"; do
+    status=0
+    DISPLAY=$display TARNWICK_CONFIG_DIR=$work/config-none "$tarnwick" 2>"$work/stderr-none" || status=$?
+    [ "$status" -eq 8 ] || fail "DISPLAY='$display': status $status"
+    grep -q "no X display could be opened" "$work/stderr-none" || fail "DISPLAY='$display': $(cat "$work/stderr-none")"
+done
+echo "ending e2e: all checks passed"
