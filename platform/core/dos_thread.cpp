@@ -110,5 +110,5 @@ std::size_t platform::UnwaitedThreadCount()
 {
     ThreadTable& threads = Threads();
     const std::scoped_lock hold(threads.lock);
-    return threads.joinable.size();
+    return threads.unwaited.size();
 }
