@@ -42,12 +42,12 @@ TableTextsLock LockTableTexts()
 }
 
 void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
-                 LONG mtu)
+                 ULONG mtu)
 {
     ExpectHeld(lock);
     auto& text = interfaceTable.at(slot).lineText;
-    std::snprintf(text, sizeof text, "%s %d.%d.%d.%d MTU=%d", kind, address[0], address[1], address[2], address[3],
-                  static_cast<int>(mtu));
+    std::snprintf(text, sizeof text, "%s %d.%d.%d.%d MTU=%u", kind, address[0], address[1], address[2], address[3],
+                  static_cast<unsigned>(mtu));
 }
 
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, ULONG inOctets, ULONG outOctets)

@@ -55,7 +55,7 @@ using TableTextsLock = std::unique_lock<std::mutex>;
 
 // Writing, with the text lock held. Each text is cut to its field, never written beyond it.
 void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
-                 LONG mtu);
+                 ULONG mtu);
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, ULONG inOctets, ULONG outOctets);
 // rate and maxRate in bytes per second; the maximum is shown in kilobytes per second.
 void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate);

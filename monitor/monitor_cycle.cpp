@@ -93,7 +93,7 @@ void ShowEntry(MonitorState& s, const MonitorInputs& in, int slot, const std::ar
         const TableTextsLock lock = LockTableTexts();
         if (*in.titleFollows != 0)
             SetTitleText(lock, titleName, LoadLe<std::uint32_t>(record + field::kSpeed));
-        SetLineText(lock, static_cast<std::size_t>(slot), kind, address, LoadLe<std::int16_t>(record + field::kMtu));
+        SetLineText(lock, static_cast<std::size_t>(slot), kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole));
         SetOctetTexts(lock, static_cast<std::size_t>(slot), inOctets, outOctets);
         if (!again) {
             RateFigures& figures = s.figures[static_cast<std::size_t>(slot)];

@@ -52,6 +52,8 @@ inline constexpr std::size_t kDescription = 2;     // NUL-terminated text
 inline constexpr std::size_t kDescriptionSize = 45;
 inline constexpr std::size_t kInterfaceType = 47;  // int16: interface type code
 inline constexpr std::size_t kMtu = 49;            // int16: the MTU's low 16 bits
+// uint32: the whole MTU; links such as loopback (65536) have MTUs the 16-bit field cannot hold.
+inline constexpr std::size_t kMtuWhole = 51;
 inline constexpr std::size_t kSpeed = 59;          // uint32: bits per second, 0 when unknown
 // uint32: changes whenever the position's counters started again from zero (the link was
 // created anew or its counters went backwards), and only then; a plain 32-bit wrap of the
