@@ -36,7 +36,8 @@ void AutoSizeFrame()
     WinQueryWindowPos(hwndFrame, &current);
     if (current.x + current.y + current.cx + current.cy == 0)
         return;
-    const Placement place = AnchoredPlacement(current.x, current.y, current.cx, current.cy, cx, cy);
+    const Placement place = KeptOnDesktop(AnchoredPlacement(current.x, current.y, current.cx, current.cy, cx, cy),
+                                          cx, cy, desktopRect);
     framePos = FramePos{place.x, place.y, cx, cy};
     WinSetWindowPos(hwndFrame, HWND_TOP, place.x, place.y, cx, cy, SWP_SIZE | SWP_MOVE);
 

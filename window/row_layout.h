@@ -5,6 +5,8 @@
 
 #include "platform/pmtypes.h"
 
+#include <algorithm>
+
 // Rows grow one pixel further apart with each row: off(1..5) = 1, 4, 8, 13, 19.
 constexpr LONG RowOffset(LONG k)
 {
@@ -54,4 +56,14 @@ constexpr Placement AnchoredPlacement(LONG x, LONG y, LONG cx0, LONG cy0, LONG c
     LONG newX = x == 0 ? 0 : x + cx0 - cx;
     LONG newY = y == 0 ? 0 : y + cy0 - cy;
     return Placement{newX < 0 ? 0 : newX, newY < 0 ? 0 : newY};
+}
+
+// Moves a frame of size (cx, cy) standing at p inward only as far as it takes to lie wholly on
+// the desktop. A frame taller than the desktop keeps its top edge on it, so its first rows stay
+// in sight and its bottom runs off; one wider keeps its left edge.
+constexpr Placement KeptOnDesktop(Placement p, LONG cx, LONG cy, const RECTL& desktop)
+{
+    const LONG x = std::max(std::min(p.x, desktop.xRight - cx), desktop.xLeft);
+    const LONG y = std::min(std::max(p.y, desktop.yBottom), desktop.yTop - cy);
+    return Placement{x, y};
 }

@@ -44,7 +44,7 @@ namespace {
 void ShowInterfaces(LONG n)
 {
     const TableTextsLock lock = LockTableTexts();
-    for (size_t slot = 0; slot < 3; ++slot) {
+    for (size_t slot = 0; slot < kMaxInterfaces; ++slot) {
         interfaceTable[slot].shown = static_cast<LONG>(slot) < n ? 1 : 0;
         SetLineText(lock, slot, slot == 1 ? "Ethernet" : "Dialup",
                     {10, 0, static_cast<BYTE>(slot), 1}, 1500);
@@ -152,6 +152,72 @@ INSTANTIATE_TEST_SUITE_P(Rows, ClientSize,
                              return std::to_string(c.shown) + "rows_" + std::string(c.font).substr(0, 2) +
                                     "pt_" + (c.framed ? "framed" : "unframed");
                          });
+
+// A frame's outer rectangle lies wholly on the desktop; a frame taller than the desktop
+// keeps its top edge on it.
+void ExpectOnDesktop(const std::string& when)
+{
+    SWP frame{};
+    WinQueryWindowPos(hwndFrame, &frame);
+    SCOPED_TRACE(when + ": frame " + std::to_string(frame.x) + "," + std::to_string(frame.y) + " " +
+                 std::to_string(frame.cx) + "x" + std::to_string(frame.cy));
+    EXPECT_GE(frame.x, desktopRect.xLeft);
+    EXPECT_LE(frame.x + frame.cx, desktopRect.xRight);
+    EXPECT_LE(frame.y + frame.cy, desktopRect.yTop);
+    if (frame.cy <= desktopRect.yTop - desktopRect.yBottom)
+        EXPECT_GE(frame.y, desktopRect.yBottom);
+    else
+        EXPECT_EQ(frame.y + frame.cy, desktopRect.yTop) << "the top edge stays on the desktop";
+}
+
+struct PlacementCase {
+    const char* what;
+    LONG framed;
+    LONG rows;
+    bool savedPosition; // else the default: 2 pixels in from the left and top edges
+};
+
+class FramePlacement : public MainWindow, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(FramePlacement, EveryPlacementKeepsTheFrameOnTheDesktop)
+{
+    const PlacementCase& c = GetParam();
+    settings.winFramed = c.framed;
+    if (c.savedPosition) // near the top-right corner
+        settings.winPos = SWP{0, 60, 240, desktopRect.yTop - 70, desktopRect.xRight - 250, 0, 0, 0, 0};
+    ShowInterfaces(c.rows);
+    CreateMainWindow();
+    ExpectOnDesktop("start");
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    ExpectOnDesktop("auto-size");
+    SWP fitted{};
+    WinQueryWindowPos(hwndFrame, &fitted);
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdTitlebar), 0);
+    ExpectOnDesktop("title bar toggled");
+    SWP toggled{};
+    WinQueryWindowPos(hwndFrame, &toggled);
+    if (fitted.cy < desktopRect.yTop - 40 && toggled.cy < desktopRect.yTop - 40) {
+        EXPECT_EQ(toggled.x + toggled.cx, fitted.x + fitted.cx) << "the right edge stays";
+        EXPECT_EQ(toggled.y + toggled.cy, fitted.y + fitted.cy) << "the top edge stays";
+    }
+    WinSetPresParam(hwndClient, PP_FONTNAMESIZE, 14, "20.System VIO");
+    ExpectOnDesktop("font change");
+    ShowInterfaces(c.rows == 21 ? 1 : 21);
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    ExpectOnDesktop("rows changed");
+    ShowInterfaces(c.rows);
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    ExpectOnDesktop("rows back");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FramePlacement,
+    ::testing::Values(PlacementCase{"Unframed0Default", 0, 0, false}, PlacementCase{"Unframed1Default", 0, 1, false},
+                      PlacementCase{"Unframed21Default", 0, 21, false}, PlacementCase{"Framed0Default", 1, 0, false},
+                      PlacementCase{"Framed1Default", 1, 1, false}, PlacementCase{"Framed21Default", 1, 21, false},
+                      PlacementCase{"Unframed1Saved", 0, 1, true}, PlacementCase{"Framed1Saved", 1, 1, true},
+                      PlacementCase{"Unframed21Saved", 0, 21, true}, PlacementCase{"Framed21Saved", 1, 21, true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MainWindow, PaintsBlueMarkersAndSeparatorsAtTheirDistances)
 {

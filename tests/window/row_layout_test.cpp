@@ -88,4 +88,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{"negative position kept", {-40, -30, 300, 50}, {-40, -30, 300, 50}},
                       ClampCase{"wider than the desktop", {0, 100, 1100, 50}, {-78, 100, 1100, 50}}));
 
+struct DesktopCase {
+    const char* what;
+    Placement wanted;
+    LONG cx, cy;
+    Placement kept;
+};
+
+class KeptOnTheDesktop : public ::testing::TestWithParam<DesktopCase> {};
+
+TEST_P(KeptOnTheDesktop, MovesInwardOnlyAsFarAsNeeded)
+{
+    const DesktopCase& c = GetParam();
+    const Placement p = KeptOnDesktop(c.wanted, c.cx, c.cy, RECTL{0, 0, 1024, 768});
+    EXPECT_EQ((std::array{p.x, p.y}), (std::array{c.kept.x, c.kept.y})) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, KeptOnTheDesktop,
+    ::testing::Values(DesktopCase{"inside stays", {100, 200}, 300, 100, {100, 200}},
+                      DesktopCase{"touching every edge stays", {0, 0}, 1024, 768, {0, 0}},
+                      DesktopCase{"top above the desktop comes down", {100, 700}, 300, 100, {100, 668}},
+                      DesktopCase{"right beyond the desktop comes in", {900, 200}, 300, 100, {724, 200}},
+                      DesktopCase{"left below 0 comes in", {-30, 200}, 300, 100, {0, 200}},
+                      DesktopCase{"bottom below 0 comes up", {100, -40}, 300, 100, {100, 0}},
+                      DesktopCase{"taller than the desktop keeps its top", {100, 0}, 300, 1248, {100, -480}},
+                      DesktopCase{"wider than the desktop keeps its left", {-10, 200}, 1100, 100, {0, 200}}));
+
 } // namespace
