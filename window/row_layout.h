@@ -67,3 +67,37 @@ constexpr Placement KeptOnDesktop(Placement p, LONG cx, LONG cy, const RECTL& de
     const LONG y = std::min(std::max(p.y, desktop.yBottom), desktop.yTop - cy);
     return Placement{x, y};
 }
+
+// The x positions of a row's counters and their markers between the client's edges, given the
+// advances of the two counters and of the widest marker (never less than the font's average
+// character width). The markers stand 2 pixels in from the edges and beside the counters
+// without touching their digits.
+struct CounterPositions {
+    LONG firstReceivedMarker;
+    LONG received;
+    LONG secondReceivedMarker;
+    LONG firstSentMarker;
+    LONG sent;
+    LONG secondSentMarker;
+};
+
+inline constexpr LONG kMarkerInset = 2;
+
+constexpr CounterPositions CounterPositionsOf(LONG left, LONG right, LONG inWidth, LONG outWidth, LONG marker)
+{
+    const LONG received = left + kMarkerInset + marker;
+    const LONG secondSentMarker = right - kMarkerInset - marker;
+    const LONG sent = secondSentMarker - outWidth;
+    return CounterPositions{left + kMarkerInset, received, received + inWidth, sent - marker, sent, secondSentMarker};
+}
+
+// The interface and rate lines start 5 pixels in and keep 5 pixels free at the right.
+inline constexpr LONG kLineMargin = 5;
+
+// The client width a row needs: each line with its margins, and the counters with their four
+// markers and a gap of one average character between the pair.
+constexpr LONG RowWidth(LONG lineWidth, LONG rateWidth, LONG inWidth, LONG outWidth, LONG marker, LONG charWidth)
+{
+    const LONG counters = 2 * kMarkerInset + 4 * marker + inWidth + outWidth + charWidth;
+    return std::max({lineWidth + 2 * kLineMargin, rateWidth + 2 * kLineMargin, counters});
+}

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -133,9 +134,20 @@ TEST_P(ClientSize, FitsTheRowsAndTheFontWithTheFramesDecorations)
     const LONG rows = c.shown == 0 ? 1 : c.shown;
     const RECTL client = ClientRect();
     EXPECT_EQ(client.yTop, ClientHeight(c.shown, rows, h));
+    // Every text of every row fits with its margins; the counters with their four markers and
+    // a gap of one average character between the pair.
+    const LONG w = charWidth;
+    const LONG marker = std::max({w, TextWidth(cachehps, "\x18"), TextWidth(cachehps, "\x19")});
     LONG widest = 0;
-    for (LONG slot = 0; slot < rows; ++slot)
-        widest = std::max(widest, TextWidth(cachehps, CopySlotTexts(LockTableTexts(), slot).line.data()) + 10);
+    for (LONG slot = 0; slot < rows; ++slot) {
+        const SlotTexts texts = CopySlotTexts(LockTableTexts(), slot);
+        widest = std::max(widest, TextWidth(cachehps, texts.line.data()) + 10);
+        if (c.shown != 0) {
+            widest = std::max(widest, TextWidth(cachehps, texts.rate.data()) + 10);
+            widest = std::max(widest, 4 + 4 * marker + TextWidth(cachehps, texts.inOctets.data()) +
+                                          TextWidth(cachehps, texts.outOctets.data()) + w);
+        }
+    }
     EXPECT_EQ(client.xRight, widest);
     SWP frame{};
     WinQueryWindowPos(hwndFrame, &frame);
@@ -152,6 +164,51 @@ INSTANTIATE_TEST_SUITE_P(Rows, ClientSize,
                              return std::to_string(c.shown) + "rows_" + std::string(c.font).substr(0, 2) +
                                     "pt_" + (c.framed ? "framed" : "unframed");
                          });
+
+struct WidestCase {
+    const char* what;
+    const char* font;
+    const char* line;
+    ULONG in, out;
+    double rate, maxRate;
+    int widest; // 0: the interface line, 1: the rate line, 2: the counters
+};
+
+class WidestText : public MainWindow, public ::testing::WithParamInterface<WidestCase> {};
+
+TEST_P(WidestText, DecidesTheWidth)
+{
+    const WidestCase& c = GetParam();
+    std::snprintf(settings.font, sizeof settings.font, "%s", c.font);
+    ShowInterfaces(1);
+    {
+        const TableTextsLock lock = LockTableTexts();
+        std::snprintf(interfaceTable[0].lineText, sizeof interfaceTable[0].lineText, "%s", c.line);
+        SetOctetTexts(lock, 0, c.in, c.out);
+        SetRateText(lock, 0, c.rate, c.maxRate);
+    }
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    const SlotTexts texts = CopySlotTexts(LockTableTexts(), 0);
+    const LONG w = charWidth;
+    const LONG marker = std::max({w, TextWidth(cachehps, "\x18"), TextWidth(cachehps, "\x19")});
+    const std::array<LONG, 3> needs{TextWidth(cachehps, texts.line.data()) + 10,
+                                    TextWidth(cachehps, texts.rate.data()) + 10,
+                                    4 + 4 * marker + TextWidth(cachehps, texts.inOctets.data()) +
+                                        TextWidth(cachehps, texts.outOctets.data()) + w};
+    EXPECT_EQ(std::max_element(needs.begin(), needs.end()) - needs.begin(), c.widest) << "the case's premise";
+    EXPECT_EQ(ClientRect().xRight, needs[static_cast<size_t>(c.widest)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WidestText,
+    ::testing::Values(WidestCase{"Line", "10.System VIO", "0x00000083 255.255.255.255 MTU=65536", 12, 34, 0, 0, 0},
+                      WidestCase{"RateAfterAGigabyteBurst", "10.System VIO", "Dialup 1.2.3.4 MTU=1500", 12, 34,
+                                 999990000, 999990000, 1},
+                      // In a proportional face digits are wider than the rate line's spaces.
+                      WidestCase{"LongCountersInAProportionalFace", "10.Helv", "Dialup 1.2.3.4 MTU=1500",
+                                 4294967295u, 4294967295u, 0, 0, 2}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // A frame's outer rectangle lies wholly on the desktop; a frame taller than the desktop
 // keeps its top edge on it.
@@ -432,6 +489,9 @@ class CreationFailure : public MainWindow, public ::testing::WithParamInterface<
 
 TEST_P(CreationFailure, ShowsItsBoxAndExitsWithEight)
 {
+    // The child runs this test alone in a fresh process: a fork of this one would inherit Qt's
+    // state of the tests before it without the threads that state belongs to.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto create = [] {
         platform::InjectFailure(GetParam().call, PMERR_INVALID_PARAMETERS);
         CreateMainWindow();

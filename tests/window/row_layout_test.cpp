@@ -115,4 +115,45 @@ INSTANTIATE_TEST_SUITE_P(
                       DesktopCase{"taller than the desktop keeps its top", {100, 0}, 300, 1248, {100, -480}},
                       DesktopCase{"wider than the desktop keeps its left", {-10, 200}, 1100, 100, {0, 200}}));
 
+TEST(RowLayout, CountersAndMarkersNeverOverlap)
+{
+    // A proportional font whose arrows are wider than its average character.
+    constexpr LONG marker = 11;
+    const CounterPositions p = CounterPositionsOf(0, 300, 70, 40, marker);
+    EXPECT_EQ(p.firstReceivedMarker, 2);
+    EXPECT_EQ(p.received, p.firstReceivedMarker + marker);
+    EXPECT_EQ(p.secondReceivedMarker, p.received + 70);
+    EXPECT_EQ(p.secondSentMarker + marker, 300 - 2) << "the right marker keeps off the border";
+    EXPECT_EQ(p.sent + 40, p.secondSentMarker);
+    EXPECT_EQ(p.firstSentMarker + marker, p.sent);
+}
+
+struct WidthCase {
+    const char* what;
+    LONG line, rate, in, out;
+    LONG width;
+};
+
+class RowWidths : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(RowWidths, TheWidestTextDecides)
+{
+    const WidthCase& c = GetParam();
+    constexpr LONG marker = 8;
+    constexpr LONG w = 8;
+    const LONG width = RowWidth(c.line, c.rate, c.in, c.out, marker, w);
+    EXPECT_EQ(width, c.width) << c.what;
+    // With that width the received pair ends before the sent pair begins.
+    const CounterPositions p = CounterPositionsOf(0, width, c.in, c.out, marker);
+    EXPECT_LE(p.secondReceivedMarker + marker + w, p.firstSentMarker) << c.what;
+    EXPECT_GE(p.firstReceivedMarker, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowWidths,
+    ::testing::Values(WidthCase{"interface line", 200, 150, 48, 32, 210},
+                      WidthCase{"rate line after a burst", 200, 264, 48, 32, 274},
+                      // 2 + 8 + 80 + 8, a gap of 8, 8 + 80 + 8 + 2
+                      WidthCase{"two long counters", 150, 150, 80, 80, 204}));
+
 } // namespace
