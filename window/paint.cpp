@@ -6,6 +6,7 @@
 #include "window/row_layout.h"
 #include "window/rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 

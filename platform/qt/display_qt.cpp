@@ -197,6 +197,11 @@ public:
             else
                 widget->setGeometry(ChildRect(window));
         }
+        // A frame the user or the window manager maximised or minimised returns to its
+        // normal place and size.
+        if ((fl & SWP_RESTORE) && widget->isWindow())
+            widget->setWindowState(widget->windowState() &
+                                   ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
         if ((fl & SWP_ZORDER) && behind == HWND_TOP)
             widget->raise();
         if (fl & (SWP_SHOW | SWP_HIDE))

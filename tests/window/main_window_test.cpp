@@ -414,6 +414,20 @@ TEST_F(MainWindow, TitleBarToggledTwiceGivesTheSameFlagsAndPlace)
               (std::array{first.x, first.y, first.cx, first.cy}));
 }
 
+TEST_F(MainWindow, RestoreCommandReturnsAMaximisedFrameToNormal)
+{
+    ShowInterfaces(1);
+    CreateMainWindow();
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    QWidget* frame = client->window();
+    frame->showMaximized();
+    ASSERT_TRUE(frame->isMaximized());
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdRestore), 0);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_TRUE(frame->isVisible());
+}
+
 TEST_F(MainWindow, SaveApplicationSavesAndLeavesTheThreadsRunning)
 {
     CreateMainWindow();
