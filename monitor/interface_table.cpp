@@ -42,12 +42,12 @@ TableTextsLock LockTableTexts()
 }
 
 void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
-                 LONG mtu)
+                 ULONG mtu)
 {
     ExpectHeld(lock);
     auto& text = interfaceTable.at(slot).lineText;
-    std::snprintf(text, sizeof text, "%s %d.%d.%d.%d MTU=%d", kind, address[0], address[1], address[2], address[3],
-                  static_cast<int>(mtu));
+    std::snprintf(text, sizeof text, "%s %d.%d.%d.%d MTU=%u", kind, address[0], address[1], address[2], address[3],
+                  static_cast<unsigned>(mtu));
 }
 
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, ULONG inOctets, ULONG outOctets)
@@ -61,8 +61,8 @@ void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, ULONG inOctets,
 void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate)
 {
     ExpectHeld(lock);
-    // Rates of the order of 10^9 bytes per second, or a large negative rate after a counter
-    // wrap, do not fit; the text is cut at the end of the field.
+    // Only rates beyond 10^12 bytes per second do not fit; the text is then cut at the end of
+    // the field.
     auto& text = interfaceTable.at(slot).rateText;
     std::snprintf(text, sizeof text, "% 8.0fb/s, Max %4.2fKb/s", rate, maxRate / 1024);
 }

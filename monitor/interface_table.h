@@ -4,8 +4,8 @@
 // Writers and readers: the MonitorThread writes the slots, shownCount, forceRelayout and
 // titleText. The main thread reads them all and clears monitorRunning when the program ends. The words are atomic. The texts are
 // written and read only with the table's text lock held (LockTableTexts): the MonitorThread
-// holds it over one slot's writes, a paint over its reads, and neither across a WinSendMsg, so
-// a paint never sees a half-written text.
+// holds it while it rebuilds the rows of a cycle (marks, texts and shownCount), a paint while
+// it copies them, and neither across a WinSendMsg, so a paint sees one cycle's rows whole.
 #pragma once
 
 #include "platform/pmwin.h"
@@ -39,7 +39,9 @@ struct InterfaceSlot {
     char lineText[40] = "";       // kind, IPv4 address and MTU
     char inOctetsText[12] = "";   // received bytes
     char outOctetsText[12] = "";  // sent bytes
-    char rateText[32] = "";       // current rate and the highest seen
+    // Current rate and the highest seen; room for both at 10^12 bytes per second, beyond what
+    // any link carries, so the text is whole even after a counter wrap.
+    char rateText[48] = "";
 };
 
 extern std::array<InterfaceSlot, kMaxInterfaces> interfaceTable;
@@ -54,7 +56,7 @@ using TableTextsLock = std::unique_lock<std::mutex>;
 
 // Writing, with the text lock held. Each text is cut to its field, never written beyond it.
 void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
-                 LONG mtu);
+                 ULONG mtu);
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, ULONG inOctets, ULONG outOctets);
 // rate and maxRate in bytes per second; the maximum is shown in kilobytes per second.
 void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate);

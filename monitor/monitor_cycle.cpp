@@ -75,8 +75,8 @@ int SlotOf(bool loopbackAddress, SHORT interfaceIndex)
     return interfaceIndex >= 0 && interfaceIndex < tcpip::kPositions ? interfaceIndex : -1;
 }
 
-void ShowEntry(MonitorState& s, const MonitorInputs& in, int slot, const std::array<BYTE, 4>& address,
-               bool loopbackAddress, CycleTally& tally)
+void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs& in, int slot,
+               const std::array<BYTE, 4>& address, bool loopbackAddress, CycleTally& tally)
 {
     const char* record = Record(s, slot);
     InterfaceSlot& row = interfaceTable[static_cast<std::size_t>(slot)];
@@ -89,28 +89,24 @@ void ShowEntry(MonitorState& s, const MonitorInputs& in, int slot, const std::ar
     const PCSZ titleName = description[0] != '\0' ? description.data() : loopbackAddress ? "Loopback" : "Undefined";
     const ULONG inOctets = LoadLe<std::uint32_t>(record + field::kInOctets);
     const ULONG outOctets = LoadLe<std::uint32_t>(record + field::kOutOctets);
-    {
-        const TableTextsLock lock = LockTableTexts();
-        if (*in.titleFollows != 0)
-            SetTitleText(lock, titleName, LoadLe<std::uint32_t>(record + field::kSpeed));
-        SetLineText(lock, static_cast<std::size_t>(slot), kind, address, LoadLe<std::int16_t>(record + field::kMtu));
-        SetOctetTexts(lock, static_cast<std::size_t>(slot), inOctets, outOctets);
-        if (!again) {
-            RateFigures& figures = s.figures[static_cast<std::size_t>(slot)];
-            if (UpdateRate(figures, inOctets, outOctets, LoadLe<std::uint32_t>(record + field::kCounterEpoch),
-                           MonitorInterval(in)) != RateUpdate::Unchanged) {
-                MarkSlotChanged(static_cast<std::size_t>(slot));
-                tally.repaintNeeded = true;
-            }
-            SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate);
+    if (*in.titleFollows != 0)
+        SetTitleText(lock, titleName, LoadLe<std::uint32_t>(record + field::kSpeed));
+    SetLineText(lock, static_cast<std::size_t>(slot), kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole));
+    SetOctetTexts(lock, static_cast<std::size_t>(slot), inOctets, outOctets);
+    if (!again) {
+        RateFigures& figures = s.figures[static_cast<std::size_t>(slot)];
+        if (UpdateRate(figures, inOctets, outOctets, LoadLe<std::uint32_t>(record + field::kCounterEpoch),
+                       MonitorInterval(in)) != RateUpdate::Unchanged) {
+            MarkSlotChanged(static_cast<std::size_t>(slot));
+            tally.repaintNeeded = true;
         }
-    }
-    if (!again)
+        SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate);
         ++tally.shown;
+    }
     s.lastShownIndex = slot;
 }
 
-void WalkAddresses(MonitorState& s, const MonitorInputs& in, CycleTally& tally)
+void WalkAddresses(const TableTextsLock& lock, MonitorState& s, const MonitorInputs& in, CycleTally& tally)
 {
     const int count = AddressCount(s);
     for (int i = 0; i < count; ++i) {
@@ -120,7 +116,7 @@ void WalkAddresses(MonitorState& s, const MonitorInputs& in, CycleTally& tally)
         const bool loopbackAddress = address == kLoopbackAddress;
         const int slot = SlotOf(loopbackAddress, LoadLe<std::int16_t>(entry + tcpip::addressfield::kInterfaceIndex));
         if (slot >= 0 && PassesDisplayFilters(in.display, RecordType(s, slot), loopbackAddress))
-            ShowEntry(s, in, slot, address, loopbackAddress, tally);
+            ShowEntry(lock, s, in, slot, address, loopbackAddress, tally);
     }
 }
 
@@ -147,29 +143,33 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
 {
     // Only this thread writes the title, so this is the one the previous cycle left.
     const TitleBuffer titleBefore = CopyTitleText(LockTableTexts());
+    const LONG countBefore = shownCount;
     CycleTally tally;
     const bool queried = QueryTables(s, in.query);
-    if (queried) {
-        ClearCycleMarks();
-        WalkAddresses(s, in, tally);
+    {
+        // The rows are rebuilt under one hold of the text lock, so a paint sees the previous
+        // cycle's rows or this one's, never a table half cleared and half filled. The
+        // no-connection texts belong to the rows too, so the relayout measures them.
+        const TableTextsLock lock = LockTableTexts();
+        if (queried) {
+            ClearCycleMarks();
+            WalkAddresses(lock, s, in, tally);
+        }
+        if (tally.shown == 0) {
+            if (*in.titleFollows != 0)
+                SetNoDialupTitle(lock);
+            SetNoConnectionTexts(lock);
+        }
+        shownCount = tally.shown;
     }
 
-    if (tally.shown != shownCount || forceRelayout != 0) {
-        shownCount = tally.shown;
+    if (tally.shown != countBefore || forceRelayout != 0) {
         forceRelayout = 0;
         WinSendMsg(*in.frame, UM_RELAYOUT, 0, 0);
         // After a failed query the markers and records are the previous cycle's: nothing came
         // up in this one.
         if (queried)
             LaunchForNewDialup(s, in.launch);
-    }
-    shownCount = tally.shown;
-
-    if (tally.shown == 0) {
-        const TableTextsLock lock = LockTableTexts();
-        if (*in.titleFollows != 0)
-            SetNoDialupTitle(lock);
-        SetNoConnectionTexts(lock);
     }
 
     // The last-displayed interface is gone and a lower slot is last now: its figures start

@@ -3,7 +3,7 @@
 RateUpdate UpdateRate(RateFigures& figures, ULONG inOctets, ULONG outOctets, ULONG counterEpoch,
                       LONG intervalSeconds)
 {
-    const bool unseen = figures.prevInOctets == 0 && figures.prevOutOctets == 0;
+    const bool unseen = !figures.seen;
     const bool restarted = counterEpoch != figures.counterEpoch;
     const bool moved = inOctets != figures.prevInOctets || outOctets != figures.prevOutOctets;
     if (!unseen && !restarted && !moved && figures.rate == 0)
@@ -23,6 +23,7 @@ RateUpdate UpdateRate(RateFigures& figures, ULONG inOctets, ULONG outOctets, ULO
         if (figures.rate > figures.maxRate)
             figures.maxRate = figures.rate;
     }
+    figures.seen = true;
     figures.prevInOctets = inOctets;
     figures.prevOutOctets = outOctets;
     figures.counterEpoch = counterEpoch;

@@ -6,7 +6,9 @@
 #include "platform/pmtypes.h"
 
 struct RateFigures {
-    // Both 0: the slot has not been seen yet (or was forgotten).
+    // Whether the slot was sighted since the thread started or the slot was forgotten; kept
+    // apart from the counters, since a link that carried nothing yet has counters of 0.
+    bool seen = false;
     ULONG prevInOctets = 0;
     ULONG prevOutOctets = 0;
     // The stack's counter generation when the counters above were taken.

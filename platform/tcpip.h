@@ -59,6 +59,8 @@ inline constexpr std::size_t kSpeed = 59;          // uint32: bits per second, 0
 inline constexpr std::size_t kCounterEpoch = 63;
 inline constexpr std::size_t kInOctets = 67;       // uint32: received octets, wrapping
 inline constexpr std::size_t kOutOctets = 71;      // uint32: sent octets, wrapping
+// uint32: the whole MTU; links such as loopback (65536) have MTUs the 16-bit field cannot hold.
+inline constexpr std::size_t kMtuWhole = 75;
 } // namespace statsfield
 
 // AddressTable: a count, then 14-byte entries. The buffer the monitor keeps holds 42 entries;

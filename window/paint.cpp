@@ -6,14 +6,15 @@
 #include "window/row_layout.h"
 #include "window/rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace {
 
 constexpr LONG kMarkerColour = 0x0000FF;
-constexpr char kReceivedMarker = 0x19;
-constexpr char kSentMarker = 0x18;
+constexpr char kReceivedMarker[] = "\x19";
+constexpr char kSentMarker[] = "\x18";
 
 } // namespace
 
@@ -24,6 +25,20 @@ LONG TextWidth(HPS hps, const char* text)
     const LONG counted = std::min<LONG>(length, positions.size() - 1);
     GpiQueryCharStringPos(hps, 0, counted, text, nullptr, positions.data());
     return positions[static_cast<size_t>(counted)].x - positions[0].x;
+}
+
+LONG MarkerWidth(HPS hps)
+{
+    return std::max({charWidth, TextWidth(hps, kReceivedMarker), TextWidth(hps, kSentMarker)});
+}
+
+LONG RowTextsWidth(HPS hps, const SlotTexts& texts, bool withFigures)
+{
+    const LONG line = TextWidth(hps, texts.line.data());
+    if (!withFigures)
+        return line + 2 * kLineMargin;
+    return RowWidth(line, TextWidth(hps, texts.rate.data()), TextWidth(hps, texts.inOctets.data()),
+                    TextWidth(hps, texts.outOctets.data()), MarkerWidth(hps), charWidth);
 }
 
 namespace {
@@ -38,23 +53,20 @@ void DrawText(HPS hps, LONG x, LONG y, const char* text)
 void DrawRow(HPS hps, const RECTL& rect, LONG k, LONG shown, const SlotTexts& texts)
 {
     const LONG h = lineHeight;
-    const LONG w = charWidth;
     const RowDistances d = RowDistancesOf(k, h);
-    DrawText(hps, rect.xLeft + 5, rect.yTop - d.line, texts.line.data());
+    DrawText(hps, rect.xLeft + kLineMargin, rect.yTop - d.line, texts.line.data());
     if (shown != 0) {
-        const LONG rx = rect.xLeft + w + 2;
-        const LONG sx = rect.xRight - w - TextWidth(hps, texts.outOctets.data());
-        DrawText(hps, rx, rect.yTop - d.counters, texts.inOctets.data());
-        DrawText(hps, sx, rect.yTop - d.counters, texts.outOctets.data());
-        DrawText(hps, rect.xLeft + 5, rect.yTop - d.rate, texts.rate.data());
+        const CounterPositions x = CounterPositionsOf(rect.xLeft, rect.xRight, TextWidth(hps, texts.inOctets.data()),
+                                                      TextWidth(hps, texts.outOctets.data()), MarkerWidth(hps));
+        DrawText(hps, x.received, rect.yTop - d.counters, texts.inOctets.data());
+        DrawText(hps, x.sent, rect.yTop - d.counters, texts.outOctets.data());
+        DrawText(hps, rect.xLeft + kLineMargin, rect.yTop - d.rate, texts.rate.data());
         const LONG saved = GpiQueryColor(hps);
         GpiSetColor(hps, kMarkerColour);
-        const char received[] = {kReceivedMarker, '\0'};
-        const char sent[] = {kSentMarker, '\0'};
-        DrawText(hps, rect.xLeft + 2, rect.yTop - d.receivedMarker, received);
-        DrawText(hps, rx + TextWidth(hps, texts.inOctets.data()), rect.yTop - d.receivedMarker, received);
-        DrawText(hps, sx - w, rect.yTop - d.counters, sent);
-        DrawText(hps, rect.xRight - w, rect.yTop - d.counters, sent);
+        DrawText(hps, x.firstReceivedMarker, rect.yTop - d.receivedMarker, kReceivedMarker);
+        DrawText(hps, x.secondReceivedMarker, rect.yTop - d.receivedMarker, kReceivedMarker);
+        DrawText(hps, x.firstSentMarker, rect.yTop - d.counters, kSentMarker);
+        DrawText(hps, x.secondSentMarker, rect.yTop - d.counters, kSentMarker);
         GpiSetColor(hps, saved);
     }
     if (k < shown) {
@@ -74,6 +86,21 @@ bool IsRow(std::size_t slot, LONG shown)
     return interfaceTable[slot].shown == 1 || (slot == 0 && shown == 0);
 }
 
+TableRows CopyRows()
+{
+    TableRows rows;
+    const TableTextsLock lock = LockTableTexts();
+    rows.shown = shownCount;
+    for (std::size_t slot = 0; slot < kMaxInterfaces; ++slot) {
+        if (!IsRow(slot, rows.shown))
+            continue;
+        rows.slots[rows.count] = slot;
+        rows.texts[rows.count] = CopySlotTexts(lock, slot);
+        ++rows.count;
+    }
+    return rows;
+}
+
 void PaintClient(HWND client)
 {
     RECTL update{};
@@ -85,15 +112,9 @@ void PaintClient(HWND client)
     GpiSetColor(hps, settings.fontColour);
     WinFillRect(hps, &rect, settings.backColour);
 
-    const LONG shown = shownCount;
-    LONG k = 0;
-    for (size_t slot = 0; slot < kMaxInterfaces; ++slot) {
-        if (!IsRow(slot, shown))
-            continue;
-        ++k;
-        const SlotTexts texts = CopySlotTexts(LockTableTexts(), slot);
-        DrawRow(hps, rect, k, shown, texts);
-    }
+    const TableRows rows = CopyRows();
+    for (std::size_t i = 0; i < rows.count; ++i)
+        DrawRow(hps, rect, static_cast<LONG>(i + 1), rows.shown, rows.texts[i]);
     WinEndPaint(hps);
 }
 
@@ -101,6 +122,7 @@ void InvalidateChangedRows(HWND client)
 {
     RECTL rect{};
     WinQueryWindowRect(client, &rect);
+    const TableTextsLock lock = LockTableTexts();
     const LONG n = shownCount;
     LONG j = 0;
     for (size_t slot = 0; slot < kMaxInterfaces; ++slot) {

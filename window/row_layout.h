@@ -5,6 +5,8 @@
 
 #include "platform/pmtypes.h"
 
+#include <algorithm>
+
 // Rows grow one pixel further apart with each row: off(1..5) = 1, 4, 8, 13, 19.
 constexpr LONG RowOffset(LONG k)
 {
@@ -54,4 +56,48 @@ constexpr Placement AnchoredPlacement(LONG x, LONG y, LONG cx0, LONG cy0, LONG c
     LONG newX = x == 0 ? 0 : x + cx0 - cx;
     LONG newY = y == 0 ? 0 : y + cy0 - cy;
     return Placement{newX < 0 ? 0 : newX, newY < 0 ? 0 : newY};
+}
+
+// Moves a frame of size (cx, cy) standing at p inward only as far as it takes to lie wholly on
+// the desktop. A frame taller than the desktop keeps its top edge on it, so its first rows stay
+// in sight and its bottom runs off; one wider keeps its left edge.
+constexpr Placement KeptOnDesktop(Placement p, LONG cx, LONG cy, const RECTL& desktop)
+{
+    const LONG x = std::max(std::min(p.x, desktop.xRight - cx), desktop.xLeft);
+    const LONG y = std::min(std::max(p.y, desktop.yBottom), desktop.yTop - cy);
+    return Placement{x, y};
+}
+
+// The x positions of a row's counters and their markers between the client's edges, given the
+// advances of the two counters and of the widest marker (never less than the font's average
+// character width). The markers stand 2 pixels in from the edges and beside the counters
+// without touching their digits.
+struct CounterPositions {
+    LONG firstReceivedMarker;
+    LONG received;
+    LONG secondReceivedMarker;
+    LONG firstSentMarker;
+    LONG sent;
+    LONG secondSentMarker;
+};
+
+inline constexpr LONG kMarkerInset = 2;
+
+constexpr CounterPositions CounterPositionsOf(LONG left, LONG right, LONG inWidth, LONG outWidth, LONG marker)
+{
+    const LONG received = left + kMarkerInset + marker;
+    const LONG secondSentMarker = right - kMarkerInset - marker;
+    const LONG sent = secondSentMarker - outWidth;
+    return CounterPositions{left + kMarkerInset, received, received + inWidth, sent - marker, sent, secondSentMarker};
+}
+
+// The interface and rate lines start 5 pixels in and keep 5 pixels free at the right.
+inline constexpr LONG kLineMargin = 5;
+
+// The client width a row needs: each line with its margins, and the counters with their four
+// markers and a gap of one average character between the pair.
+constexpr LONG RowWidth(LONG lineWidth, LONG rateWidth, LONG inWidth, LONG outWidth, LONG marker, LONG charWidth)
+{
+    const LONG counters = 2 * kMarkerInset + 4 * marker + inWidth + outWidth + charWidth;
+    return std::max({lineWidth + 2 * kLineMargin, rateWidth + 2 * kLineMargin, counters});
 }

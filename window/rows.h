@@ -1,15 +1,33 @@
 // Painting the rows, invalidating the bands of changed rows, and fitting the frame to them.
 #pragma once
 
+#include "monitor/interface_table.h"
 #include "platform/pmwin.h"
 
+#include <array>
 #include <cstddef>
 
 // Whether the slot is drawn as a row, given the displayed count.
 bool IsRow(std::size_t slot, LONG shown);
 
+// The rows of one cycle with their texts, read under one hold of the table's text lock, so
+// they are the previous cycle's or the current one's, never a mix.
+struct TableRows {
+    LONG shown = 0; // shownCount: 0 shows the no-connection row without figures
+    std::size_t count = 0;
+    std::array<std::size_t, kMaxInterfaces> slots{};
+    std::array<SlotTexts, kMaxInterfaces> texts{};
+};
+TableRows CopyRows();
+
 // The advance of a text in the presentation space's font.
 LONG TextWidth(HPS hps, const char* text);
+
+// The room one arrow marker takes: its own advance, never less than the average character.
+LONG MarkerWidth(HPS hps);
+
+// The client width the row's texts need.
+LONG RowTextsWidth(HPS hps, const SlotTexts& texts, bool withFigures);
 
 void PaintClient(HWND client);
 void InvalidateChangedRows(HWND client);

@@ -47,6 +47,7 @@ void WriteStatsRecord(char* table, int position, const StatsRecord& record)
     StoreDescription(r + f::kDescription, record.description);
     StoreLe(r + f::kInterfaceType, static_cast<std::uint16_t>(record.interfaceType));
     StoreLe(r + f::kMtu, static_cast<std::uint16_t>(record.mtu));
+    StoreLe(r + f::kMtuWhole, record.mtu);
     StoreLe(r + f::kSpeed, record.speed);
     StoreLe(r + f::kCounterEpoch, record.counterEpoch);
     StoreLe(r + f::kInOctets, static_cast<std::uint32_t>(record.inOctets));

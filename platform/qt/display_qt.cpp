@@ -255,6 +255,11 @@ public:
             else
                 widget->setGeometry(ChildRect(window));
         }
+        // A frame the user or the window manager maximised or minimised returns to its
+        // normal place and size.
+        if ((fl & SWP_RESTORE) && widget->isWindow())
+            widget->setWindowState(widget->windowState() &
+                                   ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
         if ((fl & SWP_ZORDER) && behind == HWND_TOP)
             widget->raise();
         if (fl & (SWP_SHOW | SWP_HIDE))
@@ -350,12 +355,11 @@ public:
         case SV_CYBORDER:
             return 1;
         case SV_CXSIZEBORDER:
-            return decoration.measured ? decoration.margins.left() : kSizeBorder;
+            return decoration.margins.left();
         case SV_CYSIZEBORDER:
-            return decoration.measured ? decoration.margins.bottom() : kSizeBorder;
+            return decoration.margins.bottom();
         case SV_CYTITLEBAR:
-            return decoration.measured ? decoration.margins.top() - decoration.margins.bottom()
-                                       : QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            return decoration.margins.top() - decoration.margins.bottom();
         case SV_CYMENU:
             return MenuBarHeight();
         default:
@@ -379,10 +383,6 @@ public:
     }
 
 private:
-    // The sizing border a frame without the window manager's decoration draws around its
-    // client, until a decorated frame showed the window manager's own border width.
-    static constexpr LONG kSizeBorder = 4;
-
     // The height of a menu bar in the menus' font, measured once.
     static LONG MenuBarHeight()
     {
@@ -416,8 +416,8 @@ private:
         if (!parent || !parentWidget)
             return QRect(child.pos.x, 0, child.pos.cx, child.pos.cy);
         QPoint inset(0, 0);
-        if (parent->kind == WindowKind::Frame)
-            inset = parentWidget->geometry().topLeft() - parentWidget->frameGeometry().topLeft();
+        if (const auto* frame = dynamic_cast<const FrameWidget*>(parentWidget))
+            inset = QPoint(frame->Margins().left(), frame->Margins().top());
         const LONG top = parent->pos.cy - (child.pos.y + child.pos.cy);
         return QRect(child.pos.x - inset.x(), top - inset.y(), child.pos.cx, child.pos.cy);
     }

@@ -43,7 +43,13 @@ QPainter* PainterOf(HWND hwnd)
 
 Decoration WmDecoration()
 {
-    return lastDecoration;
+    if (lastDecoration.measured)
+        return lastDecoration;
+    // The sizing border a frame without the window manager's decoration draws around its
+    // client, and a title bar of the style's height.
+    constexpr int kSizeBorder = 4;
+    const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return Decoration{QMargins(kSizeBorder, kSizeBorder + title, kSizeBorder, kSizeBorder), false};
 }
 
 LONG DesktopHeight()
@@ -201,18 +207,50 @@ void FrameWidget::paintEvent(QPaintEvent* /*event*/)
     painter.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
-void FrameWidget::Place(const SWP& pos)
+QMargins FrameWidget::Margins() const
 {
+    if (!decorated_)
+        return QMargins();
+    if (awaitingDecoration_)
+        return assumed_;
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
-    const QPoint inset = inner.topLeft() - outer.topLeft();
-    const QSize extra = outer.size() - inner.size();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+void FrameWidget::Place(const SWP& pos)
+{
+    // Until the window manager has decorated a new frame, Qt knows no decoration around it;
+    // the frame is placed as if it had the last one measured, and placed again once its own is
+    // known, so the title bar never lands where the program did not put it.
+    if (decorated_ && !awaitingDecoration_ && frameGeometry() == geometry()) {
+        awaitingDecoration_ = true;
+        assumed_ = WmDecoration().margins;
+    }
+    const QMargins margins = Margins();
     placing_ = true;
-    setGeometry(QRect(ToQt(pos.x, pos.y + pos.cy) + inset,
-                      QSize(std::max(1, pos.cx - extra.width()), std::max(1, pos.cy - extra.height()))));
+    setGeometry(QRect(ToQt(pos.x, pos.y + pos.cy) + QPoint(margins.left(), margins.top()),
+                      QSize(std::max(1, pos.cx - margins.left() - margins.right()),
+                            std::max(1, pos.cy - margins.top() - margins.bottom()))));
     placing_ = false;
 }
 
+// The window manager decorated a frame placed with an assumed decoration. The frame keeps its
+// top-right corner and its client's size: it grows or shrinks by what the assumption missed,
+// and the system values give the real decoration from now on.
+void FrameWidget::TakeRealDecoration(const QMargins& real)
+{
+    awaitingDecoration_ = false;
+    const std::shared_ptr<WindowRecord> window = FindWindow(Handle());
+    if (!window)
+        return;
+    const SWP pos = window->pos;
+    const LONG cx = pos.cx + (real.left() + real.right()) - (assumed_.left() + assumed_.right());
+    const LONG cy = pos.cy + (real.top() + real.bottom()) - (assumed_.top() + assumed_.bottom());
+    const LONG x = std::max<LONG>(pos.x + pos.cx - cx, 0);
+    WinSetWindowPos(Handle(), NULLHANDLE, x, pos.y + pos.cy - cy, cx, cy, SWP_MOVE | SWP_SIZE);
+}
 void FrameWidget::closeEvent(QCloseEvent* event)
 {
     // Closing is the program's decision: the frame hands WM_CLOSE on to its client.
@@ -239,12 +277,15 @@ void FrameWidget::ReportGeometry()
         return;
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
-    if (decorated_) {
+    if (decorated_ && outer != inner) {
         // The system values for borders and title bars are the real decoration's.
-        lastDecoration = Decoration{QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                             outer.right() - inner.right(),
-                                             outer.bottom() - inner.bottom()),
-                                    true};
+        const QMargins real(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                            outer.bottom() - inner.bottom());
+        lastDecoration = Decoration{real, true};
+        if (awaitingDecoration_) {
+            TakeRealDecoration(real);
+            return;
+        }
     }
     ReportOuterGeometry(Handle(), *this);
 }

@@ -23,7 +23,8 @@ LONG DesktopHeight();
 QPoint ToQt(LONG x, LONG yTop);
 POINTL ToPm(const QPoint& topLeft, LONG height);
 
-// What the window manager adds around a framed window, as last measured.
+// What the window manager adds around a framed window, as last measured; until a framed
+// window has been decorated, a sizing border of 4 pixels and the style's title bar height.
 struct Decoration {
     QMargins margins;
     bool measured = false;
@@ -68,6 +69,10 @@ public:
     // program's own doing and are not reported back.
     void Place(const SWP& pos);
 
+    // What lies between the frame's outer rectangle and this widget: the window manager's
+    // decoration once it is known, the last one measured while this frame awaits its own.
+    QMargins Margins() const;
+
 protected:
     void paintEvent(class QPaintEvent* event) override;
     void closeEvent(class QCloseEvent* event) override;
@@ -76,9 +81,13 @@ protected:
 
 private:
     void ReportGeometry();
+    void TakeRealDecoration(const QMargins& real);
 
     const bool decorated_; // the window manager draws the title bar and border
     bool placing_ = false;
+    // Placed before the window manager decorated the frame, with the decoration assumed.
+    bool awaitingDecoration_ = false;
+    QMargins assumed_;
 };
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "recording_frame.h"
 
 #include "monitor/monitor_loop.h"
+#include "platform/byte_order.h"
+#include "platform/tcpip.h"
 
 #include <atomic>
 #include <ostream>
@@ -12,6 +14,20 @@ namespace {
 using namespace fixture;
 
 constexpr Ip kIpDialup{10, 64, 0, 7};
+
+// The served tables with traffic on position 2 in every cycle, so every cycle repaints. Only
+// the monitor thread calls it.
+int BusyQuery(int sock, int request, char* buffer, int length)
+{
+    static ULONG received = 0;
+    const int result = fixture::Query(sock, request, buffer, length);
+    if (request == tcpip::SIOSTATIF) {
+        received += 100;
+        StoreLe(buffer + tcpip::kStatsRecordsOffset + 2 * tcpip::kStatsRecordSize + tcpip::statsfield::kInOctets,
+                received);
+    }
+    return result;
+}
 
 struct FailureCase {
     int statsResult;
@@ -102,14 +118,14 @@ TEST_F(MonitorTest, AFailureAfterAnswersIsReportedAgain)
 
 TEST_F(MonitorTest, MonitorCyclesUntilTheWindowClearsTheFlag)
 {
-    // Zero counters repaint every cycle; the second repaint stands for the window closing.
+    // Traffic repaints every cycle; the second repaint stands for the window closing.
     fixture::Serve({{{2, kTunnel, "tun"}}, {{2, {10, 0, 0, 1}}}});
     int repaints = 0;
     onRepaint = [&] {
         if (++repaints == 2)
             monitorRunning = 0;
     };
-    EXPECT_EQ(RunBesideFrame([] { RunMonitor(ProgramInputs(fixture::Query, RecordLaunch)); }),
+    EXPECT_EQ(RunBesideFrame([] { RunMonitor(ProgramInputs(BusyQuery, RecordLaunch)); }),
               (Sequence{"relayout 1", "repaint", "repaint"}));
 }
 

@@ -22,12 +22,14 @@ struct RateCase {
 
 constexpr RateFigures Seen(ULONG in, ULONG out, double rate = 0, double maxRate = 0, ULONG epoch = 1)
 {
-    return {.prevInOctets = in, .prevOutOctets = out, .counterEpoch = epoch, .rate = rate, .maxRate = maxRate};
+    return {.seen = true,
+            .prevInOctets = in, .prevOutOctets = out, .counterEpoch = epoch, .rate = rate, .maxRate = maxRate};
 }
 
 const RateCase kCases[] = {
     {"FirstSightingStartsAtZero", {}, 100, 50, 1, 1, RateUpdate::FirstSighting, Seen(100, 50)},
-    {"ZeroCountersStayUnseen", {}, 0, 0, 1, 1, RateUpdate::FirstSighting, Seen(0, 0)},
+    {"ZeroCountersAreSeenOnce", {}, 0, 0, 1, 1, RateUpdate::FirstSighting, Seen(0, 0)},
+    {"SeenZeroCountersAreLeftAlone", Seen(0, 0), 0, 0, 1, 1, RateUpdate::Unchanged, Seen(0, 0)},
     {"MovedCountersGiveBytesPerSecond", Seen(1000, 500), 1600, 700, 1, 2, RateUpdate::Recomputed,
      Seen(1600, 700, 400, 400)},
     {"LowerRateKeepsTheMaximum", Seen(1000, 500, 900, 900), 1300, 600, 1, 1, RateUpdate::Recomputed,
@@ -55,6 +57,7 @@ TEST_P(RateUpdates, SetFiguresAsExpected)
     const RateCase& c = GetParam();
     RateFigures figures = c.before;
     EXPECT_EQ(UpdateRate(figures, c.inOctets, c.outOctets, c.epoch, c.interval), c.update);
+    EXPECT_EQ(figures.seen, c.after.seen);
     EXPECT_EQ(figures.prevInOctets, c.after.prevInOctets);
     EXPECT_EQ(figures.prevOutOctets, c.after.prevOutOctets);
     EXPECT_EQ(figures.counterEpoch, c.after.counterEpoch);

@@ -3,6 +3,7 @@
 #include "state/globals.h"
 #include "state/settings.h"
 
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -51,9 +52,18 @@ void MonitorTest::SetUp()
     settings.winList = 1;
     showLan = 0;
     showLoopback = 0;
-    for (InterfaceSlot& slot : interfaceTable) {
-        slot.shown = 0;
-        slot.changed = 0;
+    {
+        const TableTextsLock lock = LockTableTexts();
+        for (InterfaceSlot& slot : interfaceTable) {
+            slot.shown = 0;
+            slot.changed = 0;
+            slot.lineText[0] = '\0';
+            slot.inOctetsText[0] = '\0';
+            slot.outOctetsText[0] = '\0';
+            slot.rateText[0] = '\0';
+        }
+        SetNoConnectionTexts(lock);
+        std::snprintf(titleText, sizeof titleText, "Tarnwick");
     }
     onRepaint = nullptr;
     recorded.clear();

@@ -23,6 +23,7 @@ void WriteLinks(char* table)
                     r + f::kDescription);
         StoreLe(r + f::kInterfaceType, static_cast<std::uint16_t>(link.type));
         StoreLe(r + f::kMtu, static_cast<std::uint16_t>(link.mtu));
+        StoreLe(r + f::kMtuWhole, link.mtu);
         StoreLe(r + f::kSpeed, link.speed);
         StoreLe(r + f::kCounterEpoch, link.epoch);
         StoreLe(r + f::kInOctets, link.inOctets);

@@ -26,7 +26,7 @@ struct Link {
     ULONG inOctets = 0;
     ULONG outOctets = 0;
     ULONG epoch = 1;
-    SHORT mtu = 1500;
+    ULONG mtu = 1500;
     ULONG speed = 28800;
 };
 

@@ -50,6 +50,7 @@ TEST(TcpipRecords, StatsRecordFieldsReadBackAtTheirOffsets)
         EXPECT_EQ(LoadLe<std::int16_t>(r + f::kIndex), 17);
         EXPECT_EQ(LoadLe<std::int16_t>(r + f::kInterfaceType), c.type);
         EXPECT_EQ(LoadLe<std::int16_t>(r + f::kMtu), c.mtu);
+        EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kMtuWhole), c.record.mtu);
         EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kSpeed), c.record.speed);
         EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kCounterEpoch), c.record.counterEpoch);
         EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kInOctets), c.inOctets);

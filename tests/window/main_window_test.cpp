@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +45,7 @@ namespace {
 void ShowInterfaces(LONG n)
 {
     const TableTextsLock lock = LockTableTexts();
-    for (size_t slot = 0; slot < 3; ++slot) {
+    for (size_t slot = 0; slot < kMaxInterfaces; ++slot) {
         interfaceTable[slot].shown = static_cast<LONG>(slot) < n ? 1 : 0;
         SetLineText(lock, slot, slot == 1 ? "Ethernet" : "Dialup",
                     {10, 0, static_cast<BYTE>(slot), 1}, 1500);
@@ -133,9 +134,20 @@ TEST_P(ClientSize, FitsTheRowsAndTheFontWithTheFramesDecorations)
     const LONG rows = c.shown == 0 ? 1 : c.shown;
     const RECTL client = ClientRect();
     EXPECT_EQ(client.yTop, ClientHeight(c.shown, rows, h));
+    // Every text of every row fits with its margins; the counters with their four markers and
+    // a gap of one average character between the pair.
+    const LONG w = charWidth;
+    const LONG marker = std::max({w, TextWidth(cachehps, "\x18"), TextWidth(cachehps, "\x19")});
     LONG widest = 0;
-    for (LONG slot = 0; slot < rows; ++slot)
-        widest = std::max(widest, TextWidth(cachehps, CopySlotTexts(LockTableTexts(), slot).line.data()) + 10);
+    for (LONG slot = 0; slot < rows; ++slot) {
+        const SlotTexts texts = CopySlotTexts(LockTableTexts(), slot);
+        widest = std::max(widest, TextWidth(cachehps, texts.line.data()) + 10);
+        if (c.shown != 0) {
+            widest = std::max(widest, TextWidth(cachehps, texts.rate.data()) + 10);
+            widest = std::max(widest, 4 + 4 * marker + TextWidth(cachehps, texts.inOctets.data()) +
+                                          TextWidth(cachehps, texts.outOctets.data()) + w);
+        }
+    }
     EXPECT_EQ(client.xRight, widest);
     SWP frame{};
     WinQueryWindowPos(hwndFrame, &frame);
@@ -152,6 +164,117 @@ INSTANTIATE_TEST_SUITE_P(Rows, ClientSize,
                              return std::to_string(c.shown) + "rows_" + std::string(c.font).substr(0, 2) +
                                     "pt_" + (c.framed ? "framed" : "unframed");
                          });
+
+struct WidestCase {
+    const char* what;
+    const char* font;
+    const char* line;
+    ULONG in, out;
+    double rate, maxRate;
+    int widest; // 0: the interface line, 1: the rate line, 2: the counters
+};
+
+class WidestText : public MainWindow, public ::testing::WithParamInterface<WidestCase> {};
+
+TEST_P(WidestText, DecidesTheWidth)
+{
+    const WidestCase& c = GetParam();
+    std::snprintf(settings.font, sizeof settings.font, "%s", c.font);
+    ShowInterfaces(1);
+    {
+        const TableTextsLock lock = LockTableTexts();
+        std::snprintf(interfaceTable[0].lineText, sizeof interfaceTable[0].lineText, "%s", c.line);
+        SetOctetTexts(lock, 0, c.in, c.out);
+        SetRateText(lock, 0, c.rate, c.maxRate);
+    }
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    const SlotTexts texts = CopySlotTexts(LockTableTexts(), 0);
+    const LONG w = charWidth;
+    const LONG marker = std::max({w, TextWidth(cachehps, "\x18"), TextWidth(cachehps, "\x19")});
+    const std::array<LONG, 3> needs{TextWidth(cachehps, texts.line.data()) + 10,
+                                    TextWidth(cachehps, texts.rate.data()) + 10,
+                                    4 + 4 * marker + TextWidth(cachehps, texts.inOctets.data()) +
+                                        TextWidth(cachehps, texts.outOctets.data()) + w};
+    EXPECT_EQ(std::max_element(needs.begin(), needs.end()) - needs.begin(), c.widest) << "the case's premise";
+    EXPECT_EQ(ClientRect().xRight, needs[static_cast<size_t>(c.widest)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WidestText,
+    ::testing::Values(WidestCase{"Line", "10.System VIO", "0x00000083 255.255.255.255 MTU=65536", 12, 34, 0, 0, 0},
+                      WidestCase{"RateAfterAGigabyteBurst", "10.System VIO", "Dialup 1.2.3.4 MTU=1500", 12, 34,
+                                 999990000, 999990000, 1},
+                      // In a proportional face digits are wider than the rate line's spaces.
+                      WidestCase{"LongCountersInAProportionalFace", "10.Helv", "Dialup 1.2.3.4 MTU=1500",
+                                 4294967295u, 4294967295u, 0, 0, 2}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A frame's outer rectangle lies wholly on the desktop; a frame taller than the desktop
+// keeps its top edge on it.
+void ExpectOnDesktop(const std::string& when)
+{
+    SWP frame{};
+    WinQueryWindowPos(hwndFrame, &frame);
+    SCOPED_TRACE(when + ": frame " + std::to_string(frame.x) + "," + std::to_string(frame.y) + " " +
+                 std::to_string(frame.cx) + "x" + std::to_string(frame.cy));
+    EXPECT_GE(frame.x, desktopRect.xLeft);
+    EXPECT_LE(frame.x + frame.cx, desktopRect.xRight);
+    EXPECT_LE(frame.y + frame.cy, desktopRect.yTop);
+    if (frame.cy <= desktopRect.yTop - desktopRect.yBottom)
+        EXPECT_GE(frame.y, desktopRect.yBottom);
+    else
+        EXPECT_EQ(frame.y + frame.cy, desktopRect.yTop) << "the top edge stays on the desktop";
+}
+
+struct PlacementCase {
+    const char* what;
+    LONG framed;
+    LONG rows;
+    bool savedPosition; // else the default: 2 pixels in from the left and top edges
+};
+
+class FramePlacement : public MainWindow, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(FramePlacement, EveryPlacementKeepsTheFrameOnTheDesktop)
+{
+    const PlacementCase& c = GetParam();
+    settings.winFramed = c.framed;
+    if (c.savedPosition) // near the top-right corner
+        settings.winPos = SWP{0, 60, 240, desktopRect.yTop - 70, desktopRect.xRight - 250, 0, 0, 0, 0};
+    ShowInterfaces(c.rows);
+    CreateMainWindow();
+    ExpectOnDesktop("start");
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    ExpectOnDesktop("auto-size");
+    SWP fitted{};
+    WinQueryWindowPos(hwndFrame, &fitted);
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdTitlebar), 0);
+    ExpectOnDesktop("title bar toggled");
+    SWP toggled{};
+    WinQueryWindowPos(hwndFrame, &toggled);
+    if (fitted.cy < desktopRect.yTop - 40 && toggled.cy < desktopRect.yTop - 40) {
+        EXPECT_EQ(toggled.x + toggled.cx, fitted.x + fitted.cx) << "the right edge stays";
+        EXPECT_EQ(toggled.y + toggled.cy, fitted.y + fitted.cy) << "the top edge stays";
+    }
+    WinSetPresParam(hwndClient, PP_FONTNAMESIZE, 14, "20.System VIO");
+    ExpectOnDesktop("font change");
+    ShowInterfaces(c.rows == 21 ? 1 : 21);
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    ExpectOnDesktop("rows changed");
+    ShowInterfaces(c.rows);
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    ExpectOnDesktop("rows back");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FramePlacement,
+    ::testing::Values(PlacementCase{"Unframed0Default", 0, 0, false}, PlacementCase{"Unframed1Default", 0, 1, false},
+                      PlacementCase{"Unframed21Default", 0, 21, false}, PlacementCase{"Framed0Default", 1, 0, false},
+                      PlacementCase{"Framed1Default", 1, 1, false}, PlacementCase{"Framed21Default", 1, 21, false},
+                      PlacementCase{"Unframed1Saved", 0, 1, true}, PlacementCase{"Framed1Saved", 1, 1, true},
+                      PlacementCase{"Unframed21Saved", 0, 21, true}, PlacementCase{"Framed21Saved", 1, 21, true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MainWindow, PaintsBlueMarkersAndSeparatorsAtTheirDistances)
 {
@@ -291,6 +414,20 @@ TEST_F(MainWindow, TitleBarToggledTwiceGivesTheSameFlagsAndPlace)
               (std::array{first.x, first.y, first.cx, first.cy}));
 }
 
+TEST_F(MainWindow, RestoreCommandReturnsAMaximisedFrameToNormal)
+{
+    ShowInterfaces(1);
+    CreateMainWindow();
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    QWidget* frame = client->window();
+    frame->showMaximized();
+    ASSERT_TRUE(frame->isMaximized());
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdRestore), 0);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_TRUE(frame->isVisible());
+}
+
 TEST_F(MainWindow, SaveApplicationSavesAndLeavesTheThreadsRunning)
 {
     CreateMainWindow();
@@ -366,6 +503,9 @@ class CreationFailure : public MainWindow, public ::testing::WithParamInterface<
 
 TEST_P(CreationFailure, ShowsItsBoxAndExitsWithEight)
 {
+    // The child runs this test alone in a fresh process: a fork of this one would inherit Qt's
+    // state of the tests before it without the threads that state belongs to.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto create = [] {
         platform::InjectFailure(GetParam().call, PMERR_INVALID_PARAMETERS);
         CreateMainWindow();

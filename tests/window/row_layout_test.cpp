@@ -88,4 +88,72 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{"negative position kept", {-40, -30, 300, 50}, {-40, -30, 300, 50}},
                       ClampCase{"wider than the desktop", {0, 100, 1100, 50}, {-78, 100, 1100, 50}}));
 
+struct DesktopCase {
+    const char* what;
+    Placement wanted;
+    LONG cx, cy;
+    Placement kept;
+};
+
+class KeptOnTheDesktop : public ::testing::TestWithParam<DesktopCase> {};
+
+TEST_P(KeptOnTheDesktop, MovesInwardOnlyAsFarAsNeeded)
+{
+    const DesktopCase& c = GetParam();
+    const Placement p = KeptOnDesktop(c.wanted, c.cx, c.cy, RECTL{0, 0, 1024, 768});
+    EXPECT_EQ((std::array{p.x, p.y}), (std::array{c.kept.x, c.kept.y})) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, KeptOnTheDesktop,
+    ::testing::Values(DesktopCase{"inside stays", {100, 200}, 300, 100, {100, 200}},
+                      DesktopCase{"touching every edge stays", {0, 0}, 1024, 768, {0, 0}},
+                      DesktopCase{"top above the desktop comes down", {100, 700}, 300, 100, {100, 668}},
+                      DesktopCase{"right beyond the desktop comes in", {900, 200}, 300, 100, {724, 200}},
+                      DesktopCase{"left below 0 comes in", {-30, 200}, 300, 100, {0, 200}},
+                      DesktopCase{"bottom below 0 comes up", {100, -40}, 300, 100, {100, 0}},
+                      DesktopCase{"taller than the desktop keeps its top", {100, 0}, 300, 1248, {100, -480}},
+                      DesktopCase{"wider than the desktop keeps its left", {-10, 200}, 1100, 100, {0, 200}}));
+
+TEST(RowLayout, CountersAndMarkersNeverOverlap)
+{
+    // A proportional font whose arrows are wider than its average character.
+    constexpr LONG marker = 11;
+    const CounterPositions p = CounterPositionsOf(0, 300, 70, 40, marker);
+    EXPECT_EQ(p.firstReceivedMarker, 2);
+    EXPECT_EQ(p.received, p.firstReceivedMarker + marker);
+    EXPECT_EQ(p.secondReceivedMarker, p.received + 70);
+    EXPECT_EQ(p.secondSentMarker + marker, 300 - 2) << "the right marker keeps off the border";
+    EXPECT_EQ(p.sent + 40, p.secondSentMarker);
+    EXPECT_EQ(p.firstSentMarker + marker, p.sent);
+}
+
+struct WidthCase {
+    const char* what;
+    LONG line, rate, in, out;
+    LONG width;
+};
+
+class RowWidths : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(RowWidths, TheWidestTextDecides)
+{
+    const WidthCase& c = GetParam();
+    constexpr LONG marker = 8;
+    constexpr LONG w = 8;
+    const LONG width = RowWidth(c.line, c.rate, c.in, c.out, marker, w);
+    EXPECT_EQ(width, c.width) << c.what;
+    // With that width the received pair ends before the sent pair begins.
+    const CounterPositions p = CounterPositionsOf(0, width, c.in, c.out, marker);
+    EXPECT_LE(p.secondReceivedMarker + marker + w, p.firstSentMarker) << c.what;
+    EXPECT_GE(p.firstReceivedMarker, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowWidths,
+    ::testing::Values(WidthCase{"interface line", 200, 150, 48, 32, 210},
+                      WidthCase{"rate line after a burst", 200, 264, 48, 32, 274},
+                      // 2 + 8 + 80 + 8, a gap of 8, 8 + 80 + 8 + 2
+                      WidthCase{"two long counters", 150, 150, 80, 80, 204}));
+
 } // namespace

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# End-to-end: where the window stands on a real desktop with a window manager. At the default
+# place, switching the title bar on keeps the title bar on the screen; a window of more rows
+# than the screen holds keeps its first row in sight. The rows are veth links in a network
+# namespace of the test's own. Usage: placement_e2e_test.sh TARNWICK [SCREENSHOT]
+set -euo pipefail
+tarnwick=$1
+screenshot=${2:-}
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for its network namespace"; exit 77; }
+command -v ip >/dev/null || { echo "SKIP: ip is not installed"; exit 77; }
+. "$(dirname "$0")/x_session.sh"
+
+ns=twplc$$
+ip netns add "$ns"
+on_exit="ip netns del $ns 2>/dev/null || true"
+ip -n "$ns" link set lo up
+
+export TARNWICK_CONFIG_DIR=$work/config
+mkdir -p "$TARNWICK_CONFIG_DIR"
+cd "$work"
+
+# Top edge of the window manager's frame around a client window, from the frame extents.
+frame_top() {
+    local y top
+    read -r _ y < <(geometry "$1")
+    top=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //' | awk -F', ' '{print $3}')
+    echo $((y - ${top:-0}))
+}
+
+start() {
+    ip netns exec "$ns" "$tarnwick" /all &
+    app=$!
+    pids+=($app)
+    window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+    [ -n "$window" ] || fail "no window"
+    sleep 1.5
+}
+
+stop() {
+    wmctrl -i -c "$window"
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+}
+
+# The default place, 2 pixels below the top; the title bar switched on from the pop-up menu.
+start
+xdotool mousemove --window "$window" 20 10 click 3
+sleep 0.5
+xdotool key t
+sleep 1.5
+window=$(xdotool search --onlyvisible --pid "$app" | head -n 1)
+extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
+case "$extents" in *=*) ;; *) fail "the window has no title bar: $extents" ;; esac
+top=$(frame_top "$window")
+[ "$top" -ge 0 ] || fail "title bar at y $top, above the screen"
+stop
+
+# More rows than fit: 24 links of 12 veth pairs, each a row of at least 40 pixels on a
+# 768-pixel screen.
+for i in $(seq 1 12); do
+    ip -n "$ns" link add "rowa$i" type veth peer name "rowb$i"
+    ip -n "$ns" address add "10.9.$i.1/24" dev "rowa$i"
+    ip -n "$ns" address add "10.9.$i.2/24" dev "rowb$i"
+    ip -n "$ns" link set "rowa$i" up
+    ip -n "$ns" link set "rowb$i" up
+done
+start
+height=$(xwininfo -id "$window" | awk '/Height:/{print $2}')
+[ "$height" -gt 768 ] || fail "only $height pixels tall; the case needs a window taller than the screen"
+top=$(frame_top "$window")
+[ "$top" -ge 0 ] || fail "the first row is above the screen: frame top at y $top"
+[ -n "$screenshot" ] && import -window root "$screenshot"
+stop
+echo "placement e2e: all checks passed"
