@@ -6,14 +6,7 @@ set -euo pipefail
 tarnwick=$1
 ppp_link=$2
 shots=${3:-}
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for its network namespace"; exit 77; }
-command -v ip >/dev/null || { echo "SKIP: ip is not installed"; exit 77; }
-. "$(dirname "$0")/x_session.sh"
-
-ns=twdlg$$
-ip netns add "$ns"
-on_exit="ip netns del $ns 2>/dev/null || true"
-ip -n "$ns" link set lo up
+. "$(dirname "$0")/netns_session.sh" twdlg
 
 # A private desktop whose one application only leaves a marker behind.
 export XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/system-data XDG_CONFIG_HOME=$work/xdg

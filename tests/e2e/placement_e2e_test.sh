@@ -6,14 +6,7 @@
 set -euo pipefail
 tarnwick=$1
 screenshot=${2:-}
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for its network namespace"; exit 77; }
-command -v ip >/dev/null || { echo "SKIP: ip is not installed"; exit 77; }
-. "$(dirname "$0")/x_session.sh"
-
-ns=twplc$$
-ip netns add "$ns"
-on_exit="ip netns del $ns 2>/dev/null || true"
-ip -n "$ns" link set lo up
+. "$(dirname "$0")/netns_session.sh" twplc
 
 export TARNWICK_CONFIG_DIR=$work/config
 mkdir -p "$TARNWICK_CONFIG_DIR"
