@@ -166,11 +166,13 @@ void WriteSettings()
     // The text with its NUL; a field filled to the end is cut so that it still has one.
     std::array<char, sizeof settings.font> font{};
     std::memcpy(font.data(), settings.font, font.size() - 1);
-    const auto word = [](PCSZ key, const LongBytes& bytes) { return PRFKEYVALUE{key, bytes.data(), bytes.size()}; };
+    const auto word = [](PCSZ key, const LongBytes& bytes) {
+        return PRFKEYVALUE{key, bytes.data(), static_cast<ULONG>(bytes.size())};
+    };
     // One replacement of the profile: an end in the middle of a save leaves the earlier
     // settings whole, never a mix of two saves.
     const std::array<PRFKEYVALUE, 8> keys = {
-        PRFKEYVALUE{"Winpos", winPos.data(), winPos.size()},
+        PRFKEYVALUE{"Winpos", winPos.data(), static_cast<ULONG>(winPos.size())},
         word("Winint", winInt),
         word("Winfloat", winFloat),
         word("WinFramed", winFramed),
@@ -179,5 +181,5 @@ void WriteSettings()
         word("backcolour", backColour),
         word("fontcolour", fontColour),
     };
-    PrfWriteProfileKeys(HINI_USERPROFILE, kApp, keys.data(), keys.size(), 0);
+    PrfWriteProfileKeys(HINI_USERPROFILE, kApp, keys.data(), static_cast<ULONG>(keys.size()), 0);
 }
