@@ -21,11 +21,7 @@ ENTRY
 
 cd "$work"
 # Loopback shows too, so there are counters that keep changing.
-ip netns exec "$ns" "$tarnwick" /loopback &
-app=$!
-pids+=($app)
-window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
-[ -n "$window" ] || fail "no window"
+start_program ip netns exec "$ns" "$tarnwick" /loopback
 sleep 1
 
 # The pop-up menu of the window without title bar, then an item by its mnemonic.
@@ -96,8 +92,6 @@ done
 [ "$changes" -ge 1 ] && [ "$changes" -le 3 ] || fail "$changes changes of the rows in 12 seconds"
 
 # The new interval is saved on close.
-wmctrl -i -c "$window"
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "still running after close"
+close_program
 grep -q 'Winint = "\\x05\\x00\\x00\\x00"' "$TARNWICK_CONFIG_DIR/profile.ini" || fail "interval not saved"
 echo "dialogs e2e: all checks passed"

@@ -16,12 +16,7 @@ Winpos = "\x00\x00\x00\x00\x2c\x00\x00\x00\xf8\x00\x00\x00\x58\x02\x00\x00\x64\x
 INI
 
 cd "$work"
-"$tarnwick" &
-app=$!
-pids+=($app)
-
-window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
-[ -n "$window" ] || fail "no window"
+start_program "$tarnwick"
 
 # The saved place, 248 by 44 at x 100, y 600 (origin bottom left), fitted to the rows with
 # its top-right corner kept: right edge at 348, top edge 124 pixels below the screen's top.
@@ -64,9 +59,7 @@ read -r x1 y1 < <(geometry "$window")
 [ -n "$screenshot" ] && import -window root "$screenshot"
 
 # Closing writes the eight settings.
-wmctrl -i -c "$window"
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "still running after close"
+close_program
 keys=$(sed -n '/^\[zelquorbit\]/,/^\[/p' "$TARNWICK_CONFIG_DIR/profile.ini" | grep -c ' = ')
 [ "$keys" -eq 8 ] || fail "$keys settings saved"
 echo "e2e: all checks passed"

@@ -21,11 +21,7 @@ frame_top() {
 }
 
 start() {
-    ip netns exec "$ns" "$tarnwick" /all &
-    app=$!
-    pids+=($app)
-    window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
-    [ -n "$window" ] || fail "no window"
+    start_program ip netns exec "$ns" "$tarnwick" /all
     sleep 1.5
 }
 

@@ -39,3 +39,21 @@ window_named() {
     done
     return 1
 }
+
+# Starts a command (the program, perhaps behind `ip netns exec`) and waits for its window:
+# sets $app and $window.
+start_program() {
+    "$@" &
+    app=$!
+    pids+=($app)
+    window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+    [ -n "$window" ] || fail "no window"
+}
+
+# Closes the window as the window manager's Close does and waits for the program to end.
+close_program() {
+    wmctrl -i -c "$window"
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app" 2>/dev/null && fail "still running after close"
+    return 0
+}
