@@ -177,6 +177,10 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id);
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
 BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
+// Asks the desktop's window manager to keep a frame above other windows (or no longer); the
+// hint stays with the frame while it is hidden and shown again. FALSE for a window that is not
+// a frame.
+BOOL WinSetKeepAbove(HWND hwndFrame, BOOL fAbove);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);

@@ -47,6 +47,7 @@ void Command(HWND hwnd, USHORT id)
         break;
     case kCmdFloatOnTop:
         ToggleSetting(settings.winFloat, kCmdFloatOnTop);
+        WinSetKeepAbove(hwndFrame, settings.winFloat != 0);
         break;
     case kCmdTitlebar:
         ToggleTitleBar();

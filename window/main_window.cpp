@@ -91,6 +91,9 @@ void CreateMainWindow()
         SetCheckMark(menu, kCmdWindowList, settings.winList);
     }
 
+    // The window manager's hint keeps the frame above windows activated over it; the
+    // TopmostKeeper's raise alone would let them cover it until its next pass.
+    WinSetKeepAbove(hwndFrame, settings.winFloat != 0);
     WinEnableWindowUpdate(hwndFrame, TRUE);
     WinEnableWindow(hwndFrame, TRUE);
 }

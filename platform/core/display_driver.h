@@ -56,6 +56,7 @@ public:
     virtual void ApplyPos(WindowRecord& /*window*/, ULONG /*fl*/, HWND /*behind*/) {}
     virtual void ApplyText(WindowRecord& /*window*/) {}
     virtual void ApplyStyle(WindowRecord& /*window*/) {}
+    virtual void ApplyKeepAbove(WindowRecord& /*frame*/) {}
     virtual void ApplyPresParam(WindowRecord& /*window*/, ULONG /*id*/) {}
     virtual void Invalidate(WindowRecord& /*window*/, const RECTL* /*rect*/) {}
     virtual void Focus(WindowRecord& /*window*/) {}

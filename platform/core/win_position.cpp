@@ -160,6 +160,19 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable)
     });
 }
 
+BOOL WinSetKeepAbove(HWND hwndFrame, BOOL fAbove)
+{
+    return OnWindowThread(hwndFrame, BOOL{FALSE}, [&](WindowRecord& window) {
+        if (window.kind != WindowKind::Frame) {
+            SetLastError(PMERR_INVALID_PARAMETERS);
+            return BOOL{FALSE};
+        }
+        window.keepAbove = fAbove != FALSE;
+        HostDisplay().ApplyKeepAbove(window);
+        return BOOL{TRUE};
+    });
+}
+
 BOOL WinIsWindowEnabled(HWND hwnd)
 {
     return OnWindowThread(hwnd, BOOL{FALSE}, [](WindowRecord& window) {

@@ -50,6 +50,7 @@ struct WindowRecord {
     // authoritative copy; the display backend applies it and reports moves made by the user.
     SWP pos{};
     bool updateEnabled = true;
+    bool keepAbove = false; // frames: the window manager keeps them above others
     // Menus: the template they were built from, and the attributes of the items that have any.
     const MenuTemplate* menu = nullptr;
     std::map<SHORT, ULONG> itemAttributes;

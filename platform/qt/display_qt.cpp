@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <atomic>
 #include <cstdio>
@@ -293,6 +294,21 @@ public:
         widget->setEnabled(!(window.style & WS_DISABLED));
         widget->setUpdatesEnabled(window.updateEnabled);
         widget->setVisible((window.style & WS_VISIBLE) != 0);
+    }
+
+    // Qt sets the hint on a mapped window in place (the window manager's state message) where
+    // changing the widget's own flags would unmap and re-create it; the widget is told the
+    // same flags so a later re-creation keeps the hint.
+    void ApplyKeepAbove(WindowRecord& frame) override
+    {
+        QWidget* widget = WidgetOf(frame.hwnd);
+        if (!widget)
+            return;
+        Qt::WindowFlags flags = widget->windowFlags();
+        flags.setFlag(Qt::WindowStaysOnTopHint, frame.keepAbove);
+        widget->overrideWindowFlags(flags);
+        if (QWindow* native = widget->windowHandle())
+            native->setFlags(flags);
     }
 
     void ApplyPresParam(WindowRecord& window, ULONG id) override

@@ -45,6 +45,21 @@ stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
 top=$(echo "$stacking" | awk '{print $NF}')
 [ $((top)) -eq $((window)) ] || fail "window not on top: stacking $stacking, window $window"
 
+# The window manager keeps it above too, while the setting is on: the state hint comes and goes
+# with the pop-up menu's "Float on top".
+above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+above || fail "no keep-above hint while floating: $(xprop -id "$window" _NET_WM_STATE)"
+xdotool mousemove --window "$window" 20 10 click 3
+sleep 0.5
+xdotool key l
+sleep 0.5
+above && fail "keep-above hint left after float on top was switched off"
+xdotool mousemove --window "$window" 20 10 click 3
+sleep 0.5
+xdotool key l
+sleep 0.5
+above || fail "no keep-above hint after float on top was switched on again"
+
 # A drag by the client moves the window.
 read -r x0 y0 < <(geometry "$window")
 xdotool mousemove --window "$window" 20 20 mousedown 1

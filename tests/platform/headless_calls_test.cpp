@@ -66,6 +66,7 @@ const PublicCall kPublicCalls[] = {
     {"WinWindowFromID", [] { return std::int64_t{WinWindowFromID(kStale, FID_CLIENT)}; }, NULLHANDLE, PMERR_INVALID_HWND},
     {"WinEnableWindow", [] { return std::int64_t{WinEnableWindow(kStale, TRUE)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinEnableWindowUpdate", [] { return std::int64_t{WinEnableWindowUpdate(kStale, TRUE)}; }, FALSE, PMERR_INVALID_HWND},
+    {"WinSetKeepAbove", [] { return std::int64_t{WinSetKeepAbove(kStale, TRUE)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinSetFocus", [] { return std::int64_t{WinSetFocus(HWND_DESKTOP, kStale)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinSetWindowText", [] { return std::int64_t{WinSetWindowText(kStale, "t")}; }, FALSE, PMERR_INVALID_HWND},
     {"WinQueryWindowText", [] { std::array<char, 8> text{}; return std::int64_t{WinQueryWindowText(kStale, text.size(), text.data())}; },

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,31 @@ TEST_F(MainWindow, CommandsFlipTheSettingsAndTheMenuBarMarks)
     EXPECT_EQ(MenuBarMark(kCmdFloatOnTop), MIA_CHECKED);
     EXPECT_EQ(MenuBarMark(kCmdWindowList), 0u);
     EXPECT_EQ(WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(4321), 0), 0u) << "unknown ids";
+}
+
+// Whether the shown frame asks the window manager to keep it above others, as its native
+// window tells the display.
+bool FrameKeptAbove()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !qobject_cast<QMenu*>(top) && top->windowHandle())
+            return top->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    ADD_FAILURE() << "no frame shown";
+    return false;
+}
+
+TEST_F(MainWindow, FloatOnTopHintFollowsTheSettingAcrossAFrameRebuild)
+{
+    settings.winFloat = 1;
+    CreateMainWindow();
+    EXPECT_TRUE(FrameKeptAbove()) << "a saved float-on-top setting at start-up";
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdTitlebar), 0);
+    EXPECT_TRUE(FrameKeptAbove()) << "the frame rebuilt with a title bar";
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdFloatOnTop), 0);
+    EXPECT_FALSE(FrameKeptAbove()) << "the setting switched off";
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdFloatOnTop), 0);
+    EXPECT_TRUE(FrameKeptAbove()) << "and on again";
+    EXPECT_FALSE(WinSetKeepAbove(hwndClient, TRUE)) << "only a frame takes the hint";
 }
 
 TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
