@@ -101,6 +101,8 @@ TableRows CopyRows()
     return rows;
 }
 
+// Only what meets the update rectangle is drawn: a cycle invalidates the bands of the rows
+// that changed, and the others keep their pixels.
 void PaintClient(HWND client)
 {
     RECTL update{};
@@ -110,11 +112,18 @@ void PaintClient(HWND client)
     ReadColour(client, PP_BACKGROUNDCOLORINDEX, settings.backColour, ColourForm::Raw);
     ReadColour(client, PP_FOREGROUNDCOLORINDEX, settings.fontColour, ColourForm::Raw);
     GpiSetColor(hps, settings.fontColour);
-    WinFillRect(hps, &rect, settings.backColour);
+    WinFillRect(hps, &update, settings.backColour);
 
+    // The update rectangle as distances below the top edge, the measure the rows use.
+    const LONG nearest = rect.yTop - update.yTop;
+    const LONG farthest = rect.yTop - update.yBottom;
     const TableRows rows = CopyRows();
-    for (std::size_t i = 0; i < rows.count; ++i)
-        DrawRow(hps, rect, static_cast<LONG>(i + 1), rows.shown, rows.texts[i]);
+    for (std::size_t i = 0; i < rows.count; ++i) {
+        const auto k = static_cast<LONG>(i + 1);
+        const RowReach reach = RowReachOf(k, lineHeight);
+        if (reach.bottom >= nearest && reach.top <= farthest)
+            DrawRow(hps, rect, k, rows.shown, rows.texts[i]);
+    }
     WinEndPaint(hps);
 }
 
@@ -127,7 +136,7 @@ void InvalidateChangedRows(HWND client)
     LONG j = 0;
     for (size_t slot = 0; slot < kMaxInterfaces; ++slot) {
         if (interfaceTable[slot].changed != 0) {
-            const RECTL band = RowBand(n, j, lineHeight, rect.xRight);
+            const RECTL band = RowBand(j + 1, lineHeight, rect.xRight, rect.yTop);
             WinInvalidateRect(client, &band, FALSE);
         }
         if (interfaceTable[slot].shown != 0)

@@ -29,11 +29,26 @@ constexpr RowDistances RowDistancesOf(LONG k, LONG h)
                         (3 * k - 1) * h + 2 + off, 3 * k * h + 1 + off, 3 * k * h + 5 + off};
 }
 
-// The band of the j-th displayed row (0 at the top) among n: uniform rows of 3H + 5 pixels
-// stacked upward from the bottom edge.
-constexpr RECTL RowBand(LONG n, LONG j, LONG h, LONG width)
+// How far below the client's top edge row k's drawing reaches, upward and downward: from the
+// top of its line's glyphs to the bottom of its rate line's glyphs or its separator, allowing a
+// whole line height H for the glyphs above and below a baseline.
+struct RowReach {
+    LONG top;
+    LONG bottom;
+};
+
+constexpr RowReach RowReachOf(LONG k, LONG h)
 {
-    return RECTL{0, (n - j - 1) * (3 * h + 5), width, (n - j) * (3 * h + 5)};
+    const RowDistances d = RowDistancesOf(k, h);
+    return RowReach{d.line - h, std::max(d.rate + h, d.separator + 1)};
+}
+
+// The band a cycle invalidates for row k in a client cy pixels high: the full width, over all
+// that the row's drawing reaches, so a changed row is repainted whole wherever it stands.
+constexpr RECTL RowBand(LONG k, LONG h, LONG width, LONG cy)
+{
+    const RowReach reach = RowReachOf(k, h);
+    return RECTL{0, std::max<LONG>(cy - reach.bottom, 0), width, std::min<LONG>(cy - reach.top, cy)};
 }
 
 // The client height for n displayed entries shown in rows rows (n = 0: the no-connection row).

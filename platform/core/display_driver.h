@@ -77,8 +77,9 @@ public:
 
     // Painting, on the thread that owns ps.window. BeginPaint is true when the display has a
     // paint of that window in progress on this thread; only then do the drawing calls follow,
-    // until the paint ends. Colours come as 0x00RRGGBB, points in window coordinates.
-    virtual bool BeginPaint(const PresentationSpace& /*ps*/) { return false; }
+    // until the paint ends, and the display narrows update (the whole window on entry) to the
+    // rectangle the paint must cover. Colours come as 0x00RRGGBB, points in window coordinates.
+    virtual bool BeginPaint(const PresentationSpace& /*ps*/, RECTL& /*update*/) { return false; }
     virtual void FillRect(const PresentationSpace& /*ps*/, const RECTL& /*rect*/, ULONG /*rgb*/) {}
     virtual void DrawLine(const PresentationSpace& /*ps*/, POINTL /*from*/, POINTL /*to*/,
                           ULONG /*rgb*/)

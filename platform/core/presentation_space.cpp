@@ -111,9 +111,10 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint)
             return NULLHANDLE;
         }
         ps->height = window.pos.cy;
-        ps->painting = HostDisplay().BeginPaint(*ps);
+        RECTL update{0, 0, window.pos.cx, window.pos.cy};
+        ps->painting = HostDisplay().BeginPaint(*ps, update);
         if (prclPaint)
-            *prclPaint = RECTL{0, 0, window.pos.cx, window.pos.cy};
+            *prclPaint = update;
         return hps;
     });
 }

@@ -189,6 +189,7 @@ public:
     void Close() override
     {
         widgets_.clear();
+        ForgetTexts();
         ownApp_.reset();
     }
 

@@ -29,12 +29,18 @@ QColor Colour(ULONG rgb)
 
 } // namespace
 
-bool QtGraphics::BeginPaint(const PresentationSpace& ps)
+bool QtGraphics::BeginPaint(const PresentationSpace& ps, RECTL& update)
 {
     QPainter* painter = PainterOf(ps.window);
-    if (painter)
-        painter->setFont(FontFromName(ps.font));
-    return painter != nullptr;
+    if (!painter)
+        return false;
+    {
+        const std::lock_guard lock(textsMutex_);
+        painter->setFont(texts_.Font(ps.font));
+    }
+    const QRect region = PaintRegionOf(ps.window);
+    update = RECTL{region.left(), ps.height - 1 - region.bottom(), region.right() + 1, ps.height - region.top()};
+    return true;
 }
 
 void QtGraphics::FillRect(const PresentationSpace& ps, const RECTL& rect, ULONG rgb)
@@ -56,24 +62,36 @@ void QtGraphics::DrawLine(const PresentationSpace& ps, POINTL from, POINTL to, U
 void QtGraphics::DrawText(const PresentationSpace& ps, POINTL at, ULONG rgb, const std::string& utf8)
 {
     // The position is the left end of the baseline, one pixel row above the cell's bottom.
+    // A laid-out text stands by the top-left corner of its line, the font's ascent above the
+    // baseline.
     if (QPainter* painter = PainterOf(ps.window)) {
+        const std::lock_guard lock(textsMutex_);
         painter->setPen(Colour(rgb));
-        painter->drawText(QPoint(at.x, PainterY(ps, at.y) + 1), QString::fromStdString(utf8));
+        const int top = PainterY(ps, at.y) + 1 - texts_.Metrics(ps.font).ascent();
+        painter->drawStaticText(QPoint(at.x, top), texts_.Text(ps.font, utf8).glyphs);
     }
 }
 
 LONG QtGraphics::TextWidth(const std::string& font, const std::string& utf8)
 {
-    return QFontMetrics(FontFromName(font)).horizontalAdvance(QString::fromStdString(utf8));
+    const std::lock_guard lock(textsMutex_);
+    return texts_.Text(font, utf8).advance;
 }
 
 std::vector<LONG> QtGraphics::CharAdvances(const std::string& font, const std::string& utf8)
 {
-    const QFontMetrics metrics(FontFromName(font));
+    const std::lock_guard lock(textsMutex_);
+    const QFontMetrics& metrics = texts_.Metrics(font);
     std::vector<LONG> advances;
     for (const QChar c : QString::fromStdString(utf8))
         advances.push_back(metrics.horizontalAdvance(c));
     return advances;
+}
+
+void QtGraphics::ForgetTexts()
+{
+    const std::lock_guard lock(textsMutex_);
+    texts_.Clear();
 }
 
 FONTMETRICS QtGraphics::FontMetrics(const std::string& font)

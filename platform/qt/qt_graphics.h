@@ -6,12 +6,15 @@
 #include "platform/base/internal.h"
 
 #include "platform/core/display_driver.h"
+#include "platform/qt/qt_text_cache.h"
+
+#include <mutex>
 
 namespace platform {
 
 class QtGraphics : public DisplayDriver {
 public:
-    bool BeginPaint(const PresentationSpace& ps) override;
+    bool BeginPaint(const PresentationSpace& ps, RECTL& update) override;
     void FillRect(const PresentationSpace& ps, const RECTL& rect, ULONG rgb) override;
     void DrawLine(const PresentationSpace& ps, POINTL from, POINTL to, ULONG rgb) override;
     void DrawText(const PresentationSpace& ps, POINTL at, ULONG rgb, const std::string& utf8) override;
@@ -24,6 +27,14 @@ public:
     std::shared_ptr<const DisplayImage> DecodeImage(XpmImage image, LONG cx, LONG cy) override;
 
     bool TrackRect(TRACKINFO& info) override;
+
+protected:
+    // Fonts and laid-out texts belong to the application's font database; they go before it.
+    void ForgetTexts();
+
+private:
+    std::mutex textsMutex_;
+    TextCache texts_;
 };
 
 } // namespace platform

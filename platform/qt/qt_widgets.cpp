@@ -28,6 +28,7 @@ namespace {
 struct PaintInProgress {
     HWND hwnd = NULLHANDLE;
     QPainter* painter = nullptr;
+    QRect region; // the bounds of what the paint must cover
 };
 thread_local PaintInProgress currentPaint;
 
@@ -39,6 +40,11 @@ Decoration lastDecoration;
 QPainter* PainterOf(HWND hwnd)
 {
     return currentPaint.hwnd == hwnd ? currentPaint.painter : nullptr;
+}
+
+QRect PaintRegionOf(HWND hwnd)
+{
+    return currentPaint.hwnd == hwnd ? currentPaint.region : QRect();
 }
 
 Decoration WmDecoration()
@@ -73,14 +79,14 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
 {
 }
 
-void WindowWidget::paintEvent(QPaintEvent* /*event*/)
+void WindowWidget::paintEvent(QPaintEvent* event)
 {
     const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_);
     if (!window)
         return;
     QPainter painter(this);
     const PaintInProgress outer = currentPaint;
-    currentPaint = PaintInProgress{hwnd_, &painter};
+    currentPaint = PaintInProgress{hwnd_, &painter, event->rect()};
     CallWindowProc(*window, WM_PAINT, 0, 0);
     currentPaint = outer;
 }

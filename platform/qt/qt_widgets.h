@@ -17,6 +17,9 @@ struct WindowRecord;
 // The painter of the paint in progress on the calling thread, for WinBeginPaint; null when no
 // paint is running for hwnd.
 class QPainter* PainterOf(HWND hwnd);
+// The bounding rectangle of what the paint in progress of the window must cover, in widget
+// coordinates.
+QRect PaintRegionOf(HWND hwnd);
 
 // Desktop coordinates (origin bottom left) and Qt's screen coordinates (origin top left).
 LONG DesktopHeight();

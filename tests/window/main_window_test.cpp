@@ -326,11 +326,66 @@ TEST_F(MainWindow, RepaintInvalidatesOnlyTheBandsOfChangedRows)
     interfaceTable[1].changed = 2;
     WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
     ASSERT_EQ(invalidated.size(), 1u);
-    const RECTL expected = RowBand(3, 1, lineHeight, ClientRect().xRight);
+    const RECTL expected = RowBand(2, lineHeight, ClientRect().xRight, ClientRect().yTop);
     EXPECT_EQ((std::array{invalidated[0].yBottom, invalidated[0].yTop}),
               (std::array{expected.yBottom, expected.yTop}));
     EXPECT_EQ(invalidated[0].xRight, ClientRect().xRight);
 }
+
+// A cycle has only the bands it invalidates repainted; what they then show must equal a whole
+// repaint, for the last of many rows as for the first and in a large font as in a small one.
+class BandRepaint : public MainWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BandRepaint, ChangedRowsRepaintedBandByBandMatchAWholeRepaint)
+{
+    std::snprintf(settings.font, sizeof settings.font, "%s", GetParam());
+    constexpr LONG kRows = 21;
+    ShowInterfaces(kRows);
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    QImage shown(client->size(), QImage::Format_RGB32);
+    client->render(&shown);
+
+    {
+        const TableTextsLock lock = LockTableTexts();
+        for (size_t slot = 0; slot < kRows; ++slot) {
+            SetOctetTexts(lock, slot, 987654321, 55555 + slot);
+            SetRateText(lock, slot, 77777, 99999);
+            interfaceTable[slot].changed = static_cast<LONG>(slot + 1);
+        }
+    }
+    std::vector<RECTL> invalidated;
+    platform::SetInvalidationHook([&](HWND hwnd, const RECTL& r) {
+        if (hwnd == hwndClient)
+            invalidated.push_back(r);
+    });
+    WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
+    for (auto& row : interfaceTable)
+        row.changed = 0;
+    ASSERT_EQ(invalidated.size(), static_cast<size_t>(kRows));
+    for (const RECTL& r : invalidated) {
+        const QRect band(r.xLeft, client->height() - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+        client->render(&shown, band.topLeft(), QRegion(band));
+    }
+
+    QImage whole(client->size(), QImage::Format_RGB32);
+    client->render(&whole);
+    int stale = 0;
+    int firstStaleRow = -1;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (shown.pixel(x, y) != whole.pixel(x, y)) {
+                ++stale;
+                if (firstStaleRow < 0)
+                    firstStaleRow = y;
+            }
+    EXPECT_EQ(stale, 0) << "stale pixels from " << firstStaleRow << " pixels below the top";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, BandRepaint, ::testing::Values("8.Helv", "10.System VIO", "24.Helv"),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(MainWindow, RepaintAppliesAChangedTitleOnlyWithTheWindowListOn)
 {

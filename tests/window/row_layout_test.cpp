@@ -25,17 +25,23 @@ TEST(RowLayout, RowsGrowOnePixelFurtherApartEachRow)
     EXPECT_EQ(ClientHeight(0, 1, h), h + 11);
 }
 
-TEST(RowLayout, BandsTileOneAndTwoRowsExactly)
+// Each row's band holds all its drawing, from the top of its line to the bottom of its rate
+// line and separator, wherever the row stands among many.
+TEST(RowLayout, BandsHoldTheirRows)
 {
-    constexpr LONG h = 10;
-    const RECTL only = RowBand(1, 0, h, 200);
-    EXPECT_EQ(only.yBottom, 0);
-    EXPECT_EQ(only.yTop, ClientHeight(1, 1, h));
-    const RECTL top = RowBand(2, 0, h, 200);
-    const RECTL bottom = RowBand(2, 1, h, 200);
-    EXPECT_EQ(bottom.yBottom, 0);
-    EXPECT_EQ(bottom.yTop, top.yBottom);
-    EXPECT_EQ(top.yTop, ClientHeight(2, 2, h));
+    for (const LONG h : {10, 13, 40}) {
+        for (const LONG n : {1, 2, 3, 21}) {
+            const LONG cy = ClientHeight(n, n, h);
+            for (LONG k = 1; k <= n; ++k) {
+                const RECTL band = RowBand(k, h, 200, cy);
+                const RowDistances d = RowDistancesOf(k, h);
+                EXPECT_GE(band.yTop, std::min(cy, cy - (d.line - h))) << "row " << k << "'s line";
+                EXPECT_LE(band.yBottom, std::max<LONG>(0, cy - d.rate - h)) << "row " << k << "'s rate line";
+                EXPECT_LE(band.yBottom, std::max<LONG>(0, cy - d.separator - 1)) << "row " << k << "'s separator";
+                EXPECT_EQ(band.xRight, 200);
+            }
+        }
+    }
 }
 
 struct AnchorCase {

@@ -1,0 +1,150 @@
+// What the window costs the main thread per monitor cycle: the UM_REPAINT a cycle posts and
+// the paint it brings about, with all 21 rows' figures changing and with none changing, beside
+// a minimal Qt window that repaints three lines of text per cycle. The window is the real
+// monitor window on Qt's offscreen display, whose backing store is a raster image, as on X.
+#include "alloc_count.h"
+
+#include "dialogs/resources.h"
+#include "monitor/interface_table.h"
+#include "state/globals.h"
+#include "state/settings.h"
+#include "window/client_window.h"
+#include "window/main_window.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr LONG kRows = 21;
+
+// One cycle's figures for every row; each call moves every counter on.
+void WriteFigures(ULONG cycle)
+{
+    const TableTextsLock lock = LockTableTexts();
+    for (size_t slot = 0; slot < kRows; ++slot) {
+        interfaceTable[slot].shown = 1;
+        SetOctetTexts(lock, slot, 1'000'000 + 1500 * cycle + slot, 2'000'000 + 700 * cycle);
+        SetRateText(lock, slot, 1500 + cycle % 100, 40'000);
+        interfaceTable[slot].changed = static_cast<LONG>(slot + 1);
+    }
+}
+
+bool open = false;
+
+void OpenWindow()
+{
+    if (open)
+        return;
+    open = true;
+    RegisterProgramResources();
+    mainHab = WinInitialize(0);
+    mainHmq = WinCreateMsgQueue(mainHab, 0);
+    WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0);
+    WinQueryWindowRect(HWND_DESKTOP, &desktopRect);
+    LoadSettings();
+    {
+        const TableTextsLock lock = LockTableTexts();
+        for (size_t slot = 0; slot < kRows; ++slot)
+            SetLineText(lock, slot, slot == 0 ? "Loopback" : "Ethernet",
+                        {10, 0, static_cast<BYTE>(slot / 256), static_cast<BYTE>(slot)}, 1500);
+    }
+    WriteFigures(0);
+    shownCount = kRows;
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    QApplication::processEvents();
+}
+
+// The cycle's repaint message and the paint the display then runs.
+void RepaintCycle()
+{
+    WinSendMsg(hwndClient, UM_REPAINT, 0, 0);
+    QApplication::processEvents();
+}
+
+void BM_WindowCycleAllRowsChanging(benchmark::State& state)
+{
+    OpenWindow();
+    ULONG cycle = 0;
+    CountAllocations(state, [&] {
+        WriteFigures(++cycle);
+        RepaintCycle();
+    });
+    state.counters["rows"] = kRows;
+}
+BENCHMARK(BM_WindowCycleAllRowsChanging);
+
+void BM_WindowCycleIdle(benchmark::State& state)
+{
+    OpenWindow();
+    for (auto& row : interfaceTable)
+        row.changed = 0;
+    CountAllocations(state, RepaintCycle);
+    state.counters["rows"] = kRows;
+}
+BENCHMARK(BM_WindowCycleIdle);
+
+// The least a Qt program showing changing figures does: three lines of text redrawn per cycle.
+class ThreeLines : public QWidget {
+public:
+    ThreeLines() { resize(250, 60); }
+    ULONG cycle = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const QFontMetrics metrics = painter.fontMetrics();
+        painter.drawText(QPoint(4, metrics.ascent()), QStringLiteral("Ethernet 10.0.0.1 MTU=1500"));
+        painter.drawText(QPoint(4, metrics.ascent() + metrics.height()),
+                         QString::number(1'000'000 + 1500 * cycle) + QLatin1Char(' ') +
+                             QString::number(2'000'000 + 700 * cycle));
+        painter.drawText(QPoint(4, metrics.ascent() + 2 * metrics.height()),
+                         QString::number(1500 + cycle % 100) + QStringLiteral("b/s  Max 39.06Kb/s"));
+    }
+};
+
+void BM_MinimalQtWindowThreeLines(benchmark::State& state)
+{
+    OpenWindow(); // the same application and display
+    ThreeLines widget;
+    widget.show();
+    QApplication::processEvents();
+    CountAllocations(state, [&] {
+        ++widget.cycle;
+        widget.update();
+        QApplication::processEvents();
+    });
+}
+BENCHMARK(BM_MinimalQtWindowThreeLines);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static std::array<char, 64> config{};
+    std::snprintf(config.data(), config.size(), "/tmp/tarnwick-bench-%d", getpid());
+    setenv("TARNWICK_CONFIG_DIR", config.data(), 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (open) {
+        WinDestroyWindow(hwndFrame);
+        WinDestroyMsgQueue(mainHmq);
+        WinTerminate(mainHab);
+    }
+    std::filesystem::remove_all(config.data());
+    return 0;
+}

@@ -1,0 +1,48 @@
+// Fonts by their names, and texts laid out in them, kept between paints. A row's line and most
+// of its figures are the same from one paint to the next, and laying a text out (shaping it
+// into glyphs) costs far more than drawing the glyphs.
+#pragma once
+
+#include "platform/base/internal.h"
+
+#include "platform/pmtypes.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QStaticText>
+
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+class TextCache {
+public:
+    struct Laid {
+        QStaticText glyphs;
+        LONG advance = 0;
+    };
+
+    const QFont& Font(const std::string& name) { return Entry(name).font; }
+    const QFontMetrics& Metrics(const std::string& name) { return Entry(name).metrics; }
+    // The text laid out in the font; valid until the next call.
+    const Laid& Text(const std::string& font, const std::string& utf8);
+    void Clear() { fonts_.clear(); }
+
+private:
+    // Texts come in two generations: when the newer one is full it becomes the older and the
+    // older is dropped, so texts still in use survive while figures gone by are forgotten.
+    static constexpr std::size_t kGeneration = 256;
+    struct FontEntry {
+        explicit FontEntry(const QFont& f) : font(f), metrics(f) {}
+        QFont font;
+        QFontMetrics metrics;
+        std::unordered_map<std::string, Laid> newer;
+        std::unordered_map<std::string, Laid> older;
+    };
+    FontEntry& Entry(const std::string& name);
+
+    std::unordered_map<std::string, FontEntry> fonts_;
+};
+
+} // namespace platform
