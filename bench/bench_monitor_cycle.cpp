@@ -80,12 +80,15 @@ int RunColdCycles(long cycles)
         MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, NoLaunch));
         const auto spent = ThreadCpuTime() - before;
         const auto callsAfter = ThreadSyscallCount();
+        // A thread's CPU clock is read by a real system call (twice here), and the counter's
+        // own read is one more: three calls that are not the cycle's.
+        constexpr std::uint64_t kMeasuringCalls = 3;
         // The first cycle fills the cache and reads every link's speed; it is not a steady one.
         if (i == 0)
             continue;
         micros.push_back(std::chrono::duration<double, std::micro>(spent).count());
         if (callsBefore && callsAfter)
-            syscalls.push_back(static_cast<double>(*callsAfter - *callsBefore) - 1);
+            syscalls.push_back(static_cast<double>(*callsAfter - *callsBefore - kMeasuringCalls));
     }
     tcpip::soclose(monitor->sock);
     if (micros.empty())
