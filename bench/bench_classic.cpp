@@ -1,13 +1,13 @@
 // The classic way of gathering the interface figures, registered for every benchmark that
 // compares itself with it.
-#include "alloc_count.h"
+#include "per_call_counts.h"
 #include "classic_ifstats.h"
 
 namespace {
 
 void BM_ClassicProcGetifaddrsIoctlSysfs(benchmark::State& state)
 {
-    CountAllocations(state, [] { benchmark::DoNotOptimize(ClassicQuery()); });
+    CountPerCall(state, [] { benchmark::DoNotOptimize(ClassicQuery()); });
 }
 BENCHMARK(BM_ClassicProcGetifaddrsIoctlSysfs);
 

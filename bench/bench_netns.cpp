@@ -1,5 +1,7 @@
 #include "bench_netns.h"
 
+#include "syscall_count.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +16,8 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kInsideMarker = "TARNWICK_BENCH_INSIDE";
-constexpr int kVethPairs = 21;
+// Set inside a benchmark namespace, to its number of links.
+constexpr const char* kInsideMarker = "TARNWICK_BENCH_LINKS";
 
 int Run(std::vector<std::string> args)
 {
@@ -34,7 +36,7 @@ int Run(std::vector<std::string> args)
 
 } // namespace
 
-int RunInsideBenchNamespace(char** argv)
+int RunInsideBenchNamespace(char** argv, int vethPairs)
 {
     if (std::getenv(kInsideMarker) != nullptr || geteuid() != 0)
         return -1;
@@ -43,7 +45,7 @@ int RunInsideBenchNamespace(char** argv)
     {
         std::ofstream out(batch);
         out << "link set lo up\n";
-        for (int i = 0; i < kVethPairs; ++i) {
+        for (int i = 0; i < vethPairs; ++i) {
             out << "link add bv" << i << "a type veth peer name bv" << i << "b\n";
             out << "addr add 10.90." << i << ".1/24 dev bv" << i << "a\n";
             out << "link set bv" << i << "a up\nlink set bv" << i << "b up\n";
@@ -54,7 +56,8 @@ int RunInsideBenchNamespace(char** argv)
     int status = Run({"ip", "-n", ns, "-batch", batch});
     std::remove(batch.c_str());
     if (status == 0) {
-        setenv(kInsideMarker, "1", 1);
+        setenv(kInsideMarker, std::to_string(1 + 2 * vethPairs).c_str(), 1);
+        ExportSyscallEvent();
         std::vector<std::string> args{"ip", "netns", "exec", ns, "/proc/self/exe"};
         for (char** a = argv + 1; *a != nullptr; ++a)
             args.emplace_back(*a);
@@ -64,7 +67,14 @@ int RunInsideBenchNamespace(char** argv)
         if (n > 0)
             args[4] = std::string(self, static_cast<std::size_t>(n));
         status = Run(args);
+        unsetenv(kInsideMarker);
     }
     Run({"ip", "netns", "del", ns});
     return status;
+}
+
+int BenchNamespaceLinks()
+{
+    const char* links = std::getenv(kInsideMarker);
+    return links != nullptr ? std::atoi(links) : 0;
 }

@@ -1,10 +1,14 @@
-// One SIOSTATIF + SIOSTATAT pair against the classic way of gathering the same figures, in a
-// namespace of 42 links; allocations per call are counted after warm-up.
-//   bench_tcpip                 run the benchmarks and print the speed ratio
-//   bench_tcpip --pairs=N       just make N pairs of requests (for counting system calls)
-#include "alloc_count.h"
+// One SIOSTATIF + SIOSTATAT pair, asked the two ways the statistics layer knows (the socket the
+// monitor opens, kept by notifications with the counters asked for each time, and a socket
+// that dumps links and addresses at every request), against the classic way of gathering the
+// same figures; allocations and system calls per call are counted after warm-up.
+//   bench_tcpip                 run the benchmarks on 43 and 201 links and print the ratios
+//   bench_tcpip --pairs=N       just make N pairs of requests on the monitor's kind of socket
+//                               (for counting system calls from outside)
+#include "per_call_counts.h"
 #include "platform/byte_order.h"
 #include "platform/tcpip.h"
+#include "platform/testing/stats_socket.h"
 #include "ratio_main.h"
 
 #include <benchmark/benchmark.h>
@@ -25,18 +29,28 @@ bool QueryPair(int sock, StatsBuffers& b)
     return linkResult == 0 && addressResult == 0;
 }
 
-void BM_StatsRequestPair(benchmark::State& state)
+void MeasurePairs(benchmark::State& state, int sock)
 {
-    const int sock = tcpip::socket(tcpip::AF_INET, tcpip::SOCK_STREAM, 0);
     StatsBuffers buffers;
-    bool ok = true;
-    CountAllocations(state, [&] { ok &= QueryPair(sock, buffers); });
+    bool ok = sock >= 0;
+    CountPerCall(state, [&] { ok &= QueryPair(sock, buffers); });
     if (!ok)
         state.SkipWithError("a statistics request failed");
-    state.counters["links"] = LoadLe<std::int16_t>(buffers.stats.data());
+    state.counters["records"] = LoadLe<std::int16_t>(buffers.stats.data());
     tcpip::soclose(sock);
 }
-BENCHMARK(BM_StatsRequestPair);
+
+void BM_RequestPairEvents(benchmark::State& state)
+{
+    MeasurePairs(state, tcpip::socket(tcpip::AF_INET, tcpip::SOCK_STREAM, 0));
+}
+BENCHMARK(BM_RequestPairEvents);
+
+void BM_RequestPairTwoDumps(benchmark::State& state)
+{
+    MeasurePairs(state, platform::OpenStatsSocket(platform::StatsSource::DumpsEachRequest));
+}
+BENCHMARK(BM_RequestPairTwoDumps);
 
 int MakePairs(long pairs)
 {
@@ -53,5 +67,7 @@ int MakePairs(long pairs)
 
 int main(int argc, char** argv)
 {
-    return RunRatioBench(argc, argv, {"--pairs=", MakePairs, "BM_StatsRequestPair", "request pair"});
+    return RunRatioBench(argc, argv,
+                         {{{"--pairs=", MakePairs}},
+                          {{"BM_RequestPairEvents", "event-driven pair"}, {"BM_RequestPairTwoDumps", "two-dump pair"}}});
 }

@@ -5,19 +5,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 int RunRatioBench(int argc, char** argv, const RatioBench& bench)
 {
-    const int status = RunInsideBenchNamespace(argv);
+    const RatioBench::Mode* mode = nullptr;
+    for (const RatioBench::Mode& m : bench.modes)
+        if (argc == 2 && std::string(argv[1]).starts_with(m.option))
+            mode = &m;
+    int status = -1;
+    for (const int pairs : kBenchVethPairs) {
+        status = RunInsideBenchNamespace(argv, pairs);
+        if (status != 0 || mode != nullptr)
+            break;
+    }
     if (status >= 0)
         return status;
-    const std::string option = bench.repeatOption;
-    if (argc == 2 && std::string(argv[1]).rfind(option, 0) == 0)
-        return bench.repeat(std::strtol(argv[1] + option.size(), nullptr, 10));
+    if (mode != nullptr)
+        return mode->run(std::strtol(argv[1] + std::string(mode->option).size(), nullptr, 10));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(bench.ours, "BM_ClassicProcGetifaddrsIoctlSysfs", bench.what);
+    std::printf("links in the namespace: %d\n", BenchNamespaceLinks());
+    RatioReporter reporter("BM_ClassicProcGetifaddrsIoctlSysfs", bench.ours, BenchNamespaceLinks());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

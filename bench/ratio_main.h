@@ -1,14 +1,23 @@
-// The main of a benchmark that measures our way against the classic way of gathering the same
-// figures, inside the benchmark's own network namespace.
-//   <bench>                run the benchmarks and print the speed ratio
-//   <bench> <option>N      just repeat the measured work N times (for counting system calls)
+// The main of a benchmark that measures our ways against the classic way of gathering the same
+// figures, inside the benchmark's own network namespaces of 43 and of 201 links.
+//   <bench>                run the benchmarks at both sizes and print the speed ratios
+//   <bench> <option>N      one of the bench's own modes, at the smaller size: repeat the
+//                          measured work N times (for counting system calls from outside), ...
 #pragma once
 
+#include <vector>
+
 struct RatioBench {
-    const char* repeatOption; // "--pairs=": the option that asks for N repeats
-    int (*repeat)(long times); // the exit status after N repeats
-    const char* ours;         // the benchmark of our way
-    const char* what;         // what one iteration of ours does, for the ratio line
+    struct Mode {
+        const char* option;     // "--pairs=": the option that asks for the mode, with its N
+        int (*run)(long n);     // the exit status of the mode
+    };
+    std::vector<Mode> modes;
+    struct Ours {
+        const char* benchmark;  // the benchmark of one of our ways
+        const char* what;       // what one iteration of it does, for the ratio line
+    };
+    std::vector<Ours> ours;
 };
 
 int RunRatioBench(int argc, char** argv, const RatioBench& bench);

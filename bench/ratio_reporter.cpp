@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-RatioReporter::RatioReporter(std::string ours, std::string classic, std::string what)
-    : ours_(std::move(ours)), classic_(std::move(classic)), what_(std::move(what))
+RatioReporter::RatioReporter(std::string classic, std::vector<RatioBench::Ours> ours, int links)
+    : classic_(std::move(classic)), ours_(std::move(ours)), links_(links)
 {
 }
 
@@ -12,15 +12,21 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs)
         if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-            seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            seconds_[run.run_name.function_name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
 }
 
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    const auto ours = seconds_.find(ours_);
     const auto classic = seconds_.find(classic_);
-    if (ours != seconds_.end() && classic != seconds_.end() && ours->second > 0)
-        std::printf("classic / %s time ratio: %.1f\n", what_.c_str(), classic->second / ours->second);
+    for (const RatioBench::Ours& ours : ours_) {
+        const auto found = seconds_.find(ours.benchmark);
+        if (found == seconds_.end() || found->second <= 0)
+            continue;
+        if (classic != seconds_.end())
+            std::printf("classic / %s time ratio: %.1f\n", ours.what, classic->second / found->second);
+        if (links_ > 0)
+            std::printf("%s per link: %.0f ns\n", ours.what, found->second * 1e9 / links_);
+    }
 }

@@ -129,6 +129,18 @@ Result<> SetOption(const UniqueFd& fd, int level, int name, const void* value, s
     return Status(Retry([&] { return ::setsockopt(fd.Get(), level, name, value, size); }));
 }
 
+Result<> Bind(const UniqueFd& fd, const sockaddr* address, socklen_t size)
+{
+    return Status(Retry([&] { return ::bind(fd.Get(), address, size); }));
+}
+
+Result<socklen_t> SocketName(const UniqueFd& fd, sockaddr* address, socklen_t size)
+{
+    socklen_t length = size;
+    const auto done = Retry([&] { return ::getsockname(fd.Get(), address, &length); });
+    return done.Ok() ? Result<socklen_t>(length) : Result<socklen_t>::Failure(done.Error());
+}
+
 Result<std::size_t> SendTo(const UniqueFd& fd, std::span<const std::byte> bytes, const sockaddr* to,
                            socklen_t toSize)
 {

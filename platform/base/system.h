@@ -44,6 +44,9 @@ Result<PipeEnds> Pipe(bool nonBlockingWrite);
 // Sockets.
 Result<UniqueFd> Socket(int domain, int type, int protocol);
 Result<> SetOption(const UniqueFd& fd, int level, int name, const void* value, socklen_t size);
+Result<> Bind(const UniqueFd& fd, const sockaddr* address, socklen_t size);
+// The address the socket is bound to, written to address; the result is its size.
+Result<socklen_t> SocketName(const UniqueFd& fd, sockaddr* address, socklen_t size);
 Result<std::size_t> SendTo(const UniqueFd& fd, std::span<const std::byte> bytes, const sockaddr* to,
                            socklen_t toSize);
 // The number of messages received.

@@ -12,15 +12,27 @@
 
 namespace platform {
 
+// The notifications a socket asks the kernel for.
+enum class Subscription { None, LinksAndIpv4Addresses };
+
+// Whether a receive waits for the first datagram.
+enum class Wait { ForOne, Never };
+
 class NetlinkSocket {
 public:
-    // Opens a close-on-exec route socket in the calling thread's network namespace; check
-    // Valid() and OpenError().
-    NetlinkSocket();
+    // Opens a close-on-exec route socket in the calling thread's network namespace, bound to a
+    // port of its own and joined to the groups subscription names; check Valid() and
+    // OpenError().
+    explicit NetlinkSocket(Subscription subscription = Subscription::None);
 
     bool Valid() const { return static_cast<bool>(fd_); }
     int OpenError() const { return openError_; }
     int Descriptor() const { return fd_.Get(); }
+    // The socket's port: the kernel addresses the answers to our requests to it.
+    std::uint32_t Port() const { return port_; }
+
+    // Sets the kernel's receive buffer for the socket (root may go below the system's limits).
+    sys::Result<> SetReceiveBuffer(int bytes);
 
     // Sends one dump request of the given message type whose body (an ifinfomsg, ifaddrmsg...)
     // is body; the result is the number of bytes sent.
@@ -31,14 +43,15 @@ public:
     // of buffer, one call for them all: the kernel produces the next datagram of a dump while
     // the previous one is being read, so a whole dump usually arrives at once. sizes[i] gets
     // datagram i's full length (above slotSize when it was cut); the result is the number of
-    // datagrams.
+    // datagrams. Wait::Never takes only what is already waiting (EAGAIN when nothing is).
     sys::Result<std::size_t> ReceiveMany(std::span<std::byte> buffer, std::size_t slotSize,
-                                         std::span<std::size_t> sizes);
+                                         std::span<std::size_t> sizes, Wait wait = Wait::ForOne);
 
 private:
     static constexpr std::size_t kMaxSlots = 8;
     UniqueFd fd_;
     int openError_ = 0;
+    std::uint32_t port_ = 0;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/net/rtnl_messages.h"
 
 #include <cstddef>
+#include <linux/if_link.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
@@ -54,6 +55,7 @@ bool ParseLink(std::span<const std::byte> message, LinkMessage& link)
     if (!Read(message, NLMSG_HDRLEN, info))
         return false;
     link = LinkMessage{};
+    link.family = info.ifi_family;
     link.kernelIndex = info.ifi_index;
     link.linkType = info.ifi_type;
     link.flags = info.ifi_flags;
@@ -65,7 +67,7 @@ bool ParseLink(std::span<const std::byte> message, LinkMessage& link)
         switch (type) {
         case IFLA_IFNAME: link.name = Text(payload); break;
         case IFLA_IFALIAS: link.alias = Text(payload); break;
-        case IFLA_MTU: Read(payload, 0, link.mtu); break;
+        case IFLA_MTU: link.complete = Read(payload, 0, link.mtu); break;
         case IFLA_OPERSTATE: Read(payload, 0, link.operState); break;
         case IFLA_STATS64:
             stats64 = Read(payload, offsetof(rtnl_link_stats64, rx_bytes), link.inOctets) &&
@@ -96,22 +98,39 @@ bool ParseAddress(std::span<const std::byte> message, AddressMessage& address)
     address.family = info.ifa_family;
     address.kernelIndex = static_cast<int>(info.ifa_index);
     address.prefixLength = info.ifa_prefixlen;
+    address.scope = info.ifa_scope;
+    address.secondary = (info.ifa_flags & IFA_F_SECONDARY) != 0;
     bool hasLocal = false;
     bool hasPeer = false;
-    std::array<std::byte, 4> peer{};
     const auto onAttribute = [&](std::uint16_t type, std::span<const std::byte> payload) {
         switch (type) {
         // On a point-to-point link IFA_ADDRESS is the far end; IFA_LOCAL is ours.
         case IFA_LOCAL: hasLocal = Read(payload, 0, address.address); break;
-        case IFA_ADDRESS: hasPeer = Read(payload, 0, peer); break;
+        case IFA_ADDRESS: hasPeer = Read(payload, 0, address.peer); break;
         case IFA_BROADCAST: Read(payload, 0, address.broadcast); break;
         default: break;
         }
     };
     const bool wellFormed = ForEachAttribute(AttributesAfter(message, sizeof info), onAttribute);
     if (!hasLocal)
-        address.address = peer;
+        address.address = address.peer;
     return wellFormed && (info.ifa_family != AF_INET || hasLocal || hasPeer);
+}
+
+bool ParseStats(std::span<const std::byte> message, StatsMessage& stats)
+{
+    if_stats_msg info;
+    if (!Read(message, NLMSG_HDRLEN, info))
+        return false;
+    stats = StatsMessage{};
+    stats.kernelIndex = static_cast<int>(info.ifindex);
+    bool counters = false;
+    const auto onAttribute = [&](std::uint16_t type, std::span<const std::byte> payload) {
+        if (type == IFLA_STATS_LINK_64)
+            counters = Read(payload, offsetof(rtnl_link_stats64, rx_bytes), stats.inOctets) &&
+                       Read(payload, offsetof(rtnl_link_stats64, tx_bytes), stats.outOctets);
+    };
+    return ForEachAttribute(AttributesAfter(message, sizeof info), onAttribute) && counters;
 }
 
 } // namespace platform

@@ -20,12 +20,15 @@ struct BatchScan {
     bool interrupted = false;  // the kernel's tables changed while the dump was read
 };
 
-// Walks the messages of one received datagram, calling onMessage(type, message) for each
-// message answering request seq (the message span includes its header); a false return marks
-// the dump failed. Messages of other requests are skipped: they can only be left over from a
-// dump that was abandoned earlier.
-template <class OnMessage>
-BatchScan ScanBatch(std::span<const std::byte> batch, std::uint32_t seq, OnMessage&& onMessage)
+// Walks the messages of one received datagram. A message from the kernel addressed to port
+// (the socket's own) answers a request of ours: onAnswer(type, message) gets those answering
+// request seq (the message span includes its header), and a false return marks the dump
+// failed; answers to other requests are skipped, since they can only be left over from a dump
+// abandoned earlier. Every other message is a notification of a change, made by someone else
+// or by the kernel itself, and goes to onNotice(type, message).
+template <class OnAnswer, class OnNotice>
+BatchScan ScanBatch(std::span<const std::byte> batch, std::uint32_t port, std::uint32_t seq,
+                    OnAnswer&& onAnswer, OnNotice&& onNotice)
 {
     BatchScan scan;
     while (batch.size() >= sizeof(nlmsghdr)) {
@@ -37,7 +40,13 @@ BatchScan ScanBatch(std::span<const std::byte> batch, std::uint32_t seq, OnMessa
         }
         const auto message = batch.first(header.nlmsg_len);
         batch = batch.subspan(std::min<std::size_t>(NLMSG_ALIGN(header.nlmsg_len), batch.size()));
-        if (header.nlmsg_seq != seq || header.nlmsg_type == NLMSG_NOOP)
+        if (header.nlmsg_type == NLMSG_NOOP)
+            continue;
+        if (header.nlmsg_pid != port) {
+            onNotice(header.nlmsg_type, message);
+            continue;
+        }
+        if (header.nlmsg_seq != seq)
             continue;
         if (header.nlmsg_flags & NLM_F_DUMP_INTR) {
             scan.failed = true;
@@ -48,7 +57,7 @@ BatchScan ScanBatch(std::span<const std::byte> batch, std::uint32_t seq, OnMessa
             scan.failed |= header.nlmsg_type == NLMSG_ERROR;
             return scan;
         }
-        if (!onMessage(header.nlmsg_type, message))
+        if (!onAnswer(header.nlmsg_type, message))
             scan.failed = true;
     }
     if (!batch.empty())
@@ -57,6 +66,8 @@ BatchScan ScanBatch(std::span<const std::byte> batch, std::uint32_t seq, OnMessa
 }
 
 struct LinkMessage {
+    std::uint8_t family = 0;     // AF_UNSPEC for the link itself; bridges report ports as AF_BRIDGE
+    bool complete = false;       // carries the link's whole state (the MTU is always part of it)
     int kernelIndex = 0;
     std::uint16_t linkType = 0;  // ARPHRD_*
     std::uint32_t flags = 0;
@@ -68,18 +79,32 @@ struct LinkMessage {
     std::uint64_t outOctets = 0;
 };
 
-// Reads an RTM_NEWLINK message; false when it is malformed or carries no name.
+// Reads an RTM_NEWLINK or RTM_DELLINK message; false when it is malformed or carries no name.
 bool ParseLink(std::span<const std::byte> message, LinkMessage& link);
 
 struct AddressMessage {
     std::uint8_t family = 0;
     int kernelIndex = 0;
     std::uint8_t prefixLength = 0;
-    std::array<std::byte, 4> address{};    // network order
+    std::uint8_t scope = 0;
+    bool secondary = false;                // another address of its subnet came first
+    std::array<std::byte, 4> address{};    // network order: the local address
+    std::array<std::byte, 4> peer{};       // network order: the far end on a point-to-point link
     std::array<std::byte, 4> broadcast{};  // network order, zero when none
 };
 
-// Reads an RTM_NEWADDR message; an IPv4 message must carry its address. False when malformed.
+// Reads an RTM_NEWADDR or RTM_DELADDR message; an IPv4 message must carry its address. False
+// when malformed.
 bool ParseAddress(std::span<const std::byte> message, AddressMessage& address);
+
+struct StatsMessage {
+    int kernelIndex = 0;
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+};
+
+// Reads an RTM_NEWSTATS message carrying the 64-bit link counters; false when it is malformed
+// or lacks them.
+bool ParseStats(std::span<const std::byte> message, StatsMessage& stats);
 
 } // namespace platform

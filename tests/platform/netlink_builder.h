@@ -13,6 +13,14 @@
 struct NetlinkBuilder {
     std::vector<std::byte> bytes;
     std::size_t messageStart = 0;
+    std::uint32_t port = 0;  // the sender's port of the messages that follow
+
+    // Messages from here on are sent by port (0: the kernel's answers to a socket of port 0).
+    NetlinkBuilder& From(std::uint32_t sender)
+    {
+        port = sender;
+        return *this;
+    }
 
     void Append(const void* data, std::size_t size)
     {
@@ -30,6 +38,7 @@ struct NetlinkBuilder {
         header.nlmsg_type = type;
         header.nlmsg_flags = flags;
         header.nlmsg_seq = seq;
+        header.nlmsg_pid = port;
         Append(&header, sizeof header);
         Append(&body, sizeof body);
         return Finish();

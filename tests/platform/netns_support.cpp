@@ -75,6 +75,24 @@ int OpenTun(const std::string& name, int linkType)
     return fd;
 }
 
+bool SetTunLinkType(int fd, int linkType)
+{
+    return ioctl(fd, TUNSETLINK, static_cast<unsigned long>(linkType)) == 0;
+}
+
+bool DisableIpv6()
+{
+    bool done = true;
+    // Opened from this thread, the files belong to the namespace it is in.
+    for (const char* path : {"/proc/sys/net/ipv6/conf/default/disable_ipv6", "/proc/sys/net/ipv6/conf/all/disable_ipv6"}) {
+        const int fd = open(path, O_WRONLY | O_CLOEXEC);
+        done &= fd >= 0 && write(fd, "1", 1) == 1;
+        if (fd >= 0)
+            close(fd);
+    }
+    return done;
+}
+
 int KernelIndex(const std::string& name) { return static_cast<int>(if_nametoindex(name.c_str())); }
 
 Relay::Relay(int a, int b) : a_(a), b_(b), stop_(eventfd(0, EFD_CLOEXEC)), thread_([this] { Run(); }) {}

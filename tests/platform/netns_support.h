@@ -27,6 +27,13 @@ struct NetnsScope {
 // the kernel link type linkType while it is still down. -1 on failure.
 int OpenTun(const std::string& name, int linkType);
 
+// Gives an open tun device the kernel link type linkType; the device must be down.
+bool SetTunLinkType(int fd, int linkType);
+
+// Turns IPv6 off in the thread's namespace, for links that are new from now on and those
+// already there, so no neighbour discovery moves the counters of idle links.
+bool DisableIpv6();
+
 // The kernel index of the named link in the thread's namespace, 0 if there is none.
 int KernelIndex(const std::string& name);
 

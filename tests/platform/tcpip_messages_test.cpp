@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <linux/if_arp.h>
+#include <linux/if_link.h>
 #include <sys/socket.h>
 
 namespace {
@@ -22,16 +24,29 @@ ifinfomsg Link(int index, std::uint16_t type = ARPHRD_ETHER)
 struct ScanResult {
     platform::BatchScan scan;
     int delivered = 0;
+    std::vector<int> order;  // kernel indexes of the links met, answers positive, notices negative
 };
 
+int IndexOf(std::span<const std::byte> message)
+{
+    ifinfomsg info;
+    std::memcpy(&info, message.data() + NLMSG_HDRLEN, sizeof info);
+    return info.ifi_index;
+}
+
+// Scans as a socket of port 0 would.
 ScanResult Scan(std::span<const std::byte> batch, bool accept = true)
 {
     ScanResult result;
-    result.scan = platform::ScanBatch(batch, kSeq, [&](std::uint16_t type, auto) {
-        EXPECT_EQ(type, RTM_NEWLINK);
-        ++result.delivered;
-        return accept;
-    });
+    result.scan = platform::ScanBatch(
+        batch, 0, kSeq,
+        [&](std::uint16_t type, std::span<const std::byte> message) {
+            EXPECT_EQ(type, RTM_NEWLINK);
+            ++result.delivered;
+            result.order.push_back(IndexOf(message));
+            return accept;
+        },
+        [&](std::uint16_t, std::span<const std::byte> message) { result.order.push_back(-IndexOf(message)); });
     return result;
 }
 
@@ -93,6 +108,23 @@ TEST(TcpipBatchScan, AnswersToOtherRequestsAreSkipped)
     EXPECT_FALSE(r.scan.done) << "the earlier request's end is not ours";
     EXPECT_FALSE(r.scan.failed);
     EXPECT_EQ(r.delivered, 1);
+}
+
+TEST(TcpipBatchScan, NotificationsAmongTheAnswerGoOnInTheirOrder)
+{
+    // A notification caused by another program carries that program's port and its own
+    // sequence number, which may equal ours.
+    NetlinkBuilder b;
+    b.Message(RTM_NEWLINK, kSeq, Link(1))
+        .From(4242).Message(RTM_NEWLINK, kSeq, Link(7), 0)
+        .From(0).Message(RTM_NEWLINK, kSeq, Link(2))
+        .From(4242).Message(RTM_DELLINK, 9, Link(8), 0)
+        .From(0).Done(kSeq);
+    const auto r = Scan(b.bytes);
+    EXPECT_TRUE(r.scan.done);
+    EXPECT_FALSE(r.scan.failed);
+    EXPECT_EQ(r.delivered, 2);
+    EXPECT_EQ(r.order, (std::vector<int>{1, -7, 2, -8}));
 }
 
 TEST(TcpipBatchScan, RejectedMessageFailsButDrainsToTheEnd)
@@ -205,6 +237,47 @@ TEST(TcpipParseAddress, BroadcastLinkAddress)
     ASSERT_TRUE(platform::ParseAddress(b.LastMessage(), address));
     EXPECT_EQ(address.address, Ip(192, 168, 7, 9));
     EXPECT_EQ(address.broadcast, Ip(192, 168, 7, 255));
+}
+
+TEST(TcpipParseAddress, ReadsScopeAndSecondaryFlag)
+{
+    auto info = Address(4, 24);
+    info.ifa_scope = RT_SCOPE_HOST;
+    info.ifa_flags = IFA_F_SECONDARY | IFA_F_PERMANENT;
+    NetlinkBuilder b;
+    b.Message(RTM_NEWADDR, kSeq, info).Value(IFA_ADDRESS, Ip(10, 0, 0, 9)).Value(IFA_LOCAL, Ip(10, 0, 0, 9));
+    platform::AddressMessage address;
+    ASSERT_TRUE(platform::ParseAddress(b.LastMessage(), address));
+    EXPECT_EQ(address.scope, RT_SCOPE_HOST);
+    EXPECT_TRUE(address.secondary);
+    EXPECT_EQ(address.peer, Ip(10, 0, 0, 9));
+}
+
+if_stats_msg StatsOf(int index)
+{
+    if_stats_msg info{};
+    info.ifindex = static_cast<std::uint32_t>(index);
+    info.filter_mask = IFLA_STATS_FILTER_BIT(IFLA_STATS_LINK_64);
+    return info;
+}
+
+TEST(TcpipParseStats, ReadsTheLinksByteCounters)
+{
+    NetlinkBuilder b;
+    b.Message(RTM_NEWSTATS, kSeq, StatsOf(17)).Value(IFLA_STATS_UNSPEC, std::uint32_t{0})
+        .Value(IFLA_STATS_LINK_64, Stats64(0x2'0000'0001ULL, 5));
+    platform::StatsMessage stats;
+    ASSERT_TRUE(platform::ParseStats(b.LastMessage(), stats));
+    EXPECT_EQ(stats.kernelIndex, 17);
+    EXPECT_EQ(stats.inOctets, 0x2'0000'0001ULL);
+    EXPECT_EQ(stats.outOctets, 5u);
+
+    NetlinkBuilder without;
+    without.Message(RTM_NEWSTATS, kSeq, StatsOf(17));
+    EXPECT_FALSE(platform::ParseStats(without.LastMessage(), stats)) << "no counters, no answer";
+    NetlinkBuilder cut;
+    cut.Message(RTM_NEWSTATS, kSeq, StatsOf(17)).Attribute(IFLA_STATS_LINK_64, "\0\0\0\0", 4);
+    EXPECT_FALSE(platform::ParseStats(cut.LastMessage(), stats)) << "a block too short to hold them";
 }
 
 TEST(TcpipParseAddress, IPv4MessageWithoutAddressIsMalformed)

@@ -1,0 +1,114 @@
+// A route-netlink socket with its receive buffer: dump requests sent and their answers read to
+// the end, and the kernel's notifications met on the way handed on in the order they came.
+#pragma once
+
+#include "platform/base/internal.h"
+
+#include "platform/net/netlink_socket.h"
+#include "platform/net/rtnl_messages.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+enum class DumpOutcome { Intact, Interrupted, Failed };
+
+class RouteChannel {
+public:
+    explicit RouteChannel(Subscription subscription) : socket_(subscription) {}
+
+    NetlinkSocket& Socket() { return socket_; }
+    const NetlinkSocket& Socket() const { return socket_; }
+
+    // Sends one dump request and feeds every message of its answer to onAnswer(type, message)
+    // (a false return marks the dump failed) and every notification that comes before or
+    // among them to onNotice(type, message). The answer is read to its end whenever it can
+    // be, so the socket is ready for the next request even after a failure; messages of an
+    // abandoned answer carry an older number and are skipped later.
+    template <class Body, class OnAnswer, class OnNotice>
+    DumpOutcome Dump(std::uint16_t type, const Body& body, OnAnswer&& onAnswer, OnNotice&& onNotice)
+    {
+        const std::uint32_t seq = ++seq_;
+        if (!socket_.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).Ok())
+            return DumpOutcome::Failed;
+        bool intact = true;
+        bool interrupted = false;
+        for (;;) {
+            const auto got = socket_.ReceiveMany(buffer_, kSlotSize, sizes_);
+            if (!got.Ok()) {
+                if (got.Error() != ENOBUFS)
+                    return DumpOutcome::Failed;
+                // Notifications were dropped; the answer itself is still on its way.
+                overrun_ = true;
+                continue;
+            }
+            for (std::size_t i = 0; i < got.Value(); ++i) {
+                intact &= sizes_[i] <= kSlotSize;
+                const BatchScan scan = ScanBatch(Slot(i, sizes_[i]), socket_.Port(), seq, onAnswer, onNotice);
+                interrupted |= scan.interrupted;
+                intact &= !scan.failed || scan.interrupted;
+                if (scan.done)
+                    return !intact ? DumpOutcome::Failed
+                                   : interrupted ? DumpOutcome::Interrupted : DumpOutcome::Intact;
+            }
+        }
+    }
+
+    // Hands the notifications already waiting to onNotice without ever blocking; false when
+    // the socket failed. A single call when nothing waits.
+    template <class OnNotice>
+    bool Drain(OnNotice&& onNotice)
+    {
+        const auto leftover = [](std::uint16_t, std::span<const std::byte>) { return true; };
+        for (;;) {
+            const auto got = socket_.ReceiveMany(buffer_, kSlotSize, sizes_, Wait::Never);
+            if (!got.Ok()) {
+                if (got.Error() == EAGAIN || got.Error() == EWOULDBLOCK)
+                    return true;
+                if (got.Error() != ENOBUFS)
+                    return false;
+                overrun_ = true;
+                continue;
+            }
+            for (std::size_t i = 0; i < got.Value(); ++i) {
+                // A cut notification is a lost one.
+                overrun_ |= sizes_[i] > kSlotSize;
+                overrun_ |= ScanBatch(Slot(i, sizes_[i]), socket_.Port(), 0, leftover, onNotice).failed;
+            }
+            // Fewer datagrams than slots: the queue was empty when the call returned.
+            if (got.Value() < kSlots)
+                return true;
+        }
+    }
+
+    // True once after the kernel dropped notifications for want of room in the socket's
+    // queue (or one could not be read): whatever was built from them may be out of date.
+    bool TakeOverrun() { return std::exchange(overrun_, false); }
+
+private:
+    // The kernel fills a dump datagram up to about 32 KiB once it has seen a reader that
+    // large; a slot of twice that leaves room for a single oversized link message. Four slots
+    // take in the link dump of 42 links and its closing message in one receive.
+    static constexpr std::size_t kSlotSize = 64 * 1024;
+    static constexpr std::size_t kSlots = 4;
+
+    std::span<const std::byte> Slot(std::size_t i, std::size_t size) const
+    {
+        return std::span<const std::byte>(buffer_).subspan(i * kSlotSize, std::min(size, kSlotSize));
+    }
+
+    NetlinkSocket socket_;
+    std::vector<std::byte> buffer_ = std::vector<std::byte>(kSlotSize * kSlots);
+    std::array<std::size_t, kSlots> sizes_{};
+    std::uint32_t seq_ = 0;
+    bool overrun_ = false;
+};
+
+} // namespace platform

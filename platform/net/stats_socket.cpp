@@ -1,0 +1,315 @@
+#include "platform/net/stats_socket.h"
+
+#include "platform/net/link_speed.h"
+#include "platform/net/link_type.h"
+#include "platform/net/tcpip_records.h"
+
+#include <algorithm>
+#include <linux/if_link.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+
+namespace platform {
+
+namespace {
+
+// A link or address that changes while a dump of many datagrams is read makes the kernel mark
+// the dump interrupted; under churn that happens often, and each fresh dump has a good chance.
+// A request whose answers come back interrupted (or whose notifications overran) this many
+// times in a row fails.
+constexpr int kDumpAttempts = 16;
+
+// Room for a busy host's links; more only grow the table when links are added.
+constexpr std::size_t kExpectedLinks = 256;
+
+if_stats_msg CountersRequest()
+{
+    if_stats_msg request{};
+    request.family = AF_UNSPEC;
+    request.filter_mask = IFLA_STATS_FILTER_BIT(IFLA_STATS_LINK_64);
+    return request;
+}
+
+ifaddrmsg Ipv4AddressRequest()
+{
+    ifaddrmsg request{};
+    request.ifa_family = AF_INET;
+    return request;
+}
+
+// The entries of an address table end where the announced length ends, and never beyond one
+// per position; -1 when not even the count fits.
+int AddressRoom(int length)
+{
+    if (length < static_cast<int>(tcpip::kAddressEntriesOffset))
+        return -1;
+    return std::min(tcpip::kPositions, (length - static_cast<int>(tcpip::kAddressEntriesOffset)) /
+                                           static_cast<int>(tcpip::kAddressEntrySize));
+}
+
+AddressRecord EntryOf(const std::array<std::byte, 4>& address, int position, std::uint8_t prefixLength,
+                      const std::array<std::byte, 4>& broadcast)
+{
+    return {address, position, prefixLength, broadcast};
+}
+
+} // namespace
+
+StatsSocket::StatsSocket(StatsSource source)
+    : source_(source),
+      channel_(source == StatsSource::Notifications ? Subscription::LinksAndIpv4Addresses : Subscription::None)
+{
+    valid_ = channel_.Socket().Valid();
+    if (!valid_ || source_ != StatsSource::Notifications)
+        return;
+    counters_.reserve(kExpectedLinks);
+    walk_.reserve(tcpip::kPositions);
+    // Subscribed from here on, so no change can fall between the notifications and the full
+    // dump that the first request makes (the cache starts stale).
+}
+
+int StatsSocket::QueryLinks(char* table, int length)
+{
+    if (length < static_cast<int>(tcpip::kStatsTableSize))
+        return -1;
+    return source_ == StatsSource::Notifications ? LinksFromCounters(table) : LinksFromDump(table);
+}
+
+int StatsSocket::QueryAddresses(char* table, int length)
+{
+    const int room = AddressRoom(length);
+    if (room < 0)
+        return -1;
+    return source_ == StatsSource::Notifications ? AddressesFromCache(table, room)
+                                                  : AddressesFromDump(table, room);
+}
+
+int StatsSocket::RecordLink(char* table, const LinkMessage& link)
+{
+    const std::int16_t type = InterfaceTypeFromLinkType(link.linkType);
+    const bool loopback = type == tcpip::kIfTypeLoopback || link.name == "lo";
+    const auto [position, fresh] = positions_.Assign(link.name, loopback, linkDump_);
+    if (position < 0)
+        return -1;
+    if (fresh)
+        history_.Forget(position);
+    const auto outcome = history_.Observe(
+        position, {link.kernelIndex, link.flags, link.operState, link.inOctets, link.outOctets}, linkDump_);
+    auto& speed = speeds_[static_cast<std::size_t>(position)];
+    if (outcome.linkChanged)
+        speed = ReadLinkSpeed(kSysClassNet, link.name);
+    WriteStatsRecord(table, position,
+                     {loopback ? tcpip::kIfTypeLoopback : type, link.alias.empty() ? link.name : link.alias,
+                      link.mtu, speed, outcome.counterEpoch, link.inOctets, link.outOctets});
+    return position;
+}
+
+int StatsSocket::LinksFromDump(char* table)
+{
+    int written = 0;
+    const auto onLink = [&](std::uint16_t type, std::span<const std::byte> message) {
+        LinkMessage link;
+        if (type != RTM_NEWLINK)
+            return true;
+        if (!ParseLink(message, link))
+            return false;
+        written += RecordLink(table, link) >= 0;
+        return true;
+    };
+    for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
+        ++linkDump_;
+        written = 0;
+        const DumpOutcome outcome = channel_.Dump(RTM_GETLINK, ifinfomsg{}, onLink,
+                                                  [](std::uint16_t, std::span<const std::byte>) {});
+        WriteTableCount(table + tcpip::kStatsCountOffset, written);
+        if (outcome != DumpOutcome::Interrupted)
+            return outcome == DumpOutcome::Intact ? 0 : -1;
+    }
+    return -1;
+}
+
+int StatsSocket::LinksFromCounters(char* table)
+{
+    const auto onCounters = [&](std::uint16_t type, std::span<const std::byte> message) {
+        StatsMessage stats;
+        if (type != RTM_NEWSTATS)
+            return true;
+        if (!ParseStats(message, stats))
+            return false;
+        counters_.push_back(stats);
+        return true;
+    };
+    const auto onNotice = [&](std::uint16_t type, std::span<const std::byte> message) { OnNotice(type, message); };
+    for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
+        if (stale_) {
+            const DumpOutcome rebuilt = RebuildCache();
+            if (rebuilt == DumpOutcome::Failed)
+                return -1;
+            if (rebuilt == DumpOutcome::Interrupted)
+                continue;
+        }
+        counters_.clear();
+        // Notifications queued before the request come first in the answer's receive, so they
+        // are applied without a receive of their own.
+        const DumpOutcome outcome = channel_.Dump(RTM_GETSTATS, CountersRequest(), onCounters, onNotice);
+        if (outcome == DumpOutcome::Failed)
+            return -1;
+        // A link the cache does not know means a notification went missing.
+        stale_ |= channel_.TakeOverrun() ||
+                  std::ranges::any_of(counters_, [&](const StatsMessage& s) { return !cache_.FindLink(s.kernelIndex); });
+        if (outcome == DumpOutcome::Interrupted || stale_)
+            continue;
+        ++linkDump_;
+        walk_.clear();
+        for (const StatsMessage& stats : counters_) {
+            LinkMessage link = cache_.FindLink(stats.kernelIndex)->View();
+            link.inOctets = stats.inOctets;
+            link.outOctets = stats.outOctets;
+            const int position = RecordLink(table, link);
+            if (position >= 0)
+                walk_.push_back({stats.kernelIndex, position});
+        }
+        WriteTableCount(table + tcpip::kStatsCountOffset, static_cast<int>(walk_.size()));
+        return 0;
+    }
+    return -1;
+}
+
+int StatsSocket::AddressesFromDump(char* table, int room)
+{
+    int count = 0;
+    const auto onAddress = [&](std::uint16_t type, std::span<const std::byte> message) {
+        AddressMessage address;
+        if (type != RTM_NEWADDR)
+            return true;
+        if (!ParseAddress(message, address))
+            return false;
+        // Addresses of links beyond the table's positions have no record to point to.
+        const int position = history_.PositionOf(address.kernelIndex, linkDump_);
+        if (address.family != AF_INET || position < 0 || count == room)
+            return true;
+        WriteAddressEntry(table, count++, EntryOf(address.address, position, address.prefixLength, address.broadcast));
+        return true;
+    };
+    for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
+        count = 0;
+        const DumpOutcome outcome = channel_.Dump(RTM_GETADDR, Ipv4AddressRequest(), onAddress,
+                                                  [](std::uint16_t, std::span<const std::byte>) {});
+        WriteTableCount(table + tcpip::kAddressCountOffset, count);
+        if (outcome != DumpOutcome::Interrupted)
+            return outcome == DumpOutcome::Intact ? 0 : -1;
+    }
+    return -1;
+}
+
+int StatsSocket::AddressesFromCache(char* table, int room)
+{
+    const auto onNotice = [&](std::uint16_t type, std::span<const std::byte> message) { OnNotice(type, message); };
+    bool current = false;
+    for (int attempt = 0; attempt < kDumpAttempts && !current; ++attempt) {
+        if (stale_) {
+            const DumpOutcome rebuilt = RebuildCache();
+            if (rebuilt == DumpOutcome::Failed)
+                return -1;
+            current = rebuilt == DumpOutcome::Intact;
+            continue;
+        }
+        if (!channel_.Drain(onNotice))
+            return -1;
+        stale_ |= channel_.TakeOverrun();
+        current = !stale_;
+    }
+    if (!current)
+        return -1;
+    // The address dump lists links in the order the link cycle met them, so the table follows
+    // that order; only links that cycle gave a position have a record to point to.
+    int count = 0;
+    for (const Walked& link : walk_) {
+        for (const LinkCache::Address& address : cache_.AddressesOf(link.kernelIndex)) {
+            if (count == room)
+                break;
+            WriteAddressEntry(table, count++, EntryOf(address.address, link.position, address.prefixLength, address.broadcast));
+        }
+    }
+    WriteTableCount(table + tcpip::kAddressCountOffset, count);
+    return 0;
+}
+
+DumpOutcome StatsSocket::RebuildCache()
+{
+    const auto onNotice = [&](std::uint16_t type, std::span<const std::byte> message) { OnNotice(type, message); };
+    // What is waiting describes the cache about to be dropped; reading it first leaves the
+    // whole receive buffer to the dumps.
+    if (!channel_.Drain([](std::uint16_t, std::span<const std::byte>) {}))
+        return DumpOutcome::Failed;
+    (void)channel_.TakeOverrun();
+    ++rebuilds_;
+    cache_.Clear();
+    stale_ = false;
+    const auto onLink = [&](std::uint16_t type, std::span<const std::byte> message) {
+        LinkMessage link;
+        if (type != RTM_NEWLINK)
+            return true;
+        if (!ParseLink(message, link))
+            return false;
+        cache_.PutLink(link);
+        return true;
+    };
+    const auto onAddress = [&](std::uint16_t type, std::span<const std::byte> message) {
+        AddressMessage address;
+        if (type != RTM_NEWADDR)
+            return true;
+        if (!ParseAddress(message, address))
+            return false;
+        if (address.family == AF_INET)
+            cache_.PutDumpedAddress(address);
+        return true;
+    };
+    DumpOutcome outcome = channel_.Dump(RTM_GETLINK, ifinfomsg{}, onLink, onNotice);
+    if (outcome == DumpOutcome::Intact)
+        outcome = channel_.Dump(RTM_GETADDR, Ipv4AddressRequest(), onAddress, onNotice);
+    if (outcome == DumpOutcome::Intact && (channel_.TakeOverrun() || stale_))
+        outcome = DumpOutcome::Interrupted;
+    stale_ = outcome != DumpOutcome::Intact;
+    return outcome;
+}
+
+void StatsSocket::OnNotice(std::uint16_t type, std::span<const std::byte> message)
+{
+    switch (type) {
+    case RTM_NEWLINK:
+    case RTM_DELLINK: {
+        LinkMessage link;
+        if (!ParseLink(message, link)) {
+            stale_ = true;
+            return;
+        }
+        // Bridges announce their ports in the same group, as links of another family.
+        if (link.family != AF_UNSPEC)
+            return;
+        if (type == RTM_NEWLINK)
+            cache_.PutLink(link);
+        else
+            cache_.DropLink(link.kernelIndex);
+        return;
+    }
+    case RTM_NEWADDR:
+    case RTM_DELADDR: {
+        AddressMessage address;
+        if (!ParseAddress(message, address)) {
+            stale_ = true;
+            return;
+        }
+        if (address.family != AF_INET)
+            return;
+        if (type == RTM_DELADDR)
+            cache_.DropAddress(address);
+        else if (!cache_.PutNotifiedAddress(address))
+            stale_ = true;
+        return;
+    }
+    default: return;
+    }
+}
+
+} // namespace platform

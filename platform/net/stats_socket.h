@@ -1,0 +1,70 @@
+// One statistics socket of the stack: what answers SIOSTATIF and SIOSTATAT for it. Everything
+// a query needs (receive buffer, positions, link history, the link cache) is made when the
+// socket opens, so a query allocates nothing once the links stop changing. One thread at a
+// time; tcpip_netlink.cpp serialises the calls.
+#pragma once
+
+#include "platform/base/internal.h"
+
+#include "platform/net/link_cache.h"
+#include "platform/net/link_history.h"
+#include "platform/net/link_positions.h"
+#include "platform/net/route_channel.h"
+#include "platform/testing/stats_socket.h"
+#include "platform/tcpip.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+class StatsSocket {
+public:
+    // A socket learning from notifications joins their groups here; its first request fills
+    // the cache with a full dump.
+    explicit StatsSocket(StatsSource source);
+
+    bool Valid() const { return valid_; }
+    int Descriptor() const { return channel_.Socket().Descriptor(); }
+    long CacheRebuilds() const { return rebuilds_; }
+    bool SetReceiveBuffer(int bytes) { return channel_.Socket().SetReceiveBuffer(bytes).Ok(); }
+
+    // The two requests, with the stack's results: 0, or -1.
+    int QueryLinks(char* table, int length);
+    int QueryAddresses(char* table, int length);
+
+private:
+    struct Walked {
+        int kernelIndex;
+        int position;
+    };
+
+    int LinksFromDump(char* table);
+    int LinksFromCounters(char* table);
+    int AddressesFromDump(char* table, int room);
+    int AddressesFromCache(char* table, int room);
+
+    // One full dump of links and addresses into the cache.
+    DumpOutcome RebuildCache();
+    void OnNotice(std::uint16_t type, std::span<const std::byte> message);
+    // Writes the record of a link and returns its position; -1 when it has none.
+    int RecordLink(char* table, const LinkMessage& link);
+
+    StatsSource source_;
+    RouteChannel channel_;
+    bool valid_ = false;
+    LinkPositions positions_;
+    LinkHistory history_;
+    std::array<std::uint32_t, tcpip::kPositions> speeds_{};
+    std::uint64_t linkDump_ = 0;  // number of the latest link cycle; 0 before the first
+
+    LinkCache cache_;
+    bool stale_ = true;          // the cache cannot be trusted until a full dump rebuilds it
+    long rebuilds_ = 0;
+    std::vector<StatsMessage> counters_;  // the latest counter answer, in the kernel's order
+    std::vector<Walked> walk_;            // the links the latest cycle gave a position, in its order
+};
+
+} // namespace platform
