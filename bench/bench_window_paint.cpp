@@ -2,7 +2,7 @@
 // the paint it brings about, with all 21 rows' figures changing and with none changing, beside
 // a minimal Qt window that repaints three lines of text per cycle. The window is the real
 // monitor window on Qt's offscreen display, whose backing store is a raster image, as on X.
-#include "alloc_count.h"
+#include "per_call_counts.h"
 
 #include "dialogs/resources.h"
 #include "monitor/interface_table.h"
@@ -76,7 +76,7 @@ void BM_WindowCycleAllRowsChanging(benchmark::State& state)
 {
     OpenWindow();
     ULONG cycle = 0;
-    CountAllocations(state, [&] {
+    CountPerCall(state, [&] {
         WriteFigures(++cycle);
         RepaintCycle();
     });
@@ -89,7 +89,7 @@ void BM_WindowCycleIdle(benchmark::State& state)
     OpenWindow();
     for (auto& row : interfaceTable)
         row.changed = 0;
-    CountAllocations(state, RepaintCycle);
+    CountPerCall(state, RepaintCycle);
     state.counters["rows"] = kRows;
 }
 BENCHMARK(BM_WindowCycleIdle);
@@ -121,7 +121,7 @@ void BM_MinimalQtWindowThreeLines(benchmark::State& state)
     ThreeLines widget;
     widget.show();
     QApplication::processEvents();
-    CountAllocations(state, [&] {
+    CountPerCall(state, [&] {
         ++widget.cycle;
         widget.update();
         QApplication::processEvents();
