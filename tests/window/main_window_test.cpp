@@ -90,6 +90,9 @@ protected:
     void TearDown() override
     {
         platform::SetInvalidationHook(nullptr);
+        // An About dialog leaves its animation thread winding down; as the program does at its
+        // end, it is waited for before the queues and handle tables it uses go.
+        EndAnimation();
         WinDestroyMsgQueue(mainHmq);
         WinTerminate(mainHab);
         std::filesystem::remove_all(dir);
