@@ -2,6 +2,12 @@
 // serves its boxes: which objects open, in what order, and what is reported.
 #include "monitor/dialup_launcher.h"
 #include "monitor/launcher_thread.h"
+#include "monitor/monitor_state.h"
+#include "monitor/monitor_thread.h"
+#include "state/globals.h"
+#include "statistics_fixture.h"
+
+#include <QCoreApplication>
 #include "platform/pmerr.h"
 #include "platform/pmwin.h"
 #include "platform/prf.h"
@@ -10,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -20,8 +27,12 @@ namespace {
 
 constexpr const char* kNotFoundText = "Hmm, according to PM this object doesn't exist!";
 
+// Repaints the window stand-in was asked for, as the monitor posts them.
+std::atomic<int> repaintsServed{0};
+
 MRESULT LoopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    repaintsServed += msg == UM_REPAINT;
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -166,6 +177,88 @@ TEST_F(DialupLauncherTest, ARequestReturnsWhileItsBoxWaitsAndTheOrderIsKept)
     EXPECT_TRUE(alphaOpenedBefore);
     EXPECT_FALSE(gammaOpenedBefore);
     EXPECT_TRUE(std::filesystem::exists(Marker("gamma")));
+}
+
+std::string Title()
+{
+    const TitleBuffer title = CopyTitleText(LockTableTexts());
+    return title.data();
+}
+
+// The received counter of the first row shown; empty with none.
+std::string Received()
+{
+    for (std::size_t slot = 0; slot < kMaxInterfaces; ++slot)
+        if (interfaceTable[slot].shown == 1)
+            return CopySlotTexts(LockTableTexts(), slot).inOctets.data();
+    return {};
+}
+
+// The monitor cycles on while the launcher's box waits for OK: the dial-up row's figures keep
+// changing, and the title follows the link as it goes away, all while the box is open.
+TEST_F(DialupLauncherTest, RowsAndTitleKeepChangingWhileTheBoxWaits)
+{
+    WriteObjectIds({"<APP:unknown>"});
+    hwndFrame = hwnd;
+    std::atomic<bool> dialupGone{false};
+    std::atomic<bool> boxAnswered{false};
+    std::vector<std::string> receivedWhileOpen;
+    std::vector<std::string> titlesWhileOpen;
+    // Stands for the user who leaves the box open: the box's own event loop serves the window
+    // meanwhile, and the test looks at what the rows and title show after each repaint.
+    onBox = [&] {
+        const auto look = [&] {
+            receivedWhileOpen.push_back(Received());
+            titlesWhileOpen.push_back(Title());
+        };
+        look();
+        const int first = repaintsServed;
+        int seen = first;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (seen < first + 4 && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (repaintsServed != seen) {
+                seen = repaintsServed;
+                look();
+                dialupGone = seen - first >= 3;
+            }
+        }
+        boxAnswered = true;
+    };
+    std::thread monitor([&] {
+        const HAB own = WinInitialize(0);
+        const HMQ queue = WinCreateMsgQueue(own, 0);
+        MonitorState state;
+        constexpr fixture::Ip kDialupIp{10, 64, 0, 7};
+        for (ULONG cycle = 1; !boxAnswered && cycle < 1000; ++cycle) {
+            fixture::Tables tables;
+            if (!dialupGone) {
+                // A rate that grows every cycle, so every cycle has the row repainted.
+                tables.links.push_back({3, fixture::kDialup, "PPP", 100 * cycle * cycle, 50 * cycle * cycle});
+                tables.addresses.push_back({3, kDialupIp});
+            }
+            fixture::Serve(tables);
+            MonitorCycle(state, ProgramInputs(fixture::Query, RequestLaunch));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+        WinDestroyMsgQueue(queue);
+        WinTerminate(own);
+    });
+    QMSG qmsg{};
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(hab, &qmsg);
+    monitor.join();
+    EndLauncher();
+    hwndFrame = NULLHANDLE;
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kNotFoundText);
+    ASSERT_GE(receivedWhileOpen.size(), 3u) << "the rows were not repainted while the box was open";
+    EXPECT_FALSE(receivedWhileOpen[0].empty()) << "the dial-up row is shown when the box opens";
+    EXPECT_NE(receivedWhileOpen[0], receivedWhileOpen[2]) << "the row's counter stood still";
+    EXPECT_NE(titlesWhileOpen[0].find("PPP"), std::string::npos) << titlesWhileOpen[0];
+    EXPECT_EQ(titlesWhileOpen.back().find("PPP"), std::string::npos) << "the title kept the link gone";
 }
 
 // An object that exists but cannot be opened: a terminal application where no terminal can be

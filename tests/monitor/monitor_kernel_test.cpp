@@ -5,8 +5,13 @@
 
 #include "monitor/monitor_loop.h"
 #include "state/globals.h"
+#include "state/thread_stop.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +60,98 @@ TEST_F(MonitorKernel, EthernetLinkBecomesARow)
     const auto slot = static_cast<std::size_t>(shown - interfaceTable.begin());
     EXPECT_EQ(LineText(slot), "Ethernet 10.77.0.1 MTU=1500");
     EXPECT_TRUE(Title().starts_with("I/Face twmv0 ")) << Title();
+}
+
+// Counts what the monitor asks of the statistics layer and how often it fails.
+std::atomic<int> queries{0};
+std::atomic<int> failedQueries{0};
+
+int CountingQuery(int sock, int command, char* data, int length)
+{
+    const int result = tcpip::os2_ioctl(sock, command, data, length);
+    ++queries;
+    failedQueries += result != 0;
+    return result;
+}
+
+// A minute of links and addresses coming and going among up to 41 links, whose dumps span
+// several datagrams and are interrupted again and again: the monitor goes on cycling all along
+// with no failed query, shows every addressed link afterwards, and a dial-up link coming up at
+// the end (within the 42 positions and the address table's room) still opens the startup
+// objects.
+TEST_F(MonitorKernel, MonitorKeepsCyclingThroughAMinuteOfLinkChurn)
+{
+    constexpr int kPairs = 10;
+    constexpr int kChurnPairs = 9;
+    constexpr auto kChurnTime = std::chrono::seconds(60);
+    const std::string setup = "/tmp/" + ns_ + "-setup";
+    const std::string churn = "/tmp/" + ns_ + "-churn";
+    {
+        std::ofstream make(setup);
+        for (int i = 0; i < kPairs; ++i) {
+            const std::string a = "twm" + std::to_string(i) + "a";
+            make << "link add " << a << " type veth peer name twm" << i << "b\n";
+            for (int k = 0; k < 2; ++k)
+                make << "addr add 10.78." << i << "." << k + 1 << "/32 dev " << a << "\n";
+            make << "link set " << a << " up\n";
+        }
+        std::ofstream flap(churn);
+        for (int i = 0; i < kChurnPairs; ++i)
+            flap << "link add twc" << i << "a type veth peer name twc" << i << "b\n"
+                 << "addr add 10.79." << i << ".1/32 dev twm" << i << "a\n";
+        for (int i = 0; i < kChurnPairs; ++i)
+            flap << "link del twc" << i << "a\n"
+                 << "addr del 10.79." << i << ".1/32 dev twm" << i << "a\n";
+    }
+    ASSERT_TRUE(RunIp({"-n", ns_, "-batch", setup}));
+    showLan = 1;
+    queries = 0;
+    failedQueries = 0;
+    std::atomic<bool> churning{true};
+    std::thread churner([&] {
+        const auto end = std::chrono::steady_clock::now() + kChurnTime;
+        while (std::chrono::steady_clock::now() < end)
+            RunIp({"-n", ns_, "-force", "-batch", churn});
+        churning = false;
+    });
+    // After the churn a dial-up link comes up; its launch stands for the window closing, and
+    // without one the window closes a few seconds later.
+    std::thread dialup;
+    int tun = -1;
+    static std::atomic<bool> launched{false};
+    launched = false;
+    const Sequence seen = RunBesideFrame([&] {
+        const NetnsScope inside(ns_);
+        if (!inside.entered)
+            return;
+        dialup = std::thread([&] {
+            while (churning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const NetnsScope alsoInside(ns_);
+            tun = OpenTun("twppp0", 512);
+            RunIp({"-n", ns_, "addr", "add", "10.80.0.1/24", "dev", "twppp0"});
+            RunIp({"-n", ns_, "link", "set", "twppp0", "up"});
+            for (int i = 0; i < 100 && !launched; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            StopRunning(monitorRunning);
+        });
+        RunMonitor(ProgramInputs(&CountingQuery, [] {
+            RecordLaunch();
+            launched = true;
+        }));
+    });
+    churner.join();
+    if (dialup.joinable())
+        dialup.join();
+    CloseFd(tun);
+    std::remove(setup.c_str());
+    std::remove(churn.c_str());
+
+    EXPECT_EQ(failedQueries, 0) << "of " << queries << " queries";
+    // Two queries a cycle, one cycle a second.
+    EXPECT_GE(queries, 2 * 55);
+    EXPECT_EQ(std::ranges::count(seen, "launch"), 1);
+    EXPECT_EQ(shownCount, kPairs + 2) << "the veth ends, the first pair's and the dial-up link";
 }
 
 } // namespace
