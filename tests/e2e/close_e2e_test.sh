@@ -20,7 +20,7 @@ for run in $(seq "$runs"); do
     kill -0 "$app" 2>/dev/null && fail "run $run: still running after close"
     status=0
     wait "$app" || status=$?
-    [ "$status" -eq 1 ] || fail "run $run: status $status: $(cat "$work/stderr")"
+    [ "$status" -eq 0 ] || fail "run $run: status $status: $(cat "$work/stderr")"
     if grep -E "Sanitizer|runtime error" "$work/stderr"; then
         fail "run $run: sanitizer report"
     fi

@@ -32,7 +32,7 @@ for signal in TERM HUP; do
     start "$signal"
     kill -s "$signal" "$app"
     wait_end "$app"
-    [ "$status" -eq 1 ] || fail "SIG$signal: status $status, expected the normal close's 1"
+    [ "$status" -eq 0 ] || fail "SIG$signal: status $status, expected the normal close's 0"
     [ "$(settings_saved "$config")" -eq 8 ] || fail "SIG$signal: settings not saved"
 done
 
@@ -50,6 +50,7 @@ DISPLAY=:$lost xdotool search --sync --onlyvisible --pid "$app" >/dev/null || fa
 kill "$server"
 wait_end "$app"
 [ "$status" -lt 128 ] || fail "lost display: killed by signal $((status - 128))"
+[ "$status" -eq 1 ] || fail "lost display: status $status, expected the failure status 1"
 grep -q "the X display was lost" "$work/stderr-lost" || fail "lost display: no message: $(cat "$work/stderr-lost")"
 [ "$(settings_saved "$work/config-lost")" -eq 8 ] || fail "lost display: settings not saved"
 
