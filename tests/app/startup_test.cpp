@@ -238,36 +238,52 @@ TEST(Startup, FailedClassRegistrationShowsItsBoxAndExitsWithEight)
 }
 
 // A display that cannot be reached: one plain line on standard error and the start-up
-// failure's status, instead of Qt's abort.
+// failure's status, instead of Qt's abort. Without a platform chosen the program uses X, under
+// a Wayland session too.
 struct NoDisplayCase {
     const char* name;
-    const char* display; // null: unset
+    const char* platform; // null: none chosen
+    const char* wayland;  // WAYLAND_DISPLAY; null: unset
+    const char* display;  // null: unset
     const char* reason;
 };
 
 class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
+void SetOrUnset(const char* name, const char* value)
+{
+    if (value != nullptr)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
 TEST_P(NoDisplay, SaysSoAndExitsWithEight)
 {
     const NoDisplayCase& c = GetParam();
     const auto run = [&c] {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        if (c.display != nullptr)
-            ::setenv("DISPLAY", c.display, 1);
-        else
-            ::unsetenv("DISPLAY");
+        SetOrUnset("QT_QPA_PLATFORM", c.platform);
+        SetOrUnset("WAYLAND_DISPLAY", c.wayland);
+        SetOrUnset("DISPLAY", c.display);
         const char* argv[] = {"tarnwick"};
         TarnwickMain(1, argv);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(8), std::string("no X display could be opened: ") + c.reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
-                         ::testing::Values(NoDisplayCase{"Unset", nullptr, "DISPLAY is not set"},
-                                           NoDisplayCase{"Empty", "", "DISPLAY is not set"},
-                                           // No server has a display number that high.
-                                           NoDisplayCase{"Dead", ":65000", "the display :65000 does not answer"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NoDisplay,
+    ::testing::Values(NoDisplayCase{"Unset", "xcb", nullptr, nullptr, "DISPLAY is not set"},
+                      NoDisplayCase{"Empty", "xcb", nullptr, "", "DISPLAY is not set"},
+                      // No server has a display number that high.
+                      NoDisplayCase{"Dead", "xcb", nullptr, ":65000", "the display :65000 does not answer"},
+                      NoDisplayCase{"NoPlatformChosen", nullptr, nullptr, nullptr, "DISPLAY is not set"},
+                      NoDisplayCase{"EmptyPlatformChosen", "", nullptr, nullptr, "DISPLAY is not set"},
+                      NoDisplayCase{"WaylandWithoutXWayland", nullptr, "wayland-tarnwick-none", nullptr,
+                                    "DISPLAY is not set \\(a Wayland session without XWayland\\)"},
+                      NoDisplayCase{"WaylandWithADeadXWayland", nullptr, "wayland-tarnwick-none", ":65000",
+                                    "the display :65000 does not answer \\(a Wayland session"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // How a run of the whole program is ended from outside: the window's close, or a signal the
 // host sends at logout or from a terminal.
