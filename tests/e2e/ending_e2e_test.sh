@@ -37,11 +37,10 @@ for signal in TERM HUP; do
 done
 
 # A display of its own that then goes away.
-exec {lostfd}<> <(:)
-Xvfb -displayfd "$lostfd" -screen 0 800x600x24 -nolisten tcp 2>/dev/null &
-server=$!
+start_virtual_display 800x600 || fail "the second display did not start"
+server=$virtual_display_pid
 pids+=($server)
-read -r -t 10 lost <&"$lostfd" || fail "the second display did not start"
+lost=$virtual_display
 mkdir -p "$work/config-lost"
 DISPLAY=:$lost TARNWICK_CONFIG_DIR=$work/config-lost "$tarnwick" 2>"$work/stderr-lost" &
 app=$!

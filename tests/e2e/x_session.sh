@@ -15,13 +15,10 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The server picks a free display number and writes it to the pipe.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-pids+=($!)
-read -r -t 10 number <&"$displayfd" || fail "the virtual display did not start"
-exec {displayfd}<&-
-export DISPLAY=:$number
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual_display.sh"
+start_virtual_display 1024x768 || fail "the virtual display did not start"
+pids+=("$virtual_display_pid")
+export DISPLAY=:$virtual_display
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
