@@ -44,8 +44,8 @@ fi
 start_virtual_display 1024x768 || { echo "The virtual display (Xvfb) did not start." >&2; exit 1; }
 pids+=("$virtual_display_pid")
 export DISPLAY=:$virtual_display
-openbox >/dev/null 2>&1 &
-pids+=($!)
+start_window_manager || { echo "The window manager (openbox) did not start." >&2; exit 1; }
+pids+=("$window_manager_pid")
 "$tarnwick" "${options[@]}" &
 app=$!
 pids+=($app)

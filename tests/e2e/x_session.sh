@@ -19,9 +19,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_virtual_display 1024x768 || fail "the virtual display did not start"
 pids+=("$virtual_display_pid")
 export DISPLAY=:$virtual_display
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_window_manager || fail "the window manager did not start"
+pids+=("$window_manager_pid")
 
 # Left and top edge of a window on the screen.
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
