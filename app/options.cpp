@@ -1,10 +1,12 @@
 #include "app/options.h"
 
+#include "dialogs/version_line.h"
 #include "state/globals.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -24,7 +26,56 @@ void ReportUnknown(const char* arg)
                   MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
+bool HasArgument(int argc, const char* const argv[], std::initializer_list<std::string_view> names)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::ranges::find(names, std::string_view(argv[i])) != names.end())
+            return true;
+    }
+    return false;
+}
+
+constexpr char kUsage[] = R"(Usage: tarnwick [/lan] [/loopback] [/all] [/defcolour]
+       tarnwick --help | --version
+
+Watches the machine's TCP/IP interfaces in a small window: kind, IPv4 address and MTU,
+received and sent bytes, current and highest rate. Opens the chosen programs and folders
+when a dial-up link comes up.
+
+Options (compared without regard to case):
+  /lan         show Ethernet interfaces too
+  /loopback    show loopback interfaces too
+  /all         both of the above
+  /defcolour   start with the default colours; they replace the saved ones on close
+  -h, --help   print this help and exit
+  --version    print the version line and exit
+Without options every interface except Ethernet and loopback ones is shown.
+
+Files:
+  $TARNWICK_CONFIG_DIR/profile.ini, or else $XDG_CONFIG_HOME/tarnwick/profile.ini
+  (~/.config/tarnwick/profile.ini)
+               the settings, written when the window closes
+  QUARLOX.INI  in the folder tarnwick starts from: the object IDs to open when a
+               dial-up link comes up (<APP:desktop-file ID> or <FOLDER:NAME>)
+
+Under a Wayland session tarnwick runs through XWayland unless QT_QPA_PLATFORM is set.
+See tarnwick(1).
+)";
+
 } // namespace
+
+bool AnswerInformationRequest(int argc, const char* const argv[], std::FILE* out)
+{
+    if (HasArgument(argc, argv, {"--help", "-h"})) {
+        std::fputs(kUsage, out);
+        return true;
+    }
+    if (HasArgument(argc, argv, {"--version"})) {
+        std::fprintf(out, "%s\n", VersionLine().data());
+        return true;
+    }
+    return false;
+}
 
 void ParseOptions(int argc, const char* const argv[])
 {

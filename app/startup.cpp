@@ -16,10 +16,14 @@
 #include "window/main_window.h"
 #include "window/topmost_keeper.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 int TarnwickMain(int argc, const char* const argv[])
 {
+    // Answered before the display is opened, so they work from a terminal without one.
+    if (AnswerInformationRequest(argc, argv, stdout))
+        return EXIT_SUCCESS;
     RegisterProgramResources();
     mainHab = WinInitialize(0);
     // A failure here surfaces as the class registration's failure below, except that of a
@@ -63,5 +67,6 @@ int TarnwickMain(int argc, const char* const argv[])
     // After the monitor, the only thread that asks for launches.
     EndLauncher();
     EndAnimation();
-    return static_cast<int>(WinTerminate(mainHab));
+    // A shell reads 0 as success: a normal close is one, whatever the system's own TRUE is.
+    return WinTerminate(mainHab) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

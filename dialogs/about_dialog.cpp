@@ -1,17 +1,13 @@
 #include "dialogs/animation.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/resource_ids.h"
-
-#include <array>
-#include <cstdio>
+#include "dialogs/version_line.h"
 
 MRESULT AboutDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_INITDLG: {
-        std::array<char, 80> version{};
-        std::snprintf(version.data(), version.size(), "Tarnwick %s - %s %s", "1.03", "Jun 27 1999", "18:46:20");
-        WinSetDlgItemText(dialog, kCtlVersion, version.data());
+        WinSetDlgItemText(dialog, kCtlVersion, VersionLine().data());
         AnimationStart(dialog, aboutSavedImage);
         break;
     }

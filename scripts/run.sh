@@ -1,30 +1,63 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Tarnwick with the given options. Without a display it runs the
-# program on a virtual one for a few seconds and saves a screenshot.
+# Sets up, builds the program alone (no tests or benchmarks) and starts it with the given
+# options. Without a display it runs the program on a virtual display of its own with a window
+# manager for a few seconds (TARNWICK_SECONDS, 5) and saves a screenshot of its window
+# (TARNWICK_SCREENSHOT, ./tarnwick-screenshot.png).
 set -euo pipefail
+shot=$(realpath -m "${TARNWICK_SCREENSHOT:-$(dirname "$0")/../tarnwick-screenshot.png}")
 cd "$(dirname "$0")/.."
+root=$PWD
 scripts/setup.sh
-scripts/build.sh build
-if [ -n "${DISPLAY:-}" ]; then
-    exec build/app/tarnwick "$@"
+scripts/build.sh build --target tarnwick
+tarnwick=$root/build/app/tarnwick
+
+pids=()
+temp=$(mktemp -d)
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$temp"
+}
+trap cleanup EXIT
+
+# Qt wants a private runtime folder; a login session has one, a container or ssh often not.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$temp/runtime
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
 fi
 
-shot=${TARNWICK_SCREENSHOT:-$PWD/tarnwick-screenshot.png}
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
-openbox >/dev/null 2>&1 &
-build/app/tarnwick "$@" &
+# Without options only dial-up interfaces are shown; where there is none, the first look would
+# be an empty window, so the Ethernet and loopback interfaces are shown too.
+options=("$@")
+if [ ${#options[@]} -eq 0 ] && ! grep -qsxE '25[6-9]|512' /sys/class/net/*/type; then
+    echo "No dial-up (PPP or SLIP) link on this machine: starting Tarnwick with /all to show" \
+        "the Ethernet and loopback interfaces too."
+    options=(/all)
+fi
+
+if [ -n "${DISPLAY:-}" ]; then
+    "$tarnwick" "${options[@]}"
+    exit
+fi
+
+. scripts/virtual_display.sh
+start_virtual_display 1024x768 || { echo "The virtual display (Xvfb) did not start." >&2; exit 1; }
+pids+=("$virtual_display_pid")
+export DISPLAY=:$virtual_display
+start_window_manager || { echo "The window manager (openbox) did not start." >&2; exit 1; }
+pids+=("$window_manager_pid")
+"$tarnwick" "${options[@]}" &
 app=$!
+pids+=($app)
+# The program's own mapped window, not the helper windows the toolkit keeps unmapped.
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app" | head -n 1) || true
+if [ -z "$window" ]; then
+    echo "Tarnwick did not open its window on the virtual display." >&2
+    exit 1
+fi
+# Two cycles of the monitor at least, so the rows show a rate.
 sleep "${TARNWICK_SECONDS:-5}"
-# The program's mapped window, not the helper windows the toolkit keeps unmapped.
-window=root
-for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do
-    xwininfo -id "$id" | grep -q 'IsViewable' && window=$id
-done
 import -window "$window" "$shot"
-kill "$app" 2>/dev/null || true
-echo "Tarnwick ran on a virtual display; screenshot saved to $shot"
+kill "$app"
+wait "$app" || true
+echo "Tarnwick ran on a virtual display; screenshot of its window saved to $shot"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Tarnwick need. Quick when
-# everything is present; as root it installs what is missing, otherwise it prints the
-# apt-get line to run and stops.
+# Installs the Debian packages that building, running, testing and packaging Tarnwick need.
+# Quick when everything is present; as root it installs what is missing, otherwise it prints
+# the apt-get line to run and stops.
 set -euo pipefail
 
 packages=(
@@ -15,6 +15,8 @@ packages=(
     iproute2 strace
     # end-to-end runs on a virtual display
     xvfb x11-utils xdotool openbox imagemagick wmctrl
+    # the Debian package and its checks
+    dpkg-dev lintian appstream desktop-file-utils man-db git
 )
 
 missing=()

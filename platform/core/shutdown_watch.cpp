@@ -31,8 +31,11 @@ extern "C" void OnEndingSignal(int)
 {
     const int saved = errno;
     const int fd = signalFd.load();
-    if (fd >= 0)
-        static_cast<void>(::write(fd, &kSignalled, 1));
+    // A full pipe already holds a wake-up, so a write that fails loses nothing. The result is
+    // kept in a variable: a cast to void does not quieten GCC's fortified write.
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(fd, &kSignalled, 1);
+    }
     errno = saved;
 }
 

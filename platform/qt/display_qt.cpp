@@ -69,24 +69,33 @@ private:
     std::atomic<bool> pending_{false};
 };
 
-// Why Qt would fail to open its X display, when it is going to use X: DISPLAY unset, or a
-// display that does not answer. Other platforms (offscreen, Wayland) are Qt's to open.
-std::optional<std::string> X11DisplayUnreachable()
+// The window places itself and keeps itself on top, which only X lets a program do. Unless the
+// user chose a Qt platform, Qt is told to use X, which a Wayland session offers through
+// XWayland. The choice goes to Qt as its own -platform argument, not into the environment, so
+// the programs the dial-up launcher opens still choose for themselves.
+bool UserChosePlatform()
 {
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
-    const bool x11 = platformName != nullptr && *platformName != '\0'
-                         ? std::string_view(platformName).starts_with("xcb")
-                         : std::getenv("WAYLAND_DISPLAY") == nullptr;
-    if (!x11)
+    return platformName != nullptr && *platformName != '\0';
+}
+
+// Why Qt would fail to open its X display, when it is going to use X: DISPLAY unset, or a
+// display that does not answer. Other platforms the user chose (offscreen, Wayland) are Qt's
+// to open.
+std::optional<std::string> X11DisplayUnreachable()
+{
+    if (UserChosePlatform() && !std::string_view(std::getenv("QT_QPA_PLATFORM")).starts_with("xcb"))
         return std::nullopt;
+    // Under Wayland without XWayland there is no X display to be had.
+    const std::string hint = std::getenv("WAYLAND_DISPLAY") != nullptr ? " (a Wayland session without XWayland)" : "";
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
-        return "DISPLAY is not set";
+        return "DISPLAY is not set" + hint;
     xcb_connection_t* connection = xcb_connect(display, nullptr);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
     if (failed)
-        return std::string("the display ") + display + " does not answer";
+        return std::string("the display ") + display + " does not answer" + hint;
     return std::nullopt;
 }
 
@@ -160,6 +169,7 @@ public:
                 std::fprintf(stderr, "%s: no X display could be opened: %s\n", kProgramName, reason->c_str());
                 return DisplayOpen::Unreachable;
             }
+            argc_ = UserChosePlatform() ? 1 : 3;
             ownApp_ = std::make_unique<QApplication>(argc_, argv_.data());
             QGuiApplication::setApplicationName("Tarnwick");
             QGuiApplication::setDesktopFileName("tarnwick");
@@ -439,9 +449,12 @@ private:
         return QRect(child.pos.x - inset.x(), top - inset.y(), child.pos.cx, child.pos.cy);
     }
 
+    // The program's name, and X as the platform unless the user chose one.
     int argc_ = 1;
     char argv0_[9] = "tarnwick";
-    std::array<char*, 2> argv_{argv0_, nullptr};
+    char platformFlag_[10] = "-platform";
+    char platformName_[4] = "xcb";
+    std::array<char*, 4> argv_{argv0_, platformFlag_, platformName_, nullptr};
     std::unique_ptr<QApplication> ownApp_;
     std::unordered_map<HWND, std::unique_ptr<QWidget>> widgets_;
 };

@@ -1,6 +1,7 @@
 // Start-up: the command line, the error box and the exit code of a failed start.
 #include "app/options.h"
 #include "app/startup.h"
+#include "dialogs/version_line.h"
 #include "platform/byte_order.h"
 #include "platform/pmerr.h"
 #include "platform/prf.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -94,9 +96,97 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"/DefColour"}, 0, 0, 1, {}},
                       OptionCase{{"/lanx", "lan"}, 0, 0, 0,
                                  {"Unknown option /lanx", "Unknown option lan"}},
+                      // Help and version are asked for in these spellings only.
+                      OptionCase{{"--HELP", "-help", "/?", "--versions"}, 0, 0, 0,
+                                 {"Unknown option --HELP", "Unknown option -help", "Unknown option /?",
+                                  "Unknown option --versions"}},
                       // Cut to the 100-byte text, never overrun.
                       OptionCase{{kLongArgument.c_str()}, 0, 0, 0,
                                  {"Unknown option " + kLongArgument.substr(0, 84)}}));
+
+// Help and version: written to standard output before anything else happens, so neither needs
+// a display nor shows a box, and the program ends with success.
+enum class Answer { Usage, Version };
+
+struct InformationCase {
+    const char* name;
+    std::vector<const char*> args;
+    Answer answer;
+};
+
+class InformationRequest : public ::testing::TestWithParam<InformationCase> {
+protected:
+    std::vector<const char*> Argv() const
+    {
+        std::vector<const char*> argv{"tarnwick"};
+        argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+        return argv;
+    }
+};
+
+std::string Written(int argc, const char* const argv[], bool& answered)
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    answered = AnswerInformationRequest(argc, argv, out);
+    std::fclose(out);
+    std::string written(text, size);
+    std::free(text);
+    return written;
+}
+
+TEST_P(InformationRequest, IsWrittenToTheGivenStream)
+{
+    const std::vector<const char*> argv = Argv();
+    bool answered = false;
+    const std::string written = Written(static_cast<int>(argv.size()), argv.data(), answered);
+    EXPECT_TRUE(answered);
+    if (GetParam().answer == Answer::Version) {
+        EXPECT_EQ(written, std::string(VersionLine().data()) + "\n");
+        return;
+    }
+    EXPECT_TRUE(written.starts_with("Usage: tarnwick ")) << written;
+    // Every option, and every file and variable the program reads.
+    for (const char* item : {"/lan ", "/loopback ", "/all ", "/defcolour ", "-h, --help ", "--version ",
+                             "$TARNWICK_CONFIG_DIR/profile.ini", "$XDG_CONFIG_HOME/tarnwick/profile.ini",
+                             "~/.config/tarnwick/profile.ini", "QUARLOX.INI", "QT_QPA_PLATFORM"})
+        EXPECT_NE(written.find(item), std::string::npos) << item;
+}
+
+TEST_P(InformationRequest, EndsTheProgramWithSuccessWithoutDisplayOrBox)
+{
+    const std::vector<const char*> argv = Argv();
+    const auto run = [&argv] {
+        // Any attempt to open a display would end with status 8, any box would say so here.
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::unsetenv("DISPLAY");
+        platform::SetMessageBoxHook([](const platform::MessageBoxRequest& r) {
+            std::fprintf(stderr, "BOX[%s]\n", r.text.c_str());
+            return MBID_OK;
+        });
+        std::exit(TarnwickMain(static_cast<int>(argv.size()), argv.data()));
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "^$");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, InformationRequest,
+    ::testing::Values(InformationCase{"Help", {"--help"}, Answer::Usage},
+                      InformationCase{"ShortHelp", {"-h"}, Answer::Usage},
+                      InformationCase{"Version", {"--version"}, Answer::Version},
+                      // Other arguments beside them are not looked at, so no box either.
+                      InformationCase{"VersionAmongOptions", {"/lan", "-x", "--version"}, Answer::Version},
+                      InformationCase{"HelpBeforeVersion", {"--version", "-h"}, Answer::Usage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InformationRequest, OptionsAloneAskForNothing)
+{
+    const char* argv[] = {"tarnwick", "/lan", "-x", "--HELP"};
+    bool answered = true;
+    EXPECT_EQ(Written(4, argv, answered), "");
+    EXPECT_FALSE(answered);
+}
 
 struct ErrorCase {
     ERRORID id;
@@ -148,36 +238,52 @@ TEST(Startup, FailedClassRegistrationShowsItsBoxAndExitsWithEight)
 }
 
 // A display that cannot be reached: one plain line on standard error and the start-up
-// failure's status, instead of Qt's abort.
+// failure's status, instead of Qt's abort. Without a platform chosen the program uses X, under
+// a Wayland session too.
 struct NoDisplayCase {
     const char* name;
-    const char* display; // null: unset
+    const char* platform; // null: none chosen
+    const char* wayland;  // WAYLAND_DISPLAY; null: unset
+    const char* display;  // null: unset
     const char* reason;
 };
 
 class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
+void SetOrUnset(const char* name, const char* value)
+{
+    if (value != nullptr)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
 TEST_P(NoDisplay, SaysSoAndExitsWithEight)
 {
     const NoDisplayCase& c = GetParam();
     const auto run = [&c] {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        if (c.display != nullptr)
-            ::setenv("DISPLAY", c.display, 1);
-        else
-            ::unsetenv("DISPLAY");
+        SetOrUnset("QT_QPA_PLATFORM", c.platform);
+        SetOrUnset("WAYLAND_DISPLAY", c.wayland);
+        SetOrUnset("DISPLAY", c.display);
         const char* argv[] = {"tarnwick"};
         TarnwickMain(1, argv);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(8), std::string("no X display could be opened: ") + c.reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
-                         ::testing::Values(NoDisplayCase{"Unset", nullptr, "DISPLAY is not set"},
-                                           NoDisplayCase{"Empty", "", "DISPLAY is not set"},
-                                           // No server has a display number that high.
-                                           NoDisplayCase{"Dead", ":65000", "the display :65000 does not answer"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NoDisplay,
+    ::testing::Values(NoDisplayCase{"Unset", "xcb", nullptr, nullptr, "DISPLAY is not set"},
+                      NoDisplayCase{"Empty", "xcb", nullptr, "", "DISPLAY is not set"},
+                      // No server has a display number that high.
+                      NoDisplayCase{"Dead", "xcb", nullptr, ":65000", "the display :65000 does not answer"},
+                      NoDisplayCase{"NoPlatformChosen", nullptr, nullptr, nullptr, "DISPLAY is not set"},
+                      NoDisplayCase{"EmptyPlatformChosen", "", nullptr, nullptr, "DISPLAY is not set"},
+                      NoDisplayCase{"WaylandWithoutXWayland", nullptr, "wayland-tarnwick-none", nullptr,
+                                    "DISPLAY is not set \\(a Wayland session without XWayland\\)"},
+                      NoDisplayCase{"WaylandWithADeadXWayland", nullptr, "wayland-tarnwick-none", ":65000",
+                                    "the display :65000 does not answer \\(a Wayland session"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // How a run of the whole program is ended from outside: the window's close, or a signal the
 // host sends at logout or from a terminal.
@@ -202,7 +308,8 @@ TEST_P(ProgramRun, SavesAChangedSettingAndWaitsForEveryThread)
             WinPostMsg(hwndFrame, WM_CLOSE, 0, 0);
     });
     const char* argv[] = {"tarnwick"};
-    TarnwickMain(1, argv);
+    // A shell reads the normal end as success.
+    EXPECT_EQ(TarnwickMain(1, argv), 0);
     ender.join();
 
     EXPECT_EQ(platform::UnwaitedThreadCount(), 0u);

@@ -5,6 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/resource_ids.h"
 #include "dialogs/resources.h"
+#include "dialogs/version_line.h"
 #include "platform/pmcontrols.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
@@ -114,6 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalCase{"StoredTooSmallShowsAsOne", 0, 1, 0, kCtlOk, 1},
                       IntervalCase{"StoredTooLargeStaysOnCancel", 45, 30, 0, kCtlCancel, 45}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- About ----
+
+TEST_F(DialogTest, AboutShowsTheVersionLineOfTheBuild)
+{
+    ASSERT_NE(Load(AboutDialog, kAboutDialog), NULLHANDLE);
+    std::array<char, 80> shown{};
+    WinQueryWindowText(Control(kCtlVersion), shown.size(), shown.data());
+    EXPECT_STREQ(shown.data(), "Tarnwick " TARNWICK_VERSION " - Jun 27 1999 18:46:20");
+    EXPECT_STREQ(shown.data(), VersionLine().data());
+    Command(kCtlOk);
+}
 
 // ---- Startup objects ----
 

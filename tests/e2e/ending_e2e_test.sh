@@ -32,16 +32,15 @@ for signal in TERM HUP; do
     start "$signal"
     kill -s "$signal" "$app"
     wait_end "$app"
-    [ "$status" -eq 1 ] || fail "SIG$signal: status $status, expected the normal close's 1"
+    [ "$status" -eq 0 ] || fail "SIG$signal: status $status, expected the normal close's 0"
     [ "$(settings_saved "$config")" -eq 8 ] || fail "SIG$signal: settings not saved"
 done
 
 # A display of its own that then goes away.
-exec {lostfd}<> <(:)
-Xvfb -displayfd "$lostfd" -screen 0 800x600x24 -nolisten tcp 2>/dev/null &
-server=$!
+start_virtual_display 800x600 || fail "the second display did not start"
+server=$virtual_display_pid
 pids+=($server)
-read -r -t 10 lost <&"$lostfd" || fail "the second display did not start"
+lost=$virtual_display
 mkdir -p "$work/config-lost"
 DISPLAY=:$lost TARNWICK_CONFIG_DIR=$work/config-lost "$tarnwick" 2>"$work/stderr-lost" &
 app=$!
@@ -50,6 +49,7 @@ DISPLAY=:$lost xdotool search --sync --onlyvisible --pid "$app" >/dev/null || fa
 kill "$server"
 wait_end "$app"
 [ "$status" -lt 128 ] || fail "lost display: killed by signal $((status - 128))"
+[ "$status" -eq 1 ] || fail "lost display: status $status, expected the failure status 1"
 grep -q "the X display was lost" "$work/stderr-lost" || fail "lost display: no message: $(cat "$work/stderr-lost")"
 [ "$(settings_saved "$work/config-lost")" -eq 8 ] || fail "lost display: settings not saved"
 

@@ -15,16 +15,12 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The server picks a free display number and writes it to the pipe.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-pids+=($!)
-read -r -t 10 number <&"$displayfd" || fail "the virtual display did not start"
-exec {displayfd}<&-
-export DISPLAY=:$number
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual_display.sh"
+start_virtual_display 1024x768 || fail "the virtual display did not start"
+pids+=("$virtual_display_pid")
+export DISPLAY=:$virtual_display
+start_window_manager || fail "the window manager did not start"
+pids+=("$window_manager_pid")
 
 # Left and top edge of a window on the screen.
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
