@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +28,35 @@ void ExpectHeld([[maybe_unused]] const TableTextsLock& lock)
     assert(lock.owns_lock() && lock.mutex() == &tableTextsMutex);
 }
 
+// Builds a text into a field, cut to it with its NUL always inside, without the cost of a
+// format string: a cycle writes every shown row's line and counters anew.
+template <std::size_t N>
+class FieldWriter {
+public:
+    explicit FieldWriter(char (&field)[N]) : field_(field) {}
+    ~FieldWriter() { field_[used_] = '\0'; }
+    FieldWriter(const FieldWriter&) = delete;
+    FieldWriter& operator=(const FieldWriter&) = delete;
+
+    FieldWriter& operator<<(std::string_view text)
+    {
+        const std::size_t n = std::min(text.size(), N - 1 - used_);
+        std::memcpy(field_ + used_, text.data(), n);
+        used_ += n;
+        return *this;
+    }
+    FieldWriter& operator<<(unsigned value)
+    {
+        std::array<char, 10> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    }
+
+private:
+    char (&field_)[N];
+    std::size_t used_ = 0;
+};
+
 template <std::size_t N>
 std::array<char, N> Copy(const char (&field)[N])
 {
@@ -45,17 +76,17 @@ void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const 
                  ULONG mtu)
 {
     ExpectHeld(lock);
-    auto& text = interfaceTable.at(slot).lineText;
-    std::snprintf(text, sizeof text, "%s %d.%d.%d.%d MTU=%u", kind, address[0], address[1], address[2], address[3],
-                  static_cast<unsigned>(mtu));
+    FieldWriter(interfaceTable.at(slot).lineText)
+        << kind << " " << unsigned{address[0]} << "." << unsigned{address[1]} << "." << unsigned{address[2]} << "."
+        << unsigned{address[3]} << " MTU=" << static_cast<unsigned>(mtu);
 }
 
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, ULONG inOctets, ULONG outOctets)
 {
     ExpectHeld(lock);
     InterfaceSlot& target = interfaceTable.at(slot);
-    std::snprintf(target.inOctetsText, sizeof target.inOctetsText, "%u", static_cast<unsigned>(inOctets));
-    std::snprintf(target.outOctetsText, sizeof target.outOctetsText, "%u", static_cast<unsigned>(outOctets));
+    FieldWriter(target.inOctetsText) << static_cast<unsigned>(inOctets);
+    FieldWriter(target.outOctetsText) << static_cast<unsigned>(outOctets);
 }
 
 void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate)
