@@ -52,6 +52,31 @@ public:
         return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
     }
 
+    // A number with a fixed count of decimals, as printf's "%.*f" writes it, right-aligned in
+    // width characters, with a space before a number that has no minus sign when asked.
+    struct Fixed {
+        double value;
+        int decimals;
+        std::size_t width = 0;
+        bool spaceForSign = false;
+    };
+    FieldWriter& operator<<(const Fixed& number)
+    {
+        // Room for the longest double with a few decimals, and the space before it.
+        std::array<char, 330> buffer{};
+        char* start = buffer.data() + 1;
+        const std::to_chars_result written = std::to_chars(start, buffer.data() + buffer.size(), number.value,
+                                                           std::chars_format::fixed, number.decimals);
+        if (written.ec != std::errc{})
+            return *this;
+        if (number.spaceForSign && *start != '-')
+            *--start = ' ';
+        const auto length = static_cast<std::size_t>(written.ptr - start);
+        for (std::size_t pad = length; pad < number.width; ++pad)
+            *this << " ";
+        return *this << std::string_view(start, length);
+    }
+
 private:
     char (&field_)[N];
     std::size_t used_ = 0;
@@ -94,14 +119,15 @@ void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, doub
     ExpectHeld(lock);
     // Only rates beyond 10^12 bytes per second do not fit; the text is then cut at the end of
     // the field.
-    auto& text = interfaceTable.at(slot).rateText;
-    std::snprintf(text, sizeof text, "% 8.0fb/s, Max %4.2fKb/s", rate, maxRate / 1024);
+    using Writer = FieldWriter<sizeof InterfaceSlot::rateText>;
+    Writer(interfaceTable.at(slot).rateText) << Writer::Fixed{rate, 0, 8, true} << "b/s, Max "
+                                             << Writer::Fixed{maxRate / 1024, 2, 4} << "Kb/s";
 }
 
 void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed)
 {
     ExpectHeld(lock);
-    std::snprintf(titleText, sizeof titleText, "I/Face %s %u bps", description, static_cast<unsigned>(speed));
+    FieldWriter(titleText) << "I/Face " << description << " " << static_cast<unsigned>(speed) << " bps";
 }
 
 void SetNoDialupTitle(const TableTextsLock& lock)

@@ -87,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"SentCounter", [](const auto& l) { SetOctetTexts(l, kSlot, 0, 123456); }, Out, "123456"},
         FormatCase{"Rate", [](const auto& l) { SetRateText(l, kSlot, 1234.4, 2048); }, Rate,
                    "    1234b/s, Max 2.00Kb/s"},
+        // Halves are rounded to the even neighbour, as printf does with exact binary values.
+        FormatCase{"HalvesRoundToEven", [](const auto& l) { SetRateText(l, kSlot, 2.5, 384); }, Rate,
+                   "       2b/s, Max 0.38Kb/s"},
         FormatCase{"NegativeRateAfterWrapFits", [](const auto& l) { SetRateText(l, kSlot, -4294967295.0, 0); },
                    Rate, "-4294967295b/s, Max 0.00Kb/s"},
         FormatCase{"GigabyteBurstIsWhole", [](const auto& l) { SetRateText(l, kSlot, 999990000, 999990000); },
