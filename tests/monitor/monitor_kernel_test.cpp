@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -82,28 +81,9 @@ int CountingQuery(int sock, int command, char* data, int length)
 TEST_F(MonitorKernel, MonitorKeepsCyclingThroughAMinuteOfLinkChurn)
 {
     constexpr int kPairs = 10;
-    constexpr int kChurnPairs = 9;
     constexpr auto kChurnTime = std::chrono::seconds(60);
-    const std::string setup = "/tmp/" + ns_ + "-setup";
-    const std::string churn = "/tmp/" + ns_ + "-churn";
-    {
-        std::ofstream make(setup);
-        for (int i = 0; i < kPairs; ++i) {
-            const std::string a = "twm" + std::to_string(i) + "a";
-            make << "link add " << a << " type veth peer name twm" << i << "b\n";
-            for (int k = 0; k < 2; ++k)
-                make << "addr add 10.78." << i << "." << k + 1 << "/32 dev " << a << "\n";
-            make << "link set " << a << " up\n";
-        }
-        std::ofstream flap(churn);
-        for (int i = 0; i < kChurnPairs; ++i)
-            flap << "link add twc" << i << "a type veth peer name twc" << i << "b\n"
-                 << "addr add 10.79." << i << ".1/32 dev twm" << i << "a\n";
-        for (int i = 0; i < kChurnPairs; ++i)
-            flap << "link del twc" << i << "a\n"
-                 << "addr del 10.79." << i << ".1/32 dev twm" << i << "a\n";
-    }
-    ASSERT_TRUE(RunIp({"-n", ns_, "-batch", setup}));
+    const ChurnBatches batches(ns_, {"twm", 78, kPairs, 2, true, 9});
+    ASSERT_TRUE(RunIp({"-n", ns_, "-batch", batches.setup}));
     showLan = 1;
     queries = 0;
     failedQueries = 0;
@@ -111,7 +91,7 @@ TEST_F(MonitorKernel, MonitorKeepsCyclingThroughAMinuteOfLinkChurn)
     std::thread churner([&] {
         const auto end = std::chrono::steady_clock::now() + kChurnTime;
         while (std::chrono::steady_clock::now() < end)
-            RunIp({"-n", ns_, "-force", "-batch", churn});
+            RunIp({"-n", ns_, "-force", "-batch", batches.churn});
         churning = false;
     });
     // After the churn a dial-up link comes up; its launch stands for the window closing, and
@@ -144,8 +124,6 @@ TEST_F(MonitorKernel, MonitorKeepsCyclingThroughAMinuteOfLinkChurn)
     if (dialup.joinable())
         dialup.join();
     CloseFd(tun);
-    std::remove(setup.c_str());
-    std::remove(churn.c_str());
 
     EXPECT_EQ(failedQueries, 0) << "of " << queries << " queries";
     // Two queries a cycle, one cycle a second.

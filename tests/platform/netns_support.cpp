@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <linux/if_tun.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -182,4 +184,33 @@ void CloseFd(int fd)
 {
     if (fd >= 0)
         close(fd);
+}
+
+ChurnBatches::ChurnBatches(const std::string& stem, const Shape& shape)
+    : setup("/tmp/" + stem + "-setup"), churn("/tmp/" + stem + "-churn")
+{
+    std::ofstream make(setup);
+    for (int i = 0; i < shape.pairs; ++i) {
+        const std::string a = shape.name + std::to_string(i) + "a";
+        make << "link add " << a << " type veth peer name " << shape.name << i << "b\n";
+        for (int k = 0; k < shape.addresses; ++k)
+            make << "addr add 10." << shape.net << "." << i << "." << k + 1 << "/32 dev " << a << "\n";
+        if (shape.bringUp)
+            make << "link set " << a << " up\n";
+    }
+    std::ofstream flap(churn);
+    const auto address = [&](int i) {
+        return "10." + std::to_string(shape.net + 1) + "." + std::to_string(i) + ".1/32 dev " + shape.name +
+               std::to_string(i) + "a\n";
+    };
+    for (int i = 0; i < shape.churnPairs; ++i)
+        flap << "link add twc" << i << "a type veth peer name twc" << i << "b\naddr add " << address(i);
+    for (int i = 0; i < shape.churnPairs; ++i)
+        flap << "link del twc" << i << "a\naddr del " << address(i);
+}
+
+ChurnBatches::~ChurnBatches()
+{
+    std::remove(setup.c_str());
+    std::remove(churn.c_str());
 }

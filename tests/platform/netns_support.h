@@ -63,3 +63,24 @@ bool SendUdp(int fd, const char* address, std::uint16_t port, std::size_t size);
 // 0 when none came.
 std::size_t ReceiveUdp(int fd, bool echo);
 void CloseFd(int fd);
+
+// Two ip batch files (in /tmp, removed with the object) for links and addresses that come and
+// go: setup makes `pairs` veth pairs <name>Na/<name>Nb with `addresses` addresses 10.<net>.N.K
+// on each a-end (set up when bringUp is true); churn adds `churnPairs` pairs twcNa/twcNb and an
+// address 10.<net + 1>.N.1 on <name>Na, then deletes them all again.
+struct ChurnBatches {
+    struct Shape {
+        std::string name;
+        int net;
+        int pairs;
+        int addresses;
+        bool bringUp;
+        int churnPairs;
+    };
+    ChurnBatches(const std::string& stem, const Shape& shape);
+    ~ChurnBatches();
+    ChurnBatches(const ChurnBatches&) = delete;
+    ChurnBatches& operator=(const ChurnBatches&) = delete;
+    const std::string setup;
+    const std::string churn;
+};

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -288,31 +287,12 @@ TEST_F(TcpipKernel, DialupLinkKeepsItsPositionAcrossReconnects)
 // added or removed, or an address changes, meanwhile. Every query still answers.
 TEST_F(TcpipKernel, QueriesAnswerWhileLinksAndAddressesChurn)
 {
-    constexpr int kPairs = 60;
-    constexpr int kChurnPairs = 10;
-    const std::string setup = "/tmp/" + prefix_ + "-setup";
-    const std::string churn = "/tmp/" + prefix_ + "-churn";
-    {
-        std::ofstream make(setup);
-        for (int i = 0; i < kPairs; ++i) {
-            const std::string a = "twv" + std::to_string(i) + "a";
-            make << "link add " << a << " type veth peer name twv" << i << "b\n";
-            for (int k = 0; k < 10; ++k)
-                make << "addr add 10.90." << i << "." << k + 1 << "/32 dev " << a << "\n";
-        }
-        std::ofstream flap(churn);
-        for (int i = 0; i < kChurnPairs; ++i)
-            flap << "link add twc" << i << "a type veth peer name twc" << i << "b\n"
-                 << "addr add 10.91." << i << ".1/32 dev twv" << i << "a\n";
-        for (int i = 0; i < kChurnPairs; ++i)
-            flap << "link del twc" << i << "a\n"
-                 << "addr del 10.91." << i << ".1/32 dev twv" << i << "a\n";
-    }
-    ASSERT_TRUE(RunIp({"-n", ns_, "-batch", setup}));
+    const ChurnBatches batches(prefix_, {"twv", 90, 60, 10, false, 10});
+    ASSERT_TRUE(RunIp({"-n", ns_, "-batch", batches.setup}));
     std::atomic<bool> stop{false};
     std::thread churner([&] {
         while (!stop)
-            RunIp({"-n", ns_, "-force", "-batch", churn});
+            RunIp({"-n", ns_, "-force", "-batch", batches.churn});
     });
     Tables t;
     int queries = 0;
@@ -325,8 +305,6 @@ TEST_F(TcpipKernel, QueriesAnswerWhileLinksAndAddressesChurn)
     }
     stop = true;
     churner.join();
-    std::remove(setup.c_str());
-    std::remove(churn.c_str());
     EXPECT_EQ(failures, 0) << "in " << queries << " pairs of queries";
 }
 
