@@ -24,6 +24,18 @@ LinkCache::Address FromMessage(const AddressMessage& message)
             message.address,     message.peer,          message.broadcast};
 }
 
+// The run of a link's addresses in a list grouped by kernel index. std::equal_range, not the
+// ranges one: clang 14 cannot form the subrange the latter returns over libstdc++ 12.
+template <class Addresses>
+auto GroupOf(Addresses& addresses, int kernelIndex)
+{
+    struct ByIndex {
+        bool operator()(const LinkCache::Address& a, int index) const { return a.kernelIndex < index; }
+        bool operator()(int index, const LinkCache::Address& a) const { return index < a.kernelIndex; }
+    };
+    return std::equal_range(addresses.begin(), addresses.end(), kernelIndex, ByIndex{});
+}
+
 } // namespace
 
 LinkMessage LinkCache::Link::View() const
@@ -96,8 +108,7 @@ const LinkCache::Link* LinkCache::FindLink(int kernelIndex) const
 std::pair<std::vector<LinkCache::Address>::iterator, std::vector<LinkCache::Address>::iterator>
 LinkCache::Group(int kernelIndex)
 {
-    const auto range = std::ranges::equal_range(addresses_, kernelIndex, {}, &Address::kernelIndex);
-    return {range.begin(), range.end()};
+    return GroupOf(addresses_, kernelIndex);
 }
 
 std::vector<LinkCache::Address>::iterator LinkCache::FindAddress(const AddressMessage& address)
@@ -148,8 +159,8 @@ void LinkCache::DropAddress(const AddressMessage& address)
 
 std::span<const LinkCache::Address> LinkCache::AddressesOf(int kernelIndex) const
 {
-    const auto range = std::ranges::equal_range(addresses_, kernelIndex, {}, &Address::kernelIndex);
-    return {range.begin(), range.end()};
+    const auto [first, last] = GroupOf(addresses_, kernelIndex);
+    return {first, last};
 }
 
 } // namespace platform
