@@ -47,11 +47,24 @@ int AddressRoom(int length)
                                            static_cast<int>(tcpip::kAddressEntrySize));
 }
 
-AddressRecord EntryOf(const std::array<std::byte, 4>& address, int position, std::uint8_t prefixLength,
-                      const std::array<std::byte, 4>& broadcast)
+// A dump answer handler: messages of the wanted type are parsed and handed to use, others are
+// passed over; one that does not parse fails the dump.
+template <class Message, class Use>
+auto Answers(std::uint16_t wanted, bool (*parse)(std::span<const std::byte>, Message&), Use use)
 {
-    return {address, position, prefixLength, broadcast};
+    return [wanted, parse, use](std::uint16_t type, std::span<const std::byte> bytes) {
+        if (type != wanted)
+            return true;
+        Message message;
+        if (!parse(bytes, message))
+            return false;
+        use(message);
+        return true;
+    };
 }
+
+// For reads whose notifications describe nothing kept.
+constexpr auto kIgnoreNotices = [](std::uint16_t, std::span<const std::byte>) {};
 
 } // namespace
 
@@ -107,20 +120,12 @@ int StatsSocket::RecordLink(char* table, const LinkMessage& link)
 int StatsSocket::LinksFromDump(char* table)
 {
     int written = 0;
-    const auto onLink = [&](std::uint16_t type, std::span<const std::byte> message) {
-        LinkMessage link;
-        if (type != RTM_NEWLINK)
-            return true;
-        if (!ParseLink(message, link))
-            return false;
-        written += RecordLink(table, link) >= 0;
-        return true;
-    };
+    const auto onLink = Answers<LinkMessage>(RTM_NEWLINK, ParseLink,
+                                             [&](const LinkMessage& link) { written += RecordLink(table, link) >= 0; });
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
         ++linkDump_;
         written = 0;
-        const DumpOutcome outcome = channel_.Dump(RTM_GETLINK, ifinfomsg{}, onLink,
-                                                  [](std::uint16_t, std::span<const std::byte>) {});
+        const DumpOutcome outcome = channel_.Dump(RTM_GETLINK, ifinfomsg{}, onLink, kIgnoreNotices);
         WriteTableCount(table + tcpip::kStatsCountOffset, written);
         if (outcome != DumpOutcome::Interrupted)
             return outcome == DumpOutcome::Intact ? 0 : -1;
@@ -130,16 +135,8 @@ int StatsSocket::LinksFromDump(char* table)
 
 int StatsSocket::LinksFromCounters(char* table)
 {
-    const auto onCounters = [&](std::uint16_t type, std::span<const std::byte> message) {
-        StatsMessage stats;
-        if (type != RTM_NEWSTATS)
-            return true;
-        if (!ParseStats(message, stats))
-            return false;
-        counters_.push_back(stats);
-        return true;
-    };
-    const auto onNotice = [&](std::uint16_t type, std::span<const std::byte> message) { OnNotice(type, message); };
+    const auto onCounters =
+        Answers<StatsMessage>(RTM_NEWSTATS, ParseStats, [&](const StatsMessage& stats) { counters_.push_back(stats); });
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
         if (stale_) {
             const DumpOutcome rebuilt = RebuildCache();
@@ -151,7 +148,7 @@ int StatsSocket::LinksFromCounters(char* table)
         counters_.clear();
         // Notifications queued before the request come first in the answer's receive, so they
         // are applied without a receive of their own.
-        const DumpOutcome outcome = channel_.Dump(RTM_GETSTATS, CountersRequest(), onCounters, onNotice);
+        const DumpOutcome outcome = channel_.Dump(RTM_GETSTATS, CountersRequest(), onCounters, Notices());
         if (outcome == DumpOutcome::Failed)
             return -1;
         // A link the cache does not know means a notification went missing.
@@ -178,23 +175,15 @@ int StatsSocket::LinksFromCounters(char* table)
 int StatsSocket::AddressesFromDump(char* table, int room)
 {
     int count = 0;
-    const auto onAddress = [&](std::uint16_t type, std::span<const std::byte> message) {
-        AddressMessage address;
-        if (type != RTM_NEWADDR)
-            return true;
-        if (!ParseAddress(message, address))
-            return false;
+    const auto onAddress = Answers<AddressMessage>(RTM_NEWADDR, ParseAddress, [&](const AddressMessage& address) {
         // Addresses of links beyond the table's positions have no record to point to.
         const int position = history_.PositionOf(address.kernelIndex, linkDump_);
-        if (address.family != AF_INET || position < 0 || count == room)
-            return true;
-        WriteAddressEntry(table, count++, EntryOf(address.address, position, address.prefixLength, address.broadcast));
-        return true;
-    };
+        if (address.family == AF_INET && position >= 0 && count < room)
+            WriteAddressEntry(table, count++, {address.address, position, address.prefixLength, address.broadcast});
+    });
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
         count = 0;
-        const DumpOutcome outcome = channel_.Dump(RTM_GETADDR, Ipv4AddressRequest(), onAddress,
-                                                  [](std::uint16_t, std::span<const std::byte>) {});
+        const DumpOutcome outcome = channel_.Dump(RTM_GETADDR, Ipv4AddressRequest(), onAddress, kIgnoreNotices);
         WriteTableCount(table + tcpip::kAddressCountOffset, count);
         if (outcome != DumpOutcome::Interrupted)
             return outcome == DumpOutcome::Intact ? 0 : -1;
@@ -204,7 +193,6 @@ int StatsSocket::AddressesFromDump(char* table, int room)
 
 int StatsSocket::AddressesFromCache(char* table, int room)
 {
-    const auto onNotice = [&](std::uint16_t type, std::span<const std::byte> message) { OnNotice(type, message); };
     bool current = false;
     for (int attempt = 0; attempt < kDumpAttempts && !current; ++attempt) {
         if (stale_) {
@@ -214,7 +202,7 @@ int StatsSocket::AddressesFromCache(char* table, int room)
             current = rebuilt == DumpOutcome::Intact;
             continue;
         }
-        if (!channel_.Drain(onNotice))
+        if (!channel_.Drain(Notices()))
             return -1;
         stale_ |= channel_.TakeOverrun();
         current = !stale_;
@@ -228,7 +216,7 @@ int StatsSocket::AddressesFromCache(char* table, int room)
         for (const LinkCache::Address& address : cache_.AddressesOf(link.kernelIndex)) {
             if (count == room)
                 break;
-            WriteAddressEntry(table, count++, EntryOf(address.address, link.position, address.prefixLength, address.broadcast));
+            WriteAddressEntry(table, count++, {address.address, link.position, address.prefixLength, address.broadcast});
         }
     }
     WriteTableCount(table + tcpip::kAddressCountOffset, count);
@@ -237,37 +225,22 @@ int StatsSocket::AddressesFromCache(char* table, int room)
 
 DumpOutcome StatsSocket::RebuildCache()
 {
-    const auto onNotice = [&](std::uint16_t type, std::span<const std::byte> message) { OnNotice(type, message); };
     // What is waiting describes the cache about to be dropped; reading it first leaves the
     // whole receive buffer to the dumps.
-    if (!channel_.Drain([](std::uint16_t, std::span<const std::byte>) {}))
+    if (!channel_.Drain(kIgnoreNotices))
         return DumpOutcome::Failed;
     (void)channel_.TakeOverrun();
     ++rebuilds_;
     cache_.Clear();
     stale_ = false;
-    const auto onLink = [&](std::uint16_t type, std::span<const std::byte> message) {
-        LinkMessage link;
-        if (type != RTM_NEWLINK)
-            return true;
-        if (!ParseLink(message, link))
-            return false;
-        cache_.PutLink(link);
-        return true;
-    };
-    const auto onAddress = [&](std::uint16_t type, std::span<const std::byte> message) {
-        AddressMessage address;
-        if (type != RTM_NEWADDR)
-            return true;
-        if (!ParseAddress(message, address))
-            return false;
+    const auto onLink = Answers<LinkMessage>(RTM_NEWLINK, ParseLink, [&](const LinkMessage& link) { cache_.PutLink(link); });
+    const auto onAddress = Answers<AddressMessage>(RTM_NEWADDR, ParseAddress, [&](const AddressMessage& address) {
         if (address.family == AF_INET)
             cache_.PutDumpedAddress(address);
-        return true;
-    };
-    DumpOutcome outcome = channel_.Dump(RTM_GETLINK, ifinfomsg{}, onLink, onNotice);
+    });
+    DumpOutcome outcome = channel_.Dump(RTM_GETLINK, ifinfomsg{}, onLink, Notices());
     if (outcome == DumpOutcome::Intact)
-        outcome = channel_.Dump(RTM_GETADDR, Ipv4AddressRequest(), onAddress, onNotice);
+        outcome = channel_.Dump(RTM_GETADDR, Ipv4AddressRequest(), onAddress, Notices());
     if (outcome == DumpOutcome::Intact && (channel_.TakeOverrun() || stale_))
         outcome = DumpOutcome::Interrupted;
     stale_ = outcome != DumpOutcome::Intact;

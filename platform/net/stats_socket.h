@@ -49,6 +49,11 @@ private:
     // One full dump of links and addresses into the cache.
     DumpOutcome RebuildCache();
     void OnNotice(std::uint16_t type, std::span<const std::byte> message);
+    // The notice handler the reads of a notified socket pass on.
+    auto Notices()
+    {
+        return [this](std::uint16_t type, std::span<const std::byte> message) { OnNotice(type, message); };
+    }
     // Writes the record of a link and returns its position; -1 when it has none.
     int RecordLink(char* table, const LinkMessage& link);
 
