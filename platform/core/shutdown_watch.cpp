@@ -1,8 +1,6 @@
 #include "platform/core/shutdown_watch.h"
 
 #include "platform/base/system.h"
-#include "platform/core/window_core.h"
-#include "platform/pmwin.h"
 
 #include <array>
 #include <atomic>
@@ -39,41 +37,23 @@ extern "C" void OnEndingSignal(int)
     errno = saved;
 }
 
-// On the desktop thread: every frame of it saves its application's state.
-void SaveFrames(const MessageQueue& queue)
-{
-    const auto frames = Windows().Select(
-        [&](const WindowRecord& w) { return w.queue.get() == &queue && w.kind == WindowKind::Frame; });
-    for (const std::shared_ptr<WindowRecord>& frame : frames)
-        CallWindowProc(*frame, WM_SAVEAPPLICATION, 0, 0);
-}
-
-// Runs on the desktop thread, carried there: wherever that thread waits (its loop, a box, a
-// dialog) the frames save at once; the loop ends when it is next reached.
-void ShutDown(MessageQueue& queue)
-{
-    SaveFrames(queue);
-    queue.Post(QMSG{NULLHANDLE, WM_QUIT, 0, 0, 0, {0, 0}, 0});
-}
-
-void ReadSignals(const UniqueFd& fd, const std::weak_ptr<MessageQueue>& desktop)
+void ReadSignals(const UniqueFd& fd, const std::function<void()>& onSignal)
 {
     for (;;) {
         char byte = kStop;
         const auto got = sys::Read(fd, std::span(&byte, 1));
         if (!got.Ok() || got.Value() == 0 || byte == kStop)
             return;
-        if (const std::shared_ptr<MessageQueue> queue = desktop.lock())
-            queue->Call([&queue] { ShutDown(*queue); });
+        onSignal();
     }
 }
 
 // The handlers and the thread that reads what they write. Ending it (at the desktop queue's
 // end, or when the process exits from the start-up) gives the signals their earlier handling
-// back and waits for the reader, which a closed queue has released from any carried call.
+// back and waits for the reader.
 class Watch {
 public:
-    Watch(sys::PipeEnds pipe, std::weak_ptr<MessageQueue> desktop)
+    Watch(sys::PipeEnds pipe, std::function<void()> onSignal)
         : readEnd_(std::move(pipe.read)), writeEnd_(std::move(pipe.write))
     {
         signalFd = writeEnd_.Get();
@@ -83,7 +63,7 @@ public:
         action.sa_flags = SA_RESTART;
         for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
             ::sigaction(kEndingSignals[i], &action, &previous_[i]);
-        reader_ = std::thread([this, desktop = std::move(desktop)] { ReadSignals(readEnd_, desktop); });
+        reader_ = std::thread([this, onSignal = std::move(onSignal)] { ReadSignals(readEnd_, onSignal); });
     }
 
     ~Watch()
@@ -110,7 +90,7 @@ std::optional<Watch> watch;
 
 } // namespace
 
-void StartShutdownWatch(std::weak_ptr<MessageQueue> desktop)
+void StartShutdownWatch(std::function<void()> onSignal)
 {
     const std::scoped_lock hold(watchLock);
     if (watch)
@@ -119,14 +99,7 @@ void StartShutdownWatch(std::weak_ptr<MessageQueue> desktop)
     // and one is enough.
     auto pipe = sys::Pipe(true);
     if (pipe.Ok())
-        watch.emplace(std::move(pipe).Value(), std::move(desktop));
-}
-
-void SaveDesktopFrames()
-{
-    const std::shared_ptr<MessageQueue> queue = DisplayQueue();
-    if (queue && queue->OnOwnerThread())
-        SaveFrames(*queue);
+        watch.emplace(std::move(pipe).Value(), std::move(onSignal));
 }
 
 void StopShutdownWatch()

@@ -1,24 +1,21 @@
-// The host's ending signals as the system's shut-down: SIGTERM (a logout, a service manager),
-// SIGHUP (the session's terminal or the X session going away) and SIGINT reach the desktop
-// thread, whose frames get WM_SAVEAPPLICATION and whose loop then gets WM_QUIT.
+// The host's ending signals: SIGTERM (a logout, a service manager), SIGHUP (the session's
+// terminal or the X session going away) and SIGINT. The watch knows nothing of windows: it
+// hands each signal to the function it was started with, on a thread of its own, and the
+// window core decides what a shut-down means.
 #pragma once
 
 #include "platform/base/internal.h"
 
-#include "platform/core/message_queue.h"
-
-#include <memory>
+#include <functional>
 
 namespace platform {
 
-// From the desktop queue's creation on; the watch holds the queue weakly.
-void StartShutdownWatch(std::weak_ptr<MessageQueue> desktop);
+// Installs the handlers; onSignal runs on the watch's thread, once per signal read, never in
+// the handler itself. A second start while a watch runs does nothing.
+void StartShutdownWatch(std::function<void()> onSignal);
 
-// On the desktop thread, when the display is lost and the process must end at once: its frames
-// get WM_SAVEAPPLICATION.
-void SaveDesktopFrames();
-
-// At the desktop queue's end: the signals get their earlier handling back.
+// The signals get their earlier handling back, and the watch's thread is waited for: the
+// caller must not hold what onSignal waits on.
 void StopShutdownWatch();
 
 } // namespace platform

@@ -40,6 +40,29 @@ std::shared_ptr<MessageQueue> desktopQueue;
 // while the program ends) must not open the display on itself.
 std::optional<std::thread::id> desktopThread;
 
+// On the desktop thread: every frame of it saves its application's state.
+void SaveFrames(const MessageQueue& queue)
+{
+    const auto frames = Windows().Select(
+        [&](const WindowRecord& w) { return w.queue.get() == &queue && w.kind == WindowKind::Frame; });
+    for (const std::shared_ptr<WindowRecord>& frame : frames)
+        CallWindowProc(*frame, WM_SAVEAPPLICATION, 0, 0);
+}
+
+// An ending signal, carried to the desktop thread: wherever that thread waits (its loop, a box,
+// a dialog) the frames save at once; the loop ends when it is next reached. The watch holds the
+// queue weakly, and a queue closed before the carried call ran releases the watch's thread.
+void WatchShutdown(const std::weak_ptr<MessageQueue>& desktop)
+{
+    StartShutdownWatch([desktop] {
+        if (const std::shared_ptr<MessageQueue> queue = desktop.lock())
+            queue->Call([&queue] {
+                SaveFrames(*queue);
+                queue->Post(QMSG{NULLHANDLE, WM_QUIT, 0, 0, 0, {0, 0}, 0});
+            });
+    });
+}
+
 } // namespace
 
 bool IsAnchorOfThisThread(HAB hab)
@@ -57,6 +80,13 @@ std::shared_ptr<MessageQueue> DisplayQueue()
 {
     const std::lock_guard lock(desktopMutex);
     return desktopQueue;
+}
+
+void SaveDesktopFrames()
+{
+    const std::shared_ptr<MessageQueue> queue = DisplayQueue();
+    if (queue && queue->OnOwnerThread())
+        SaveFrames(*queue);
 }
 
 MRESULT CallWindowProc(WindowRecord& window, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -141,7 +171,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
                 }));
             }
             desktopQueue = queue;
-            StartShutdownWatch(queue);
+            WatchShutdown(queue);
         }
     }
     const HMQ hmq = Queues().Add(queue);

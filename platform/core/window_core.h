@@ -1,6 +1,12 @@
 // The window core's internal interface, shared by the files of the window services and the
 // display backends: the handle tables, the queues of the threads, and the carrying of calls
 // to the thread that owns a window.
+//
+// The files behind it call each other both ways on purpose: a queue destroys its windows as
+// its thread gives it up (win_queue -> win_window), and a window is made on and moved through
+// the queue of its thread (win_window, win_position -> win_queue). They are one unit, the
+// window core, split by topic; only this header joins them, and nothing outside core/ is
+// called from them.
 #pragma once
 
 #include "platform/base/internal.h"
@@ -24,6 +30,10 @@ bool IsAnchorOfThisThread(HAB hab);
 std::shared_ptr<MessageQueue> CurrentQueue();
 // The queue of the thread that owns the display, or null while no display is open.
 std::shared_ptr<MessageQueue> DisplayQueue();
+
+// On the desktop thread, when the display is lost and the process must end at once: its frames
+// get WM_SAVEAPPLICATION.
+void SaveDesktopFrames();
 
 // Runs a carried call on the owner thread of queue, returning its result and its error id to
 // the calling thread; fallback when the queue closed first.

@@ -25,7 +25,7 @@ struct WindowClass {
 
 enum class WindowKind { Object, Frame, Client, Child, Menu, Dialog, Control };
 
-// What a dialog or a dialog control keeps beyond the record (platform/core/dialog_data.h).
+// What a dialog or a dialog control keeps beyond the record (platform/controls/dialog_data.h).
 struct DialogData;
 
 struct WindowRecord {

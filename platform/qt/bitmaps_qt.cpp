@@ -1,6 +1,6 @@
 // Bitmaps on Qt. The resources hold their images as XPM text; a loaded bitmap keeps its
 // decoded QImage, which, unlike a QPixmap, may be made and dropped on any thread.
-#include "platform/core/bitmaps.h"
+#include "platform/gpi/bitmaps.h"
 #include "platform/qt/qt_bitmaps.h"
 #include "platform/qt/qt_graphics.h"
 

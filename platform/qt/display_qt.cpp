@@ -2,7 +2,6 @@
 // widgets, and message boxes are Qt's.
 #include "platform/base/codepage.h"
 #include "platform/core/display_driver.h"
-#include "platform/core/shutdown_watch.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_bitmaps.h"

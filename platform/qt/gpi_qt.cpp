@@ -1,6 +1,6 @@
 // Presentation spaces on Qt: drawing goes to the painter of the paint in progress, measuring
 // to the font's metrics at any time.
-#include "platform/core/presentation_space.h"
+#include "platform/gpi/presentation_space.h"
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_widgets.h"

@@ -1,7 +1,7 @@
 // The dialog controls as Qt widgets. Each shows its record; what the user does comes back to
 // the core as the control's own messages (BM_CLICK, LM_SELECTITEM, SPBM_SPINUP ...), so the
 // core decides and tells the owner exactly as when a program sends them.
-#include "platform/core/dialog_data.h"
+#include "platform/controls/dialog_data.h"
 #include "platform/core/window_core.h"
 #include "platform/pmcontrols.h"
 #include "platform/pmwin.h"

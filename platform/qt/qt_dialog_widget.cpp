@@ -1,5 +1,5 @@
 // The dialog's own window: placement by its inside, the keys no control took, and Close.
-#include "platform/core/dialog_data.h"
+#include "platform/controls/dialog_data.h"
 #include "platform/core/window_core.h"
 #include "platform/pmcontrols.h"
 #include "platform/pmwin.h"

@@ -1,5 +1,5 @@
 // The control classes that dialogs are built from, and what they share.
-#include "platform/core/dialog_data.h"
+#include "platform/controls/dialog_data.h"
 #include "platform/core/window_core.h"
 #include "platform/pmcontrols.h"
 #include "platform/pmwin.h"

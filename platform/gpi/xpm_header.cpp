@@ -1,5 +1,5 @@
 // Reading the values line of an XPM image, and choosing among a resource's images by it.
-#include "platform/core/bitmaps.h"
+#include "platform/gpi/bitmaps.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 // The presentation-space handle table, the space state and colour resolution; what needs
 // pixels or fonts goes to the display.
-#include "platform/core/presentation_space.h"
+#include "platform/gpi/presentation_space.h"
 
 #include "platform/core/display_driver.h"
 #include "platform/core/handle_table.h"

@@ -1,6 +1,6 @@
 // Dialogs: loaded from their templates with their controls, run modally on their thread, and
 // dismissed by the default handling of a command.
-#include "platform/core/dialog_data.h"
+#include "platform/controls/dialog_data.h"
 #include "platform/core/display_driver.h"
 #include "platform/core/window_core.h"
 #include "platform/pmcontrols.h"

@@ -3,7 +3,7 @@
 #include "platform/base/codepage.h"
 #include "platform/core/display_driver.h"
 #include "platform/core/last_error.h"
-#include "platform/core/presentation_space.h"
+#include "platform/gpi/presentation_space.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 

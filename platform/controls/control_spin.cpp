@@ -1,7 +1,7 @@
 // Numeric spin buttons. The value stays within the limits; the arrows stop at them. The entry
 // field's text is the window text, which the user may type over: a query takes it over only
 // when it is a whole number within the limits, so a wrong entry never becomes the value.
-#include "platform/core/dialog_data.h"
+#include "platform/controls/dialog_data.h"
 #include "platform/core/display_driver.h"
 #include "platform/core/window_core.h"
 #include "platform/pmcontrols.h"

@@ -2,7 +2,7 @@
 // are kept here; the display shows them and hands the user's choices back as the same
 // messages a program sends. Every change of the selection tells the owner (LN_SELECT); Enter
 // and a double click ask it to act on the item (LN_ENTER).
-#include "platform/core/dialog_data.h"
+#include "platform/controls/dialog_data.h"
 #include "platform/core/display_driver.h"
 #include "platform/core/window_core.h"
 #include "platform/pmcontrols.h"

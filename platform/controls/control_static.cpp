@@ -1,6 +1,6 @@
 // Static controls: texts, group boxes and bitmaps. The text and its alignment are the record's;
 // a bitmap static shows a bitmap that any thread may change with SM_SETHANDLE.
-#include "platform/core/dialog_data.h"
+#include "platform/controls/dialog_data.h"
 #include "platform/core/display_driver.h"
 #include "platform/core/window_core.h"
 #include "platform/pmcontrols.h"

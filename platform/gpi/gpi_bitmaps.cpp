@@ -1,6 +1,6 @@
 // Bitmaps from the program's resources. The core picks the image for the desktop and keeps the
 // handles; the display decodes the picture, which any thread may make and drop.
-#include "platform/core/bitmaps.h"
+#include "platform/gpi/bitmaps.h"
 #include "platform/core/handle_table.h"
 #include "platform/core/last_error.h"
 #include "platform/pmgpi.h"
