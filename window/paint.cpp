@@ -132,7 +132,6 @@ void InvalidateChangedRows(HWND client)
     RECTL rect{};
     WinQueryWindowRect(client, &rect);
     const TableTextsLock lock = LockTableTexts();
-    const LONG n = shownCount;
     LONG j = 0;
     for (size_t slot = 0; slot < kMaxInterfaces; ++slot) {
         if (interfaceTable[slot].changed != 0) {
