@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                        SetNoConnectionTexts(l);
                    },
                    FirstSlot, "Inactive - No active IP I/F found|||"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InterfaceTable, ChangedMarkerIsTheSlotNumberPlusOne)
 {

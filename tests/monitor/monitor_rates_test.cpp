@@ -84,7 +84,7 @@ TEST_P(MonitorRestart, TellsAWrapFromARestart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorRestart, ::testing::ValuesIn(kRestarts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MonitorTest, SecondAddressKeepsTheRateOfItsInterface)
 {
@@ -134,6 +134,6 @@ TEST_P(MonitorSlotReset, ForgetsOnlyTheLastShownSlotWhenALowerOneIsLast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorSlotReset, ::testing::ValuesIn(kResets),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

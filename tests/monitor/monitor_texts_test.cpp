@@ -57,7 +57,7 @@ TEST_P(MonitorLine, ShowsKindAddressAndMtu)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorLine, ::testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MonitorTest, CountersShowInDecimalAndTheFirstRateAsZero)
 {
@@ -108,7 +108,7 @@ TEST_P(MonitorFilter, ShowsOnlyWhatTheOptionsAllow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorFilter, ::testing::ValuesIn(kFilters),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct TitleCase {
     const char* name;
@@ -143,7 +143,7 @@ TEST_P(MonitorTitle, FollowsTheDisplayedInterface)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorTitle, ::testing::ValuesIn(kTitles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MonitorTest, LastDisplayedEntryNamesTheTitle)
 {
@@ -209,6 +209,6 @@ TEST_P(MonitorOutOfRange, EntriesWithoutASlotAreLeftOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorOutOfRange, ::testing::ValuesIn(kOutOfRange),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

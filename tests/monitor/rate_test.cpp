@@ -66,7 +66,7 @@ TEST_P(RateUpdates, SetFiguresAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Slot, RateUpdates, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RateFigures, ForgettingMakesTheNextSightingAFirstOne)
 {

@@ -163,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ClientSize,
                                            SizeCase{3, "10.System VIO", 0}, SizeCase{0, "16.System VIO", 0},
                                            SizeCase{1, "16.System VIO", 1}, SizeCase{3, "16.System VIO", 1},
                                            SizeCase{3, "10.System VIO", 1}),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) {
-                             const SizeCase& c = info.param;
+                         [](const ::testing::TestParamInfo<SizeCase>& test) {
+                             const SizeCase& c = test.param;
                              return std::to_string(c.shown) + "rows_" + std::string(c.font).substr(0, 2) +
                                     "pt_" + (c.framed ? "framed" : "unframed");
                          });
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // In a proportional face digits are wider than the rate line's spaces.
                       WidestCase{"LongCountersInAProportionalFace", "10.Helv", "Dialup 1.2.3.4 MTU=1500",
                                  4294967295u, 4294967295u, 0, 0, 2}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 // A frame's outer rectangle lies wholly on the desktop; a frame taller than the desktop
 // keeps its top edge on it.
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"Framed1Default", 1, 1, false}, PlacementCase{"Framed21Default", 1, 21, false},
                       PlacementCase{"Unframed1Saved", 0, 1, true}, PlacementCase{"Framed1Saved", 1, 1, true},
                       PlacementCase{"Unframed21Saved", 0, 21, true}, PlacementCase{"Framed21Saved", 1, 21, true}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(MainWindow, PaintsBlueMarkersAndSeparatorsAtTheirDistances)
 {
@@ -388,7 +388,7 @@ TEST_P(BandRepaint, ChangedRowsRepaintedBandByBandMatchAWholeRepaint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BandRepaint, ::testing::Values("8.Helv", "10.System VIO", "24.Helv"),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(MainWindow, RepaintAppliesAChangedTitleOnlyWithTheWindowListOn)
 {
@@ -604,9 +604,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "BOX\\[hwndFrame is NULL. WinGetLastError failed with errorid 0x00081208\\]"},
         FailureCase{"WinGetPS",
                     "BOX\\[cachehps is NULL. WinGetLastError failed with errorid 0x00081208\\]"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.call); });
+    [](const ::testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.call); });
 
 } // namespace
+
+namespace {
 
 // Stands for the user in front of an open dialog: answers, on the main thread, which dialog is
 // open, and closes it as Esc would.
@@ -630,6 +632,8 @@ MRESULT UserProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
+
+} // namespace
 
 // While a dialog runs modally on the main thread, the monitor thread's relayout (a send it
 // waits for) and repaint still reach the window: the rows resize and the title follows.
