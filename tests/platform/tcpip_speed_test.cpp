@@ -1,27 +1,20 @@
 #include "platform/net/link_speed.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A stand-in for /sys/class/net with one link directory per case.
-struct FakeClassNet : testing::Test {
-    fs::path root = fs::temp_directory_path() / ("tarnwick-net-" + std::to_string(::getpid()));
-
-    void SetUp() override { fs::create_directories(root); }
-    void TearDown() override { fs::remove_all(root); }
-
-    void Link(const std::string& name, const std::string& speed)
+struct FakeClassNet : TempDirTest {
+    void Link(const std::string& name, const std::string& speed) const
     {
-        fs::create_directories(root / name);
-        std::ofstream(root / name / "speed") << speed;
+        WriteFile(Dir() / name / "speed", speed);
     }
 };
 
@@ -46,16 +39,16 @@ TEST_F(FakeClassNet, SpeedInBitsPerSecond)
     };
     for (const Case& c : cases) {
         Link(c.name, c.text);
-        EXPECT_EQ(platform::ReadLinkSpeed(root.string(), c.name), c.bits) << c.name;
+        EXPECT_EQ(platform::ReadLinkSpeed(Dir().string(), c.name), c.bits) << c.name;
     }
 }
 
 TEST_F(FakeClassNet, UnreadableOrForeignNamesGiveZero)
 {
     Link("eth0", "100\n");
-    fs::create_directories(root / "nospeed");
+    fs::create_directories(Dir() / "nospeed");
     for (const char* name : {"missing", "nospeed", "", ".", "..", "../eth0", "eth0/"})
-        EXPECT_EQ(platform::ReadLinkSpeed(root.string(), name), 0u) << name;
+        EXPECT_EQ(platform::ReadLinkSpeed(Dir().string(), name), 0u) << name;
 }
 
 } // namespace

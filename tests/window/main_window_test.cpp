@@ -14,6 +14,7 @@
 #include "platform/testing/message_box_hook.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "support/temp_dir.h"
 #include "window/behaviour.h"
 #include "window/client_window.h"
 #include "window/main_window.h"
@@ -34,8 +35,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,14 +67,11 @@ QWidget* ClientWidget()
     return nullptr;
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public TempDirTest {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("tarnwick-window-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        setenv("TARNWICK_CONFIG_DIR", dir.c_str(), 1);
+        TempDirTest::SetUp();
         RegisterProgramResources();
         mainHab = WinInitialize(0);
         mainHmq = WinCreateMsgQueue(mainHab, 0);
@@ -95,7 +91,7 @@ protected:
         EndAnimation();
         WinDestroyMsgQueue(mainHmq);
         WinTerminate(mainHab);
-        std::filesystem::remove_all(dir);
+        TempDirTest::TearDown();
     }
 
     static RECTL ClientRect()
@@ -113,8 +109,6 @@ protected:
                  WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
         return d;
     }
-
-    std::filesystem::path dir;
 };
 
 struct SizeCase {
