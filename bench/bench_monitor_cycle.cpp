@@ -42,7 +42,8 @@ std::unique_ptr<MonitorState> OpenMonitor()
 void BM_MonitorCycle(benchmark::State& state)
 {
     const auto monitor = OpenMonitor();
-    CountPerCall(state, [&] { MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch)); });
+    const MonitorInputs inputs = ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch);
+    CountPerCall(state, [&] { MonitorCycle(*monitor, inputs); });
     if (monitorRunning == 0)
         state.SkipWithError("a statistics request failed");
     state.counters["rows"] = shownCount.load();
