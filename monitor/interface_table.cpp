@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -45,9 +46,9 @@ public:
         used_ += n;
         return *this;
     }
-    FieldWriter& operator<<(unsigned value)
+    FieldWriter& operator<<(std::uint64_t value)
     {
-        std::array<char, 10> digits{};
+        std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits{};
         const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
         return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
     }
@@ -106,12 +107,12 @@ void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const 
         << unsigned{address[3]} << " MTU=" << static_cast<unsigned>(mtu);
 }
 
-void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, ULONG inOctets, ULONG outOctets)
+void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t inOctets, std::uint64_t outOctets)
 {
     ExpectHeld(lock);
     InterfaceSlot& target = interfaceTable.at(slot);
-    FieldWriter(target.inOctetsText) << static_cast<unsigned>(inOctets);
-    FieldWriter(target.outOctetsText) << static_cast<unsigned>(outOctets);
+    FieldWriter(target.inOctetsText) << inOctets;
+    FieldWriter(target.outOctetsText) << outOctets;
 }
 
 void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate)

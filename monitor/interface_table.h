@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 
@@ -37,10 +38,11 @@ struct InterfaceSlot {
     std::atomic<LONG> shown{0};   // 1 while the interface is displayed in the current cycle
     std::atomic<LONG> changed{0}; // 0, or the slot number plus one when its figures changed
     char lineText[40] = "";       // kind, IPv4 address and MTU
-    char inOctetsText[12] = "";   // received bytes
-    char outOctetsText[12] = "";  // sent bytes
+    // Received and sent bytes; room for any 64-bit count.
+    char inOctetsText[21] = "";
+    char outOctetsText[21] = "";
     // Current rate and the highest seen; room for both at 10^12 bytes per second, beyond what
-    // any link carries, so the text is whole even after a counter wrap.
+    // any link carries.
     char rateText[48] = "";
 };
 
@@ -57,7 +59,7 @@ using TableTextsLock = std::unique_lock<std::mutex>;
 // Writing, with the text lock held. Each text is cut to its field, never written beyond it.
 void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
                  ULONG mtu);
-void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, ULONG inOctets, ULONG outOctets);
+void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t inOctets, std::uint64_t outOctets);
 // rate and maxRate in bytes per second; the maximum is shown in kilobytes per second.
 void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate);
 void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed);

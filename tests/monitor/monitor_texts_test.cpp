@@ -5,6 +5,7 @@
 #include "state/globals.h"
 #include "state/settings.h"
 
+#include <cstdint>
 #include <ostream>
 
 namespace {
@@ -59,13 +60,35 @@ TEST_P(MonitorLine, ShowsKindAddressAndMtu)
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorLine, ::testing::ValuesIn(kLines),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(MonitorTest, CountersShowInDecimalAndTheFirstRateAsZero)
+struct CounterCase {
+    const char* name;
+    std::uint64_t in;
+    std::uint64_t out;
+    std::string inText;
+    std::string outText;
+
+    friend void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const CounterCase kCounters[] = {
+    {"Below2To32", 4'000'000'000, 17, "4000000000", "17"},
+    {"SentPast2To32", 17, 5'270'110'390, "17", "5270110390"},
+    {"ReceivedPast2To40", 1'234'567'890'123, 0, "1234567890123", "0"},
+};
+
+class MonitorCounters : public MonitorTest, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(MonitorCounters, ShowWholeInDecimalWithTheFirstRateAsZero)
 {
-    RunCycle({{{2, kTunnel, "t", 4'000'000'000, 17}}, {{2, kIpA}}});
-    EXPECT_EQ(InOctetsText(2), "4000000000");
-    EXPECT_EQ(OutOctetsText(2), "17");
+    const CounterCase& c = GetParam();
+    RunCycle({{{2, kTunnel, "t", c.in, c.out}}, {{2, kIpA}}});
+    EXPECT_EQ(InOctetsText(2), c.inText);
+    EXPECT_EQ(OutOctetsText(2), c.outText);
     EXPECT_EQ(RateText(2), "       0b/s, Max 0.00Kb/s");
 }
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorCounters, ::testing::ValuesIn(kCounters),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FilterCase {
     const char* name;
