@@ -129,7 +129,7 @@ TEST_P(MonitorRateOverTime, IsTheBytesMovedOverTheTimeBetweenSamples)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorRateOverTime, ::testing::ValuesIn(kScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class MonitorIntervalClamp : public MonitorTest, public ::testing::WithParamInterface<LONG> {};
 

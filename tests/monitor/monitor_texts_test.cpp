@@ -88,7 +88,7 @@ TEST_P(MonitorCounters, ShowWholeInDecimalWithTheFirstRateAsZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorCounters, ::testing::ValuesIn(kCounters),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct FilterCase {
     const char* name;
