@@ -16,6 +16,7 @@ constexpr std::array<BYTE, 4> kLoopbackAddress{127, 0, 0, 1};
 struct CycleTally {
     LONG shown = 0; // rows displayed so far in this cycle
     bool repaintNeeded = false;
+    bool dialupTitled = false; // a dial-up row of this cycle gave the title
 };
 
 // Both requests are made whatever the first returned. A failure of either is reported in one
@@ -84,13 +85,19 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
     // same row; its rate was taken moments ago and is not taken again.
     const bool again = row.shown == 1;
     row.shown = 1;
-    const PCSZ kind = KindLabel(LoadLe<std::int16_t>(record + field::kInterfaceType), s.typeText);
+    const SHORT type = LoadLe<std::int16_t>(record + field::kInterfaceType);
+    const PCSZ kind = KindLabel(type, s.typeText);
     const auto description = Description(record);
     const PCSZ titleName = description[0] != '\0' ? description.data() : loopbackAddress ? "Loopback" : "Undefined";
     const ULONG inOctets = LoadLe<std::uint32_t>(record + field::kInOctets);
     const ULONG outOctets = LoadLe<std::uint32_t>(record + field::kOutOctets);
-    if (*in.titleFollows != 0)
+    // The title is for the connection: a tunnel or a LAN listed after the dial-up link must not
+    // take it over.
+    const bool dialup = IsDialupType(type);
+    if (*in.titleFollows != 0 && (dialup || !tally.dialupTitled)) {
         SetTitleText(lock, titleName, LoadLe<std::uint32_t>(record + field::kSpeed));
+        tally.dialupTitled |= dialup;
+    }
     SetLineText(lock, static_cast<std::size_t>(slot), kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole));
     SetOctetTexts(lock, static_cast<std::size_t>(slot), inOctets, outOctets);
     if (!again) {
@@ -100,7 +107,8 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
             MarkSlotChanged(static_cast<std::size_t>(slot));
             tally.repaintNeeded = true;
         }
-        SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate);
+        SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate,
+                    *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes);
         ++tally.shown;
     }
     s.lastShownIndex = slot;

@@ -7,7 +7,7 @@
 
 MonitorInputs ProgramInputs(StatisticsQuery query, Launcher launch)
 {
-    return {query, launch, &hwndFrame, &settings.winInt, &settings.winList, {&showLan, &showLoopback}};
+    return {query, launch, &hwndFrame, &settings.winInt, &settings.winList, {&showLan, &showLoopback, &showBits}};
 }
 
 void MonitorThread(ULONG)

@@ -25,7 +25,7 @@ TEST_F(MonitorTest, IntervalChangeDividesTheNextRate)
     // The sleep before this cycle used the old interval; the rate uses the new one.
     settings.winInt = 5;
     RunCycle(OneTunnel(2000, 1000));
-    EXPECT_EQ(RateText(2), "     400b/s, Max 0.39Kb/s");
+    EXPECT_EQ(RateText(2), "400 B/s, Max 400 B/s");
 }
 
 struct IntervalCase {
@@ -45,11 +45,11 @@ TEST_P(MonitorIntervalClamp, OutOfRangeIntervalIsKeptWithinOneToThirty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorIntervalClamp,
-                         ::testing::Values(IntervalCase{0, "    4200b/s, Max 4.10Kb/s"},
-                                           IntervalCase{-4, "    4200b/s, Max 4.10Kb/s"},
-                                           IntervalCase{7, "     600b/s, Max 0.59Kb/s"},
-                                           IntervalCase{31, "     140b/s, Max 0.14Kb/s"},
-                                           IntervalCase{1000, "     140b/s, Max 0.14Kb/s"}));
+                         ::testing::Values(IntervalCase{0, "4.10 KiB/s, Max 4.10 KiB/s"},
+                                           IntervalCase{-4, "4.10 KiB/s, Max 4.10 KiB/s"},
+                                           IntervalCase{7, "600 B/s, Max 600 B/s"},
+                                           IntervalCase{31, "140 B/s, Max 140 B/s"},
+                                           IntervalCase{1000, "140 B/s, Max 140 B/s"}));
 
 struct RestartCase {
     const char* name;
@@ -62,9 +62,9 @@ struct RestartCase {
 };
 
 const RestartCase kRestarts[] = {
-    {"WrapGivesTheBytesMoved", 0xFFFFFF00, 0x100, 1, "     512b/s, Max 4.00Kb/s"},
-    {"RestartIsAFirstSighting", 5'000'000, 100, 2, "       0b/s, Max 0.00Kb/s"},
-    {"RestartLookingLikeAWrapIsAFirstSighting", 0xFFFFFF00, 0x100, 2, "       0b/s, Max 0.00Kb/s"},
+    {"WrapGivesTheBytesMoved", 0xFFFFFF00, 0x100, 1, "512 B/s, Max 4.00 KiB/s"},
+    {"RestartIsAFirstSighting", 5'000'000, 100, 2, "0 B/s, Max 0 B/s"},
+    {"RestartLookingLikeAWrapIsAFirstSighting", 0xFFFFFF00, 0x100, 2, "0 B/s, Max 0 B/s"},
 };
 
 class MonitorRestart : public MonitorTest, public ::testing::WithParamInterface<RestartCase> {};
@@ -74,13 +74,13 @@ TEST_P(MonitorRestart, TellsAWrapFromARestart)
     const RestartCase& c = GetParam();
     RunCycle(OneTunnel(c.before - 4096, 0));
     RunCycle(OneTunnel(c.before, 0));
-    ASSERT_EQ(RateText(2), "    4096b/s, Max 4.00Kb/s");
+    ASSERT_EQ(RateText(2), "4.00 KiB/s, Max 4.00 KiB/s");
     EXPECT_EQ(RunCycle(OneTunnel(c.after, 0, c.epochAfter)), Sequence{"repaint"});
     EXPECT_EQ(interfaceTable[2].changed, 3);
     EXPECT_EQ(RateText(2), c.rate);
     // The next rate is a true one, and the maximum holds no figure from before a restart.
     RunCycle(OneTunnel(c.after + 1024, 0, c.epochAfter));
-    EXPECT_EQ(RateText(2), c.epochAfter == 1 ? "    1024b/s, Max 4.00Kb/s" : "    1024b/s, Max 1.00Kb/s");
+    EXPECT_EQ(RateText(2), c.epochAfter == 1 ? "1.00 KiB/s, Max 4.00 KiB/s" : "1.00 KiB/s, Max 1.00 KiB/s");
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorRestart, ::testing::ValuesIn(kRestarts),
@@ -91,8 +91,8 @@ TEST_F(MonitorTest, SecondAddressKeepsTheRateOfItsInterface)
     const auto twoAddresses = [](ULONG in) { return Tables{{{2, kTunnel, "tun", in, 100}}, {{2, kIpA}, {2, kIpB}}}; };
     RunCycle(twoAddresses(100));
     EXPECT_EQ(RunCycle(twoAddresses(1124)), Sequence{"repaint"});
-    EXPECT_EQ(RateText(2), "    1024b/s, Max 1.00Kb/s");
-    EXPECT_EQ(LineText(2), "0x00000083 10.0.2.1 MTU=1500");
+    EXPECT_EQ(RateText(2), "1.00 KiB/s, Max 1.00 KiB/s");
+    EXPECT_EQ(LineText(2), "Tunnel 10.0.2.1 MTU=1500");
     EXPECT_EQ(shownCount, 1);
 }
 
@@ -106,10 +106,10 @@ struct ResetCase {
 };
 
 const ResetCase kResets[] = {
-    {"LastShownGoneBelowTheRestStartsAfresh", {2, 5}, 5, "       0b/s, Max 0.00Kb/s"},
-    {"OtherThanLastShownGoneKeepsItsCounters", {2, 5}, 2, "    1000b/s, Max 0.98Kb/s"},
-    {"LastShownGoneAboveTheRestKeepsItsCounters", {5, 2}, 2, "    1000b/s, Max 0.98Kb/s"},
-    {"OnlyShownGoneKeepsItsCounters", {5}, 5, "    1000b/s, Max 0.98Kb/s"},
+    {"LastShownGoneBelowTheRestStartsAfresh", {2, 5}, 5, "0 B/s, Max 0 B/s"},
+    {"OtherThanLastShownGoneKeepsItsCounters", {2, 5}, 2, "0.977 KiB/s, Max 0.977 KiB/s"},
+    {"LastShownGoneAboveTheRestKeepsItsCounters", {5, 2}, 2, "0.977 KiB/s, Max 0.977 KiB/s"},
+    {"OnlyShownGoneKeepsItsCounters", {5}, 5, "0.977 KiB/s, Max 0.977 KiB/s"},
 };
 
 class MonitorSlotReset : public MonitorTest, public ::testing::WithParamInterface<ResetCase> {};
