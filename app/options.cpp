@@ -51,7 +51,7 @@ Options (compared without regard to case):
   /defcolour   start with the default colours; they replace the saved ones on close
   -h, --help   print this help and exit
   --version    print the version line and exit
-Without options every interface except Ethernet and loopback ones is shown.
+Without options every interface except Ethernet, Wi-Fi and loopback ones is shown.
 
 Files:
   $TARNWICK_CONFIG_DIR/profile.ini, or else $XDG_CONFIG_HOME/tarnwick/profile.ini
