@@ -13,7 +13,7 @@ struct Scale {
     std::array<std::string_view, 7> units;
 };
 
-// Seven prefixes reach past 2^64 bytes, the most a 64-bit counter holds.
+// Up to exa, which holds the most a 64-bit counter counts: 2^64 bytes are 16.0 EiB.
 constexpr Scale kBytes{1, 1024, {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"}};
 constexpr Scale kBits{8, 1000, {"bit", "kbit", "Mbit", "Gbit", "Tbit", "Pbit", "Ebit"}};
 
@@ -28,12 +28,12 @@ int SignificantDigits(std::string_view number)
     return static_cast<int>(std::ranges::count_if(number.substr(first), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
-// Writes value with as many decimals as keep it to three significant digits (none when
-// whole), each try rounded from the value itself, so 9.996 becomes "10.0" rather than
-// "10.00". Returns the end of the number, or nullptr when it needs four digits or more.
-char* WriteThreeDigits(double value, bool whole, std::span<char> room)
+// Writes value with as few of mostDecimals as keep it to three significant digits, each try
+// rounded from the value itself, so 9.996 becomes "10.0" rather than "10.00". Returns the end
+// of the number, or nullptr when it needs four digits or more before the point.
+char* WriteThreeDigits(double value, int mostDecimals, std::span<char> room)
 {
-    for (int decimals = whole ? 0 : 3; decimals >= 0; --decimals) {
+    for (int decimals = mostDecimals; decimals >= 0; --decimals) {
         const auto [end, error] =
             std::to_chars(room.data(), room.data() + room.size(), value, std::chars_format::fixed, decimals);
         if (error == std::errc{} && SignificantDigits({room.data(), end}) <= 3)
@@ -52,11 +52,13 @@ FigureText ScaledFigure(double bytes, FigureUnit unit)
     const std::span<char> room(text.data(), text.size() - kLongestUnit - 2);
     double value = bytes * scale.perByte;
     std::size_t prefix = 0;
-    char* end = WriteThreeDigits(value, true, room);
-    while (end == nullptr && prefix + 1 < scale.units.size()) {
-        value /= scale.step;
-        ++prefix;
-        end = WriteThreeDigits(value, false, room);
+    char* end = nullptr;
+    for (;; ++prefix, value /= scale.step) {
+        // A fraction of a byte or bit per second is an artefact of the interval; under a prefix
+        // a figure just past it needs three decimals ("0.977 KiB").
+        end = WriteThreeDigits(value, prefix == 0 ? 0 : 3, room);
+        if (end != nullptr || prefix + 1 == scale.units.size())
+            break;
     }
     if (end == nullptr)
         end = std::to_chars(room.data(), room.data() + room.size(), value, std::chars_format::scientific, 2).ptr;
