@@ -113,8 +113,11 @@ int StatsSocket::RecordLink(char* table, const LinkMessage& link)
         facts = {ReadLinkSpeed(kSysClassNet, link.name), ReadLinkDevice(kSysClassNet, link.name)};
     const std::int16_t type =
         loopback ? tcpip::kIfTypeLoopback : InterfaceTypeFromLinkType(link.linkType, facts.device);
+    // A dial-up link's speed is unknown: a PPP or SLIP link reports none, and a tun device
+    // carrying PPP only the tun driver's nominal one.
+    const std::uint32_t speed = type == tcpip::kIfTypeDialup ? 0 : facts.speed;
     WriteStatsRecord(table, position,
-                     {type, link.alias.empty() ? link.name : link.alias, link.mtu, facts.speed, outcome.counterEpoch,
+                     {type, link.alias.empty() ? link.name : link.alias, link.mtu, speed, outcome.counterEpoch,
                       link.inOctets, link.outOctets});
     return position;
 }
