@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Monitor, MonitorRateUnit,
                          ::testing::Values(UnitCase{"Bytes", 0, "251 KiB/s, Max 251 KiB/s"},
                                            UnitCase{"Bits", 1, "2.06 Mbit/s, Max 2.06 Mbit/s"},
                                            UnitCase{"BitsTwoCountsAsBytes", 2, "251 KiB/s, Max 251 KiB/s"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct FilterCase {
     const char* name;
@@ -218,7 +218,7 @@ TEST_P(MonitorTitleOrder, DialupLinkNamesTheTitle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorTitleOrder, ::testing::ValuesIn(kTitleOrders),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MonitorTest, LastDisplayedEntryNamesTheTitle)
 {
