@@ -13,6 +13,7 @@
 
 #include "monitor/monitor_cycle.h"
 #include "monitor/monitor_thread.h"
+#include "platform/boot_clock.h"
 #include "state/globals.h"
 
 #include <benchmark/benchmark.h>
@@ -41,7 +42,8 @@ std::unique_ptr<MonitorState> OpenMonitor()
 void BM_MonitorCycle(benchmark::State& state)
 {
     const auto monitor = OpenMonitor();
-    CountPerCall(state, [&] { MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, NoLaunch)); });
+    const MonitorInputs inputs = ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch);
+    CountPerCall(state, [&] { MonitorCycle(*monitor, inputs); });
     if (monitorRunning == 0)
         state.SkipWithError("a statistics request failed");
     state.counters["rows"] = shownCount.load();
@@ -53,7 +55,7 @@ int RunCycles(long cycles)
 {
     const auto monitor = OpenMonitor();
     for (long i = 0; i < cycles && monitorRunning != 0; ++i)
-        MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, NoLaunch));
+        MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch));
     tcpip::soclose(monitor->sock);
     return monitorRunning != 0 ? 0 : 1;
 }
@@ -77,7 +79,7 @@ int RunColdCycles(long cycles)
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const auto callsBefore = ThreadSyscallCount();
         const auto before = ThreadCpuTime();
-        MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, NoLaunch));
+        MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch));
         const auto spent = ThreadCpuTime() - before;
         const auto callsAfter = ThreadSyscallCount();
         // A thread's CPU clock is read by a real system call (twice here), and the counter's

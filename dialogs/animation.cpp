@@ -45,9 +45,9 @@ HWND PictureOf(HWND dialog)
     return WinWindowFromID(dialog, kCtlAnimation);
 }
 
-[[noreturn]] void FailThreadStart(PCSZ format, ERRORID error)
+[[noreturn]] void FailThreadStart(PCSZ call, ERRORID error)
 {
-    std::printf(format, static_cast<unsigned>(error));
+    std::printf("Glowmoth %s returned %x\n", call, static_cast<unsigned>(error));
     std::fflush(stdout);
     // The program ends from this thread while the main thread runs on: no exit handlers.
     std::_Exit(2);
@@ -122,10 +122,10 @@ void AnimationThread(ULONG)
 {
     const HAB hab = WinInitialize(0);
     if (hab == NULLHANDLE)
-        FailThreadStart("Glowmoth WinInitialize returned %x\n", WinGetLastError(NULLHANDLE));
+        FailThreadStart("WinInitialize", WinGetLastError(NULLHANDLE));
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     if (hmq == NULLHANDLE)
-        FailThreadStart("Glowmoth WinCreateMsgQueue returned %x\n", WinGetLastError(hab));
+        FailThreadStart("WinCreateMsgQueue", WinGetLastError(hab));
 
     AnimationThreadState& state = Animation();
     std::unique_lock hold(state.lock);

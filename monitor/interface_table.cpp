@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -45,9 +46,9 @@ public:
         used_ += n;
         return *this;
     }
-    FieldWriter& operator<<(unsigned value)
+    FieldWriter& operator<<(std::uint64_t value)
     {
-        std::array<char, 10> digits{};
+        std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits{};
         const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
         return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
     }

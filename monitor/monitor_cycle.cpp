@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -14,7 +15,8 @@ namespace field = tcpip::statsfield;
 constexpr std::array<BYTE, 4> kLoopbackAddress{127, 0, 0, 1};
 
 struct CycleTally {
-    LONG shown = 0; // rows displayed so far in this cycle
+    std::chrono::nanoseconds sampled{}; // when this cycle's counters were read
+    LONG shown = 0;                     // rows displayed so far in this cycle
     bool repaintNeeded = false;
     bool dialupTitled = false; // a dial-up row of this cycle gave the title
 };
@@ -22,16 +24,22 @@ struct CycleTally {
 // Both requests are made whatever the first returned. A failure of either is reported in one
 // line with both results when a run of failures begins, and the next cycle asks again: a
 // passing fault (a stack being reconfigured) must not end the monitoring for the whole run.
-bool QueryTables(MonitorState& s, StatisticsQuery query)
+// The result is the time the counters were read, or none when a request failed.
+std::optional<std::chrono::nanoseconds> QueryTables(MonitorState& s, const MonitorInputs& in)
 {
-    const int statsResult = query(s.sock, tcpip::SIOSTATIF, s.stats.data(), static_cast<int>(s.stats.size()));
-    const int addressResult = query(s.sock, tcpip::SIOSTATAT, s.addresses.data(), tcpip::kAddressRequestLength);
+    const int statsResult = in.query(s.sock, tcpip::SIOSTATIF, s.stats.data(), static_cast<int>(s.stats.size()));
+    // Timed as soon as the counters are in, so the time between two samples is the time
+    // between the two readings, however late the cycle ran.
+    const std::chrono::nanoseconds sampled = in.clock();
+    const int addressResult = in.query(s.sock, tcpip::SIOSTATAT, s.addresses.data(), tcpip::kAddressRequestLength);
     const bool failed = statsResult != 0 || addressResult != 0;
     if (failed && !s.queryFailing)
         std::fprintf(stderr, "ioctl SIOSTATAT rc = %04x, SIOSTATIF rc = %04x\n", static_cast<unsigned>(addressResult),
                      static_cast<unsigned>(statsResult));
     s.queryFailing = failed;
-    return !failed;
+    if (failed)
+        return std::nullopt;
+    return sampled;
 }
 
 void ClearCycleMarks()
@@ -89,8 +97,9 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
     const PCSZ kind = KindLabel(type, s.typeText);
     const auto description = Description(record);
     const PCSZ titleName = description[0] != '\0' ? description.data() : loopbackAddress ? "Loopback" : "Undefined";
-    const ULONG inOctets = LoadLe<std::uint32_t>(record + field::kInOctets);
-    const ULONG outOctets = LoadLe<std::uint32_t>(record + field::kOutOctets);
+    const CounterSample sample{LoadLe<std::uint64_t>(record + field::kInOctetsWhole),
+                               LoadLe<std::uint64_t>(record + field::kOutOctetsWhole),
+                               LoadLe<std::uint32_t>(record + field::kCounterEpoch), tally.sampled};
     // The title is for the connection: a tunnel or a LAN listed after the dial-up link must not
     // take it over.
     const bool dialup = IsDialupType(type);
@@ -99,11 +108,10 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
         tally.dialupTitled |= dialup;
     }
     SetLineText(lock, static_cast<std::size_t>(slot), kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole));
-    SetOctetTexts(lock, static_cast<std::size_t>(slot), inOctets, outOctets);
+    SetOctetTexts(lock, static_cast<std::size_t>(slot), sample.inOctets, sample.outOctets);
     if (!again) {
         RateFigures& figures = s.figures[static_cast<std::size_t>(slot)];
-        if (UpdateRate(figures, inOctets, outOctets, LoadLe<std::uint32_t>(record + field::kCounterEpoch),
-                       MonitorInterval(in)) != RateUpdate::Unchanged) {
+        if (UpdateRate(figures, sample) != RateUpdate::Unchanged) {
             MarkSlotChanged(static_cast<std::size_t>(slot));
             tally.repaintNeeded = true;
         }
@@ -153,13 +161,15 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     const TitleBuffer titleBefore = CopyTitleText(LockTableTexts());
     const LONG countBefore = shownCount;
     CycleTally tally;
-    const bool queried = QueryTables(s, in.query);
+    const std::optional<std::chrono::nanoseconds> sampled = QueryTables(s, in);
+    const bool queried = sampled.has_value();
     {
         // The rows are rebuilt under one hold of the text lock, so a paint sees the previous
         // cycle's rows or this one's, never a table half cleared and half filled. The
         // no-connection texts belong to the rows too, so the relayout measures them.
         const TableTextsLock lock = LockTableTexts();
         if (queried) {
+            tally.sampled = *sampled;
             ClearCycleMarks();
             WalkAddresses(lock, s, in, tally);
         }

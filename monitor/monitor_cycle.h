@@ -6,9 +6,13 @@
 #include "monitor/monitor_state.h"
 
 #include <atomic>
+#include <chrono>
 
 // The statistics request, shaped as tcpip::os2_ioctl; tests serve fixtures through it.
 using StatisticsQuery = int (*)(int sock, int request, char* buffer, int length);
+// The clock that times the counters, shaped as platform::BootTime: it never goes back and
+// counts suspend. Tests serve the times of their fixtures through it.
+using SampleClock = std::chrono::nanoseconds (*)();
 // Opens the objects chosen for a new dial-up connection, on the calling thread.
 using Launcher = void (*)();
 
@@ -16,15 +20,16 @@ using Launcher = void (*)();
 // written by the main thread while the cycle runs.
 struct MonitorInputs {
     StatisticsQuery query;
+    SampleClock clock;
     Launcher launch;
     const std::atomic<HWND>* frame;        // receives UM_RELAYOUT and UM_REPAINT
-    const std::atomic<LONG>* interval;     // seconds between cycles, as stored
+    const std::atomic<LONG>* interval;     // seconds to sleep between cycles, as stored
     const std::atomic<LONG>* titleFollows; // non-zero: the title follows the connection
     DisplayOptions display;
 };
 
 void MonitorCycle(MonitorState& state, const MonitorInputs& in);
 
-// The update interval in seconds as the cycle uses it, kept within 1 to 30 whatever was
-// stored, since the cycle divides by it and sleeps for it.
+// The update interval in seconds, the monitor's sleep between cycles, kept within 1 to 30
+// whatever was stored.
 LONG MonitorInterval(const MonitorInputs& in);

@@ -2,15 +2,17 @@
 
 #include "monitor/launcher_thread.h"
 #include "monitor/monitor_loop.h"
+#include "platform/boot_clock.h"
 #include "state/globals.h"
 #include "state/settings.h"
 
-MonitorInputs ProgramInputs(StatisticsQuery query, Launcher launch)
+MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch)
 {
-    return {query, launch, &hwndFrame, &settings.winInt, &settings.winList, {&showLan, &showLoopback, &showBits}};
+    return {query, clock, launch, &hwndFrame, &settings.winInt, &settings.winList,
+            {&showLan, &showLoopback, &showBits}};
 }
 
 void MonitorThread(ULONG)
 {
-    RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &RequestLaunch));
+    RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, &RequestLaunch));
 }

@@ -9,5 +9,6 @@
 void MonitorThread(ULONG);
 
 // The program's own state as the cycle reads it: the frame, the settings and the display
-// options of the command line, with the given request and launcher.
-MonitorInputs ProgramInputs(StatisticsQuery query, Launcher launch);
+// options of the command line, with the given request, the clock that times its answers and
+// the launcher.
+MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch);

@@ -1,33 +1,31 @@
 #include "monitor/rate.h"
 
-RateUpdate UpdateRate(RateFigures& figures, ULONG inOctets, ULONG outOctets, ULONG counterEpoch,
-                      LONG intervalSeconds)
+RateUpdate UpdateRate(RateFigures& figures, const CounterSample& sample)
 {
-    const bool unseen = !figures.seen;
-    const bool restarted = counterEpoch != figures.counterEpoch;
-    const bool moved = inOctets != figures.prevInOctets || outOctets != figures.prevOutOctets;
-    if (!unseen && !restarted && !moved && figures.rate == 0)
-        return RateUpdate::Unchanged;
-
-    const RateUpdate update = unseen || restarted ? RateUpdate::FirstSighting : RateUpdate::Recomputed;
-    if (update == RateUpdate::FirstSighting) {
-        figures.rate = 0;
-        figures.maxRate = 0;
-    } else {
-        // Unsigned arithmetic modulo 2^32 gives the bytes moved across a wrap of either
-        // counter or of their sum; counters that really went back change the epoch instead.
-        const ULONG total = inOctets + outOctets;
-        const ULONG previousTotal = figures.prevInOctets + figures.prevOutOctets;
-        const ULONG moved32 = total - previousTotal;
-        figures.rate = static_cast<double>(moved32) / static_cast<double>(intervalSeconds);
-        if (figures.rate > figures.maxRate)
-            figures.maxRate = figures.rate;
+    const CounterSample& previous = figures.previous;
+    // The 64-bit counters do not wrap; counters that went back were reset, whatever the epoch.
+    const bool restarted = sample.counterEpoch != previous.counterEpoch || sample.inOctets < previous.inOctets ||
+                           sample.outOctets < previous.outOctets;
+    if (!figures.seen || restarted) {
+        figures = {.seen = true, .previous = sample};
+        return RateUpdate::FirstSighting;
     }
-    figures.seen = true;
-    figures.prevInOctets = inOctets;
-    figures.prevOutOctets = outOctets;
-    figures.counterEpoch = counterEpoch;
-    return update;
+
+    const std::chrono::duration<double> elapsed = sample.time - previous.time;
+    if (elapsed.count() <= 0)
+        return RateUpdate::Unchanged;
+    const std::uint64_t movedIn = sample.inOctets - previous.inOctets;
+    const std::uint64_t movedOut = sample.outOctets - previous.outOctets;
+    if (movedIn == 0 && movedOut == 0 && figures.rate == 0) {
+        // An idle link's next rate is measured from now, not from when it last moved.
+        figures.previous.time = sample.time;
+        return RateUpdate::Unchanged;
+    }
+    figures.rate = (static_cast<double>(movedIn) + static_cast<double>(movedOut)) / elapsed.count();
+    if (figures.rate > figures.maxRate)
+        figures.maxRate = figures.rate;
+    figures.previous = sample;
+    return RateUpdate::Recomputed;
 }
 
 void ForgetRate(RateFigures& figures)

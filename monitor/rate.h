@@ -1,32 +1,44 @@
-// Per-slot rate figures of the MonitorThread: the counters of the slot's last recomputation,
-// the combined received-plus-sent rate and the highest rate seen since the slot was first
-// sighted. Owned by the MonitorThread alone.
+// Per-slot rate figures of the MonitorThread: the slot's latest counter sample, the combined
+// received-plus-sent rate and the highest rate seen since the slot was first sighted. Owned by
+// the MonitorThread alone.
 #pragma once
 
 #include "platform/pmtypes.h"
+
+#include <chrono>
+#include <cstdint>
+
+// One reading of a slot's counters.
+struct CounterSample {
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+    // The stack's counter generation when the counters were read.
+    ULONG counterEpoch = 0;
+    // When the counters were read, on a clock that never goes back and counts suspend.
+    std::chrono::nanoseconds time{};
+};
 
 struct RateFigures {
     // Whether the slot was sighted since the thread started or the slot was forgotten; kept
     // apart from the counters, since a link that carried nothing yet has counters of 0.
     bool seen = false;
-    ULONG prevInOctets = 0;
-    ULONG prevOutOctets = 0;
-    // The stack's counter generation when the counters above were taken.
-    ULONG counterEpoch = 0;
-    double rate = 0;    // bytes per second
-    double maxRate = 0; // bytes per second, never negative
+    CounterSample previous; // the sample the next rate is measured from
+    double rate = 0;        // bytes per second, never negative
+    double maxRate = 0;     // bytes per second, the highest rate since the first sighting
 };
 
 enum class RateUpdate {
     FirstSighting, // figures started afresh at 0
     Recomputed,    // counters moved, or the rate fell back to 0
-    Unchanged,     // counters still and rate already 0: nothing to repaint
+    Unchanged,     // counters still and rate already 0, or no time passed: nothing to repaint
 };
 
-// Takes the slot's counters of this cycle. A change of counterEpoch means the counters
-// restarted; that is a first sighting, never a rate.
-RateUpdate UpdateRate(RateFigures& figures, ULONG inOctets, ULONG outOctets, ULONG counterEpoch,
-                      LONG intervalSeconds);
+// Takes the slot's counters of this cycle. The rate is the bytes moved since the previous
+// sample over the time between the two, whatever the interval setting or the cycles that
+// failed meanwhile. Counters that restarted (a new epoch, or counters below the previous ones)
+// are a first sighting, never a rate. A sample taken no later than the previous one gives no
+// rate; the previous sample stays, so its bytes count in the next rate.
+RateUpdate UpdateRate(RateFigures& figures, const CounterSample& sample);
 
 // Makes the next sighting of the slot a first one.
 void ForgetRate(RateFigures& figures);

@@ -54,7 +54,7 @@ FigureText ScaledFigure(double bytes, FigureUnit unit)
     std::size_t prefix = 0;
     char* end = nullptr;
     for (;; ++prefix, value /= scale.step) {
-        // A fraction of a byte or bit per second is an artefact of the interval; under a prefix
+        // Without a prefix a figure is whole, as the counters count whole bytes; under a prefix
         // a figure just past it needs three decimals ("0.977 KiB").
         end = WriteThreeDigits(value, prefix == 0 ? 0 : 3, room);
         if (end != nullptr || prefix + 1 == scale.units.size())

@@ -59,10 +59,16 @@ inline constexpr std::size_t kSpeed = 59;          // uint32: bits per second, 0
 // created anew or its counters went backwards), and only then; a plain 32-bit wrap of the
 // octet counters leaves it as it was.
 inline constexpr std::size_t kCounterEpoch = 63;
+// uint32: the low 32 bits of the octet counters below, for readers of the old layout; they
+// wrap every 4 GiB, which a busy link passes within seconds.
 inline constexpr std::size_t kInOctets = 67;       // uint32: received octets, wrapping
 inline constexpr std::size_t kOutOctets = 71;      // uint32: sent octets, wrapping
 // uint32: the whole MTU; links such as loopback (65536) have MTUs the 16-bit field cannot hold.
 inline constexpr std::size_t kMtuWhole = 75;
+// uint64: the kernel's octet counters, whole.
+inline constexpr std::size_t kInOctetsWhole = 79;  // received octets
+inline constexpr std::size_t kOutOctetsWhole = 87; // sent octets
+static_assert(kOutOctetsWhole + sizeof(std::uint64_t) <= kStatsRecordSize);
 } // namespace statsfield
 
 // AddressTable: a count, then 14-byte entries. The buffer the monitor keeps holds 42 entries;

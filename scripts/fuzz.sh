@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/setup.sh
 scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON \
-    -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=OFF
+    -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 shopt -s nullglob
 for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue

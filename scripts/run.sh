@@ -8,7 +8,8 @@ shot=$(realpath -m "${TARNWICK_SCREENSHOT:-$(dirname "$0")/../tarnwick-screensho
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/setup.sh
-scripts/build.sh build --target tarnwick
+# Configured as test.sh configures it, so the two share one build.
+scripts/build.sh build --target tarnwick -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 tarnwick=$root/build/app/tarnwick
 
 pids=()

@@ -78,8 +78,7 @@ LONG ReadFlag(PCSZ key, LONG fallback)
     return value ? static_cast<LONG>(*value != 0) : fallback;
 }
 
-// The monitor divides by the interval and sleeps for it: keep it within what the Interval
-// dialog offers.
+// The monitor sleeps for the interval: keep it within what the Interval dialog offers.
 LONG ReadInterval()
 {
     const auto value = ReadLong("Winint");

@@ -15,8 +15,8 @@
 inline constexpr LONG kMinInterval = 1;
 inline constexpr LONG kMaxInterval = 30;
 
-// The interval as the threads use it: they divide by it and sleep for it, so whatever was
-// stored counts as 1 to 30.
+// The interval as the threads use it: they sleep for it, so whatever was stored counts as 1
+// to 30.
 constexpr LONG ClampedInterval(LONG stored)
 {
     return std::clamp(stored, kMinInterval, kMaxInterval);

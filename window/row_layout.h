@@ -111,8 +111,8 @@ inline constexpr LONG kLineMargin = 5;
 
 // The client width a row needs: each line with its margins, and the counters with their four
 // markers and a gap of one average character between the pair.
-constexpr LONG RowWidth(LONG lineWidth, LONG rateWidth, LONG inWidth, LONG outWidth, LONG marker, LONG charWidth)
+constexpr LONG RowWidth(LONG lineWidth, LONG rateWidth, LONG inWidth, LONG outWidth, LONG marker, LONG averageChar)
 {
-    const LONG counters = 2 * kMarkerInset + 4 * marker + inWidth + outWidth + charWidth;
+    const LONG counters = 2 * kMarkerInset + 4 * marker + inWidth + outWidth + averageChar;
     return std::max({lineWidth + 2 * kLineMargin, rateWidth + 2 * kLineMargin, counters});
 }

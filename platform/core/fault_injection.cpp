@@ -32,14 +32,6 @@ void InjectFailure(std::string_view call, USHORT code)
     state.any = true;
 }
 
-void ClearInjectedFailures()
-{
-    Injected& state = State();
-    const std::lock_guard lock(state.mutex);
-    state.failures.clear();
-    state.any = false;
-}
-
 std::optional<USHORT> InjectedFailure(std::string_view call)
 {
     Injected& state = State();

@@ -88,8 +88,9 @@ BOOL DestroyOnOwnerThread(WindowRecord& window)
     if (const std::shared_ptr<WindowRecord> parent = FindWindow(window.parent))
         std::erase(parent->children, window.hwnd);
     // Out of the table first: whatever the native window reports while it goes away finds no
-    // window any more.
-    const std::shared_ptr<WindowRecord> keep = Windows().Remove(window.hwnd);
+    // window any more. The table's reference is held until the native window is gone, so the
+    // record outlives it whoever else lets go meanwhile.
+    const std::shared_ptr<WindowRecord> heldUntilNativeGone = Windows().Remove(window.hwnd);
     HostDisplay().DestroyNative(window);
     return TRUE;
 }
@@ -120,7 +121,9 @@ void DestroyWindowsOfQueue(const MessageQueue& queue)
 
 using namespace platform;
 
-BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+// Class styles ask nothing of this layer: the display repaints a resized window whole, which is
+// all CS_SIZEREDRAW asks for.
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG /*flStyle*/,
                       ULONG /*cbWindowData*/)
 {
     if (const std::optional<USHORT> code = InjectedFailure("WinRegisterClass")) {
@@ -140,7 +143,7 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
         return FALSE;
     }
     const std::lock_guard lock(classesMutex);
-    classes[pszClassName] = WindowClass{pszClassName, pfnWndProc, flStyle};
+    classes[pszClassName] = WindowClass{pszClassName, pfnWndProc};
     return TRUE;
 }
 
@@ -157,7 +160,6 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     init.kind = hwndParent == HWND_OBJECT ? WindowKind::Object : WindowKind::Child;
     init.className = cls->name;
     init.proc = cls->proc;
-    init.classStyle = cls->style;
     init.parent = hwndParent;
     init.owner = hwndOwner;
     init.id = id;
@@ -205,7 +207,6 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, P
         clientInit.kind = WindowKind::Client;
         clientInit.className = clientClass->name;
         clientInit.proc = clientClass->proc;
-        clientInit.classStyle = clientClass->style;
         clientInit.parent = frame->hwnd;
         clientInit.owner = frame->hwnd;
         clientInit.id = FID_CLIENT;

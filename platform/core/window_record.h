@@ -20,7 +20,6 @@ class MessageQueue;
 struct WindowClass {
     std::string name;
     PFNWP proc = nullptr;
-    ULONG style = 0;
 };
 
 enum class WindowKind { Object, Frame, Client, Child, Menu, Dialog, Control };
@@ -36,7 +35,6 @@ struct WindowRecord {
 
     std::string className;
     PFNWP proc = nullptr;
-    ULONG classStyle = 0;
     HWND parent = NULLHANDLE;
     HWND owner = NULLHANDLE;
     ULONG id = 0;

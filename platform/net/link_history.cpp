@@ -10,7 +10,7 @@ LinkHistory::Outcome LinkHistory::Observe(int position, const LinkObservation& l
     Entry& e = entries_.at(static_cast<std::size_t>(position));
     const bool recreated = !e.seen || e.last.kernelIndex != link.kernelIndex;
     // The 64-bit counters never wrap in practice, so going backwards means they were reset;
-    // the cut 32-bit values the monitor sees may wrap on their own without that.
+    // the cut 32-bit values of the record's old fields may wrap on their own without that.
     const bool reset = link.inOctets < e.last.inOctets || link.outOctets < e.last.outOctets;
     if (recreated || reset)
         ++e.counterEpoch;

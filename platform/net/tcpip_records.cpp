@@ -52,6 +52,8 @@ void WriteStatsRecord(char* table, int position, const StatsRecord& record)
     StoreLe(r + f::kCounterEpoch, record.counterEpoch);
     StoreLe(r + f::kInOctets, static_cast<std::uint32_t>(record.inOctets));
     StoreLe(r + f::kOutOctets, static_cast<std::uint32_t>(record.outOctets));
+    StoreLe(r + f::kInOctetsWhole, record.inOctets);
+    StoreLe(r + f::kOutOctetsWhole, record.outOctets);
 }
 
 void WriteAddressEntry(char* table, int entry, const AddressRecord& record)

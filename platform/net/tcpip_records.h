@@ -22,8 +22,9 @@ struct StatsRecord {
 
 // Rewrites all 111 bytes of the record at position of an InterfaceStatsTable: the fields the
 // monitor reads, the position as the record's index, zero everywhere else. The MTU and the
-// counters keep their low 16 and 32 bits; the description its first 44 characters, with
-// anything outside printable ASCII shown as '?' (one per UTF-8 character).
+// counters are written whole and, for readers of the old layout, cut to their low 16 and 32
+// bits; the description its first 44 characters, with anything outside printable ASCII shown
+// as '?' (one per UTF-8 character).
 void WriteStatsRecord(char* table, int position, const StatsRecord& record);
 
 struct AddressRecord {

@@ -159,13 +159,13 @@ void WindowWidget::dragEnterEvent(QDragEnterEvent* event)
 
 void WindowWidget::dropEvent(QDropEvent* event)
 {
-    const QMimeData& data = *event->mimeData();
-    if (data.hasColor()) {
-        const QColor colour = qvariant_cast<QColor>(data.colorData());
+    const QMimeData& dropped = *event->mimeData();
+    if (dropped.hasColor()) {
+        const QColor colour = qvariant_cast<QColor>(dropped.colorData());
         const LONG rgb = static_cast<LONG>(colour.rgb() & 0xFFFFFF);
         const bool text = event->modifiers() & Qt::ControlModifier;
         WinSetPresParam(hwnd_, text ? PP_FOREGROUNDCOLOR : PP_BACKGROUNDCOLOR, sizeof rgb, &rgb);
-    } else if (const std::optional<std::string> font = DroppedFont(data)) {
+    } else if (const std::optional<std::string> font = DroppedFont(dropped)) {
         WinSetPresParam(hwnd_, PP_FONTNAMESIZE, static_cast<ULONG>(font->size() + 1),
                         font->c_str());
     } else {

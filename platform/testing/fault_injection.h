@@ -11,7 +11,6 @@ namespace platform {
 
 // From now on the named call (for example "WinRegisterClass") fails with this error code.
 void InjectFailure(std::string_view call, USHORT code);
-void ClearInjectedFailures();
 
 // The error code the named call must fail with, if one was injected.
 std::optional<USHORT> InjectedFailure(std::string_view call);

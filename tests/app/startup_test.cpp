@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Other arguments beside them are not looked at, so no box either.
                       InformationCase{"VersionAmongOptions", {"/lan", "-x", "--version"}, Answer::Version},
                       InformationCase{"HelpBeforeVersion", {"--version", "-h"}, Answer::Usage}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InformationRequest, OptionsAloneAskForNothing)
 {
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "DISPLAY is not set \\(a Wayland session without XWayland\\)"},
                       NoDisplayCase{"WaylandWithADeadXWayland", nullptr, "wayland-tarnwick-none", ":65000",
                                     "the display :65000 does not answer \\(a Wayland session"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // How a run of the whole program is ended from outside: the window's close, or a signal the
 // host sends at logout or from a terminal.
@@ -330,6 +330,6 @@ TEST_P(ProgramRun, SavesAChangedSettingAndWaitsForEveryThread)
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramRun,
                          ::testing::Values(Ending{"Close", 0}, Ending{"Terminate", SIGTERM},
                                            Ending{"HangUp", SIGHUP}, Ending{"Interrupt", SIGINT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {kCtlAvailableLabel, "Available Objectids on system"},
                       {kCtlOk, "OK"},
                       {kCtlCancel, "Cancel"}}}),
-    [](const ::testing::TestParamInfo<TemplateCase>& info) {
-        return "dialog" + std::to_string(info.param.dialog);
+    [](const ::testing::TestParamInfo<TemplateCase>& test) {
+        return "dialog" + std::to_string(test.param.dialog);
     });
 
 class ProgramDialog : public DialogTemplates {};

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalCase{"StoredTooLargeShowsAsThirty", 45, 30, 0, kCtlOk, 30},
                       IntervalCase{"StoredTooSmallShowsAsOne", 0, 1, 0, kCtlOk, 1},
                       IntervalCase{"StoredTooLargeStaysOnCancel", 45, 30, 0, kCtlCancel, 45}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- About ----
 

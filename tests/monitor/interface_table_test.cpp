@@ -88,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"LargestCountersFit",
                    [](const auto& l) { SetOctetTexts(l, kSlot, std::numeric_limits<std::uint64_t>::max(), 0); }, In,
                    "16.0 EiB"},
-        FormatCase{"ThirtyTwoBitCounter", [](const auto& l) { SetOctetTexts(l, kSlot, 5272069816u, 0); }, In,
+        FormatCase{"ReceivedCounterPast2To32", [](const auto& l) { SetOctetTexts(l, kSlot, 5272069816u, 0); }, In,
                    "4.91 GiB"},
+        FormatCase{"ReceivedCounterPast2To40", [](const auto& l) { SetOctetTexts(l, kSlot, 1234567890123u, 0); }, In,
+                   "1.12 TiB"},
         FormatCase{"LongestCounterFits", [](const auto& l) { SetOctetTexts(l, kSlot, 0, 1000); }, Out, "0.977 KiB"},
         FormatCase{"SentCounter", [](const auto& l) { SetOctetTexts(l, kSlot, 0, 123456); }, Out, "121 KiB"},
         FormatCase{"NoRate", [](const auto& l) { SetRateText(l, kSlot, 0, 0, FigureUnit::Bytes); }, Rate,
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                        SetNoConnectionTexts(l);
                    },
                    FirstSlot, "Inactive - No active IP I/F found|||"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InterfaceTable, ChangedMarkerIsTheSlotNumberPlusOne)
 {

@@ -7,6 +7,7 @@
 #include "platform/tcpip.h"
 
 #include <atomic>
+#include <cstdint>
 #include <ostream>
 
 namespace {
@@ -19,11 +20,11 @@ constexpr Ip kIpDialup{10, 64, 0, 7};
 // the monitor thread calls it.
 int BusyQuery(int sock, int request, char* buffer, int length)
 {
-    static ULONG received = 0;
+    static std::uint64_t received = 0;
     const int result = fixture::Query(sock, request, buffer, length);
     if (request == tcpip::SIOSTATIF) {
         received += 100;
-        StoreLe(buffer + tcpip::kStatsRecordsOffset + 2 * tcpip::kStatsRecordSize + tcpip::statsfield::kInOctets,
+        StoreLe(buffer + tcpip::kStatsRecordsOffset + 2 * tcpip::kStatsRecordSize + tcpip::statsfield::kInOctetsWhole,
                 received);
     }
     return result;
@@ -97,7 +98,7 @@ TEST_F(MonitorTest, MonitorCyclesOnWhileQueriesFail)
     fixture::Serve({{}, {}, -1, -1});
     queriesLeft = 2 * 3;
     ::testing::internal::CaptureStderr();
-    RunBesideFrame([] { RunMonitor(ProgramInputs(CountedQuery, RecordLaunch)); });
+    RunBesideFrame([] { RunMonitor(ProgramInputs(CountedQuery, fixture::Clock, RecordLaunch)); });
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ioctl SIOSTATAT rc = ffffffff, SIOSTATIF rc = ffffffff\n");
     EXPECT_EQ(queriesLeft, 0) << "three cycles asked";
 }
@@ -125,7 +126,7 @@ TEST_F(MonitorTest, MonitorCyclesUntilTheWindowClearsTheFlag)
         if (++repaints == 2)
             monitorRunning = 0;
     };
-    EXPECT_EQ(RunBesideFrame([] { RunMonitor(ProgramInputs(BusyQuery, RecordLaunch)); }),
+    EXPECT_EQ(RunBesideFrame([] { RunMonitor(ProgramInputs(BusyQuery, fixture::Clock, RecordLaunch)); }),
               (Sequence{"relayout 1", "repaint", "repaint"}));
 }
 

@@ -4,6 +4,7 @@
 #include "recording_frame.h"
 
 #include "monitor/monitor_loop.h"
+#include "platform/boot_clock.h"
 #include "state/globals.h"
 #include "state/thread_stop.h"
 
@@ -50,7 +51,7 @@ TEST_F(MonitorKernel, EthernetLinkBecomesARow)
     const Sequence seen = RunBesideFrame([this] {
         const NetnsScope inside(ns_);
         if (inside.entered)
-            RunMonitor(ProgramInputs(&tcpip::os2_ioctl, RecordLaunch));
+            RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, RecordLaunch));
     });
     EXPECT_EQ(seen, (Sequence{"relayout 1", "repaint"}));
     EXPECT_EQ(shownCount, 1);
@@ -118,7 +119,7 @@ TEST_F(MonitorKernel, MonitorKeepsCyclingThroughAMinuteOfLinkChurn)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             StopRunning(monitorRunning);
         });
-        RunMonitor(ProgramInputs(&CountingQuery, [] {
+        RunMonitor(ProgramInputs(&CountingQuery, &platform::BootTime, [] {
             RecordLaunch();
             launched = true;
         }));

@@ -1,60 +1,155 @@
-// Rates as the cycle computes them: the interval in force, wraps and restarts of the counters,
-// interfaces with two addresses and the reset of the last-displayed slot.
+// Rates as the cycle computes them: bytes over the time between samples whatever the interval
+// or the cycles between, 64-bit counters and restarts, interfaces with two addresses and the
+// reset of the last-displayed slot.
 #include "recording_frame.h"
 
 #include "state/settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 
 namespace {
 
 using namespace fixture;
+using namespace std::chrono_literals;
 
 constexpr Ip kIpA{10, 0, 0, 1};
 constexpr Ip kIpB{10, 0, 2, 1};
 
-Tables OneTunnel(ULONG in, ULONG out, ULONG epoch = 1)
+Tables OneTunnel(std::uint64_t in, std::uint64_t out, ULONG epoch = 1)
 {
     return {{{2, kTunnel, "tun", in, out, epoch}}, {{2, kIpA}}};
 }
 
-TEST_F(MonitorTest, IntervalChangeDividesTheNextRate)
-{
-    RunCycle(OneTunnel(1000, 0));
-    // The sleep before this cycle used the old interval; the rate uses the new one.
-    settings.winInt = 5;
-    RunCycle(OneTunnel(2000, 1000));
-    EXPECT_EQ(RateText(2), "400 B/s, Max 400 B/s");
-}
+// A link that carries a steady 257,000 bytes a second whenever the machine is awake.
+constexpr std::uint64_t kReceivedPerSecond = 200'000;
+constexpr std::uint64_t kSentPerSecond = 57'000;
+constexpr double kSteadyRate = kReceivedPerSecond + kSentPerSecond;
 
-struct IntervalCase {
-    LONG stored;
-    std::string rate;
+enum class Answer {
+    Counters,  // the statistics as they stand
+    Failure,   // the statistics request fails
+    Restarted, // the link was made anew since the previous request: counters from 0, new epoch
 };
 
-class MonitorIntervalClamp : public MonitorTest, public ::testing::WithParamInterface<IntervalCase> {};
+struct RateStep {
+    std::chrono::seconds elapsed; // since the previous request, however long the sleep was
+    LONG interval = 1;            // the interval setting while the cycle runs
+    Answer answer = Answer::Counters;
+    std::chrono::seconds asleep{}; // of the elapsed time, suspended: nothing moves
+    const char* rateText = nullptr; // the row's rate text after the cycle, where checked
+};
 
-TEST_P(MonitorIntervalClamp, OutOfRangeIntervalIsKeptWithinOneToThirty)
+struct RateScenario {
+    const char* name;
+    std::vector<RateStep> steps;
+
+    friend void PrintTo(const RateScenario& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr const char* kSteadyText = "251 KiB/s, Max 251 KiB/s";
+
+const RateScenario kScenarios[] = {
+    // The sleep before a cycle is the interval that was set before it.
+    {"IntervalOneToTen",
+     {{1s}, {1s}, {.elapsed = 1s, .interval = 10, .rateText = kSteadyText},
+      {.elapsed = 10s, .interval = 10, .rateText = kSteadyText}}},
+    {"IntervalTenToOne",
+     {{10s, 10}, {10s, 10}, {.elapsed = 10s, .interval = 1, .rateText = kSteadyText},
+      {.elapsed = 1s, .interval = 1, .rateText = kSteadyText}}},
+    {"FailedCycle", {{1s}, {1s}, {.elapsed = 1s, .answer = Answer::Failure}, {.elapsed = 1s, .rateText = kSteadyText}}},
+    {"StoppedTenSeconds", {{1s}, {1s}, {.elapsed = 10s, .rateText = kSteadyText}, {1s}}},
+    {"Suspended",
+     {{1s}, {1s}, {.elapsed = 3601s, .asleep = 3600s, .rateText = "71 B/s, Max 251 KiB/s"},
+      {.elapsed = 1s, .rateText = kSteadyText}}},
+    {"CountersRestarted",
+     {{1s}, {1s}, {.elapsed = 1s, .answer = Answer::Restarted, .rateText = "0 B/s, Max 0 B/s"},
+      {.elapsed = 1s, .rateText = kSteadyText}}},
+};
+
+class MonitorRateOverTime : public MonitorTest, public ::testing::WithParamInterface<RateScenario> {};
+
+// Every rate is the bytes moved between two samples over the time between them, so the maximum
+// never stands above a rate that really happened.
+TEST_P(MonitorRateOverTime, IsTheBytesMovedOverTheTimeBetweenSamples)
 {
-    settings.winInt = GetParam().stored;
-    RunCycle(OneTunnel(1000, 0));
-    RunCycle(OneTunnel(4200, 1000));
-    EXPECT_EQ(RateText(2), GetParam().rate);
-    EXPECT_EQ(MonitorInterval(ProgramInputs(fixture::Query, RecordLaunch)), std::clamp(GetParam().stored, 1, 30));
+    // The counters start just below 2^32, so the traffic takes them past it.
+    std::uint64_t received = 0xFFFF'0000;
+    std::uint64_t sent = 0xFFF0'0000;
+    ULONG epoch = 1;
+    std::chrono::seconds now{};
+    // The latest answered sample, and the figures a true measurement gives.
+    bool sampled = false;
+    std::uint64_t sampledBytes = 0;
+    std::chrono::seconds sampledAt{};
+    double expectedRate = 0;
+    double expectedMax = 0;
+    for (const RateStep& step : GetParam().steps) {
+        SCOPED_TRACE(testing::Message() << "after " << now.count() << " s");
+        const std::uint64_t awake = static_cast<std::uint64_t>((step.elapsed - step.asleep).count());
+        if (step.answer == Answer::Restarted) {
+            received = 0;
+            sent = 0;
+            ++epoch;
+        }
+        received += kReceivedPerSecond * awake;
+        sent += kSentPerSecond * awake;
+        now += step.elapsed;
+        if (step.answer != Answer::Failure) {
+            if (!sampled || step.answer == Answer::Restarted) {
+                expectedRate = 0;
+                expectedMax = 0;
+            } else {
+                expectedRate = static_cast<double>(received + sent - sampledBytes) /
+                               static_cast<double>((now - sampledAt).count());
+                expectedMax = std::max(expectedMax, expectedRate);
+            }
+            sampled = true;
+            sampledBytes = received + sent;
+            sampledAt = now;
+        }
+
+        settings.winInt = step.interval;
+        Tables tables = OneTunnel(received, sent, epoch);
+        tables.statsResult = step.answer == Answer::Failure ? -1 : 0;
+        tables.elapsed = step.elapsed;
+        ::testing::internal::CaptureStderr();
+        RunCycle(tables);
+        ::testing::internal::GetCapturedStderr();
+
+        const RateFigures& figures = state.figures[2];
+        EXPECT_DOUBLE_EQ(figures.rate, expectedRate);
+        EXPECT_DOUBLE_EQ(figures.maxRate, expectedMax);
+        EXPECT_LE(figures.maxRate, kSteadyRate);
+        if (step.rateText != nullptr) {
+            EXPECT_EQ(RateText(2), step.rateText);
+        }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Monitor, MonitorIntervalClamp,
-                         ::testing::Values(IntervalCase{0, "4.10 KiB/s, Max 4.10 KiB/s"},
-                                           IntervalCase{-4, "4.10 KiB/s, Max 4.10 KiB/s"},
-                                           IntervalCase{7, "600 B/s, Max 600 B/s"},
-                                           IntervalCase{31, "140 B/s, Max 140 B/s"},
-                                           IntervalCase{1000, "140 B/s, Max 140 B/s"}));
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorRateOverTime, ::testing::ValuesIn(kScenarios),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+class MonitorIntervalClamp : public MonitorTest, public ::testing::WithParamInterface<LONG> {};
+
+TEST_P(MonitorIntervalClamp, OutOfRangeIntervalIsKeptWithinOneToThirtyAndLeavesTheRateAlone)
+{
+    settings.winInt = GetParam();
+    RunCycle(OneTunnel(1000, 0));
+    // 4200 bytes in the fixture's one second between the requests.
+    RunCycle(OneTunnel(4200, 1000));
+    EXPECT_EQ(RateText(2), "4.10 KiB/s, Max 4.10 KiB/s");
+    EXPECT_EQ(MonitorInterval(ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch)),
+              std::clamp(GetParam(), 1, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorIntervalClamp, ::testing::Values(0, -4, 7, 31, 1000));
 
 struct RestartCase {
     const char* name;
-    ULONG before;
-    ULONG after;
+    std::uint64_t before;
+    std::uint64_t after;
     ULONG epochAfter;
     std::string rate;
 
@@ -62,14 +157,14 @@ struct RestartCase {
 };
 
 const RestartCase kRestarts[] = {
-    {"WrapGivesTheBytesMoved", 0xFFFFFF00, 0x100, 1, "512 B/s, Max 4.00 KiB/s"},
+    {"PassingTwoTo32GivesTheBytesMoved", 0xFFFFFF00, 0x1'0000'0100, 1, "512 B/s, Max 4.00 KiB/s"},
     {"RestartIsAFirstSighting", 5'000'000, 100, 2, "0 B/s, Max 0 B/s"},
     {"RestartLookingLikeAWrapIsAFirstSighting", 0xFFFFFF00, 0x100, 2, "0 B/s, Max 0 B/s"},
 };
 
 class MonitorRestart : public MonitorTest, public ::testing::WithParamInterface<RestartCase> {};
 
-TEST_P(MonitorRestart, TellsAWrapFromARestart)
+TEST_P(MonitorRestart, TellsCountersPassing2To32FromARestart)
 {
     const RestartCase& c = GetParam();
     RunCycle(OneTunnel(c.before - 4096, 0));
@@ -84,7 +179,7 @@ TEST_P(MonitorRestart, TellsAWrapFromARestart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorRestart, ::testing::ValuesIn(kRestarts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MonitorTest, SecondAddressKeepsTheRateOfItsInterface)
 {
@@ -105,11 +200,13 @@ struct ResetCase {
     friend void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// A slot that keeps its counters measures its first rate on return from its last sample: the
+// 1000 bytes moved over the two seconds since.
 const ResetCase kResets[] = {
     {"LastShownGoneBelowTheRestStartsAfresh", {2, 5}, 5, "0 B/s, Max 0 B/s"},
-    {"OtherThanLastShownGoneKeepsItsCounters", {2, 5}, 2, "0.977 KiB/s, Max 0.977 KiB/s"},
-    {"LastShownGoneAboveTheRestKeepsItsCounters", {5, 2}, 2, "0.977 KiB/s, Max 0.977 KiB/s"},
-    {"OnlyShownGoneKeepsItsCounters", {5}, 5, "0.977 KiB/s, Max 0.977 KiB/s"},
+    {"OtherThanLastShownGoneKeepsItsCounters", {2, 5}, 2, "500 B/s, Max 500 B/s"},
+    {"LastShownGoneAboveTheRestKeepsItsCounters", {5, 2}, 2, "500 B/s, Max 500 B/s"},
+    {"OnlyShownGoneKeepsItsCounters", {5}, 5, "500 B/s, Max 500 B/s"},
 };
 
 class MonitorSlotReset : public MonitorTest, public ::testing::WithParamInterface<ResetCase> {};
@@ -134,6 +231,6 @@ TEST_P(MonitorSlotReset, ForgetsOnlyTheLastShownSlotWhenALowerOneIsLast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorSlotReset, ::testing::ValuesIn(kResets),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

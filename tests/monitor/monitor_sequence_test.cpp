@@ -108,6 +108,6 @@ TEST_P(MonitorSequence, MatchesTheExpectedMessagesAndLaunches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorSequence, ::testing::ValuesIn(kScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "state/globals.h"
 #include "state/settings.h"
 
+#include <cstdint>
 #include <ostream>
 
 namespace {
@@ -60,15 +61,37 @@ TEST_P(MonitorLine, ShowsKindAddressAndMtu)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorLine, ::testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(MonitorTest, CountersShowScaledAndTheFirstRateAsZero)
+struct CounterCase {
+    const char* name;
+    std::uint64_t in;
+    std::uint64_t out;
+    std::string inText;
+    std::string outText;
+
+    friend void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const CounterCase kCounters[] = {
+    {"Below2To32", 4'000'000'000, 17, "3.73 GiB", "17 B"},
+    {"SentPast2To32", 17, 5'270'110'390, "17 B", "4.91 GiB"},
+    {"ReceivedPast2To40", 1'234'567'890'123, 0, "1.12 TiB", "0 B"},
+};
+
+class MonitorCounters : public MonitorTest, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(MonitorCounters, ShowScaledWithTheFirstRateAsZero)
 {
-    RunCycle({{{2, kTunnel, "t", 4'000'000'000, 17}}, {{2, kIpA}}});
-    EXPECT_EQ(InOctetsText(2), "3.73 GiB");
-    EXPECT_EQ(OutOctetsText(2), "17 B");
+    const CounterCase& c = GetParam();
+    RunCycle({{{2, kTunnel, "t", c.in, c.out}}, {{2, kIpA}}});
+    EXPECT_EQ(InOctetsText(2), c.inText);
+    EXPECT_EQ(OutOctetsText(2), c.outText);
     EXPECT_EQ(RateText(2), "0 B/s, Max 0 B/s");
 }
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorCounters, ::testing::ValuesIn(kCounters),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct UnitCase {
     const char* name;
@@ -142,7 +165,7 @@ TEST_P(MonitorFilter, ShowsOnlyWhatTheOptionsAllow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorFilter, ::testing::ValuesIn(kFilters),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct TitleCase {
     const char* name;
@@ -180,7 +203,7 @@ TEST_P(MonitorTitle, FollowsTheDisplayedInterface)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorTitle, ::testing::ValuesIn(kTitles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct TitleOrderCase {
     const char* name;
@@ -284,6 +307,6 @@ TEST_P(MonitorOutOfRange, EntriesWithoutASlotAreLeftOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorOutOfRange, ::testing::ValuesIn(kOutOfRange),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -1,4 +1,5 @@
-// The rate arithmetic of one slot: first sightings, recomputations, wraps and restarts.
+// The rate arithmetic of one slot: first sightings, recomputations over the time between
+// samples, 64-bit counters and restarts.
 #include "monitor/rate.h"
 
 #include <gtest/gtest.h>
@@ -7,47 +8,63 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
+
 struct RateCase {
     const char* name;
     RateFigures before;
-    ULONG inOctets;
-    ULONG outOctets;
-    ULONG epoch;
-    LONG interval;
+    CounterSample sample;
     RateUpdate update;
     RateFigures after;
 
     friend void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
 };
 
-constexpr RateFigures Seen(ULONG in, ULONG out, double rate = 0, double maxRate = 0, ULONG epoch = 1)
+constexpr CounterSample Sample(std::uint64_t in, std::uint64_t out, nanoseconds time, ULONG epoch = 1)
 {
-    return {.seen = true,
-            .prevInOctets = in, .prevOutOctets = out, .counterEpoch = epoch, .rate = rate, .maxRate = maxRate};
+    return {.inOctets = in, .outOctets = out, .counterEpoch = epoch, .time = time};
+}
+
+constexpr RateFigures Seen(std::uint64_t in, std::uint64_t out, nanoseconds time, double rate = 0,
+                           double maxRate = 0, ULONG epoch = 1)
+{
+    return {.seen = true, .previous = Sample(in, out, time, epoch), .rate = rate, .maxRate = maxRate};
 }
 
 const RateCase kCases[] = {
-    {"FirstSightingStartsAtZero", {}, 100, 50, 1, 1, RateUpdate::FirstSighting, Seen(100, 50)},
-    {"ZeroCountersAreSeenOnce", {}, 0, 0, 1, 1, RateUpdate::FirstSighting, Seen(0, 0)},
-    {"SeenZeroCountersAreLeftAlone", Seen(0, 0), 0, 0, 1, 1, RateUpdate::Unchanged, Seen(0, 0)},
-    {"MovedCountersGiveBytesPerSecond", Seen(1000, 500), 1600, 700, 1, 2, RateUpdate::Recomputed,
-     Seen(1600, 700, 400, 400)},
-    {"LowerRateKeepsTheMaximum", Seen(1000, 500, 900, 900), 1300, 600, 1, 1, RateUpdate::Recomputed,
-     Seen(1300, 600, 400, 900)},
-    {"HigherRateRaisesTheMaximum", Seen(1000, 500, 100, 300), 2000, 500, 1, 1, RateUpdate::Recomputed,
-     Seen(2000, 500, 1000, 1000)},
-    {"StoppedTrafficFallsBackToZeroOnce", Seen(1000, 500, 300, 800), 1000, 500, 1, 1, RateUpdate::Recomputed,
-     Seen(1000, 500, 0, 800)},
-    {"IdleSlotIsLeftAlone", Seen(1000, 500, 0, 800), 1000, 500, 1, 1, RateUpdate::Unchanged,
-     Seen(1000, 500, 0, 800)},
-    {"WrappedCounterCountsTheBytesAcrossTheWrap", Seen(0xFFFFFF00, 10), 0x100, 10, 1, 1, RateUpdate::Recomputed,
-     Seen(0x100, 10, 512, 512)},
-    {"WrappedSumCountsTheBytesAcrossTheWrap", Seen(0x80000000, 0x7FFFFF00), 0x80000100, 0x80000000, 1, 1,
-     RateUpdate::Recomputed, Seen(0x80000100, 0x80000000, 512, 512)},
-    {"RestartedCountersAreAFirstSighting", Seen(5000, 5000, 100, 900, 1), 10, 20, 2, 1, RateUpdate::FirstSighting,
-     Seen(10, 20, 0, 0, 2)},
-    {"RestartedCountersAboveTheOldOnesAreAFirstSighting", Seen(5000, 5000, 100, 900, 1), 9000, 9000, 2, 1,
-     RateUpdate::FirstSighting, Seen(9000, 9000, 0, 0, 2)},
+    {"FirstSightingStartsAtZero", {}, Sample(100, 50, 10s), RateUpdate::FirstSighting, Seen(100, 50, 10s)},
+    {"ZeroCountersAreSeenOnce", {}, Sample(0, 0, 10s), RateUpdate::FirstSighting, Seen(0, 0, 10s)},
+    {"SeenZeroCountersAreLeftAlone", Seen(0, 0, 10s), Sample(0, 0, 11s), RateUpdate::Unchanged, Seen(0, 0, 11s)},
+    {"MovedCountersGiveBytesPerSecond", Seen(1000, 500, 10s), Sample(1600, 700, 12s), RateUpdate::Recomputed,
+     Seen(1600, 700, 12s, 400, 400)},
+    {"PartsOfASecondCount", Seen(1000, 500, 10s), Sample(2000, 500, 10500ms), RateUpdate::Recomputed,
+     Seen(2000, 500, 10500ms, 2000, 2000)},
+    {"LowerRateKeepsTheMaximum", Seen(1000, 500, 10s, 900, 900), Sample(1300, 600, 11s), RateUpdate::Recomputed,
+     Seen(1300, 600, 11s, 400, 900)},
+    {"HigherRateRaisesTheMaximum", Seen(1000, 500, 10s, 100, 300), Sample(2000, 500, 11s), RateUpdate::Recomputed,
+     Seen(2000, 500, 11s, 1000, 1000)},
+    {"StoppedTrafficFallsBackToZeroOnce", Seen(1000, 500, 10s, 300, 800), Sample(1000, 500, 11s),
+     RateUpdate::Recomputed, Seen(1000, 500, 11s, 0, 800)},
+    // The next rate is measured from this sample, not from when the link last moved.
+    {"IdleSlotIsLeftAloneAndTimedOn", Seen(1000, 500, 10s, 0, 800), Sample(1000, 500, 11s), RateUpdate::Unchanged,
+     Seen(1000, 500, 11s, 0, 800)},
+    {"NoTimePassedKeepsThePreviousSample", Seen(1000, 500, 10s, 300, 800), Sample(2000, 500, 10s),
+     RateUpdate::Unchanged, Seen(1000, 500, 10s, 300, 800)},
+    {"CounterPast2To32CountsTheBytesAcrossIt", Seen(0xFFFF'FF00, 10, 10s), Sample(0x1'0000'0100, 10, 11s),
+     RateUpdate::Recomputed, Seen(0x1'0000'0100, 10, 11s, 512, 512)},
+    {"SumPast2To32CountsTheBytesAcrossIt", Seen(0x8000'0000, 0x7FFF'FF00, 10s),
+     Sample(0x8000'0100, 0x8000'0000, 11s), RateUpdate::Recomputed,
+     Seen(0x8000'0100, 0x8000'0000, 11s, 512, 512)},
+    {"CountersPast2To40CountTheBytesAcrossThem", Seen(0xFF'FFFF'0000, 0xFF'FFFF'8000, 10s),
+     Sample(0x100'0001'0000, 0x100'0000'8000, 12s), RateUpdate::Recomputed,
+     Seen(0x100'0001'0000, 0x100'0000'8000, 12s, 98304, 98304)},
+    {"RestartedCountersAreAFirstSighting", Seen(5000, 5000, 10s, 100, 900, 1), Sample(10, 20, 11s, 2),
+     RateUpdate::FirstSighting, Seen(10, 20, 11s, 0, 0, 2)},
+    {"RestartedCountersAboveTheOldOnesAreAFirstSighting", Seen(5000, 5000, 10s, 100, 900, 1),
+     Sample(9000, 9000, 11s, 2), RateUpdate::FirstSighting, Seen(9000, 9000, 11s, 0, 0, 2)},
+    {"CountersThatWentBackAreAFirstSighting", Seen(5000, 5000, 10s, 100, 900), Sample(9000, 10, 11s),
+     RateUpdate::FirstSighting, Seen(9000, 10, 11s)},
 };
 
 class RateUpdates : public ::testing::TestWithParam<RateCase> {};
@@ -56,23 +73,24 @@ TEST_P(RateUpdates, SetFiguresAsExpected)
 {
     const RateCase& c = GetParam();
     RateFigures figures = c.before;
-    EXPECT_EQ(UpdateRate(figures, c.inOctets, c.outOctets, c.epoch, c.interval), c.update);
+    EXPECT_EQ(UpdateRate(figures, c.sample), c.update);
     EXPECT_EQ(figures.seen, c.after.seen);
-    EXPECT_EQ(figures.prevInOctets, c.after.prevInOctets);
-    EXPECT_EQ(figures.prevOutOctets, c.after.prevOutOctets);
-    EXPECT_EQ(figures.counterEpoch, c.after.counterEpoch);
+    EXPECT_EQ(figures.previous.inOctets, c.after.previous.inOctets);
+    EXPECT_EQ(figures.previous.outOctets, c.after.previous.outOctets);
+    EXPECT_EQ(figures.previous.counterEpoch, c.after.previous.counterEpoch);
+    EXPECT_EQ(figures.previous.time, c.after.previous.time);
     EXPECT_EQ(figures.rate, c.after.rate);
     EXPECT_EQ(figures.maxRate, c.after.maxRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slot, RateUpdates, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RateFigures, ForgettingMakesTheNextSightingAFirstOne)
 {
-    RateFigures figures = Seen(1000, 500, 300, 800);
+    RateFigures figures = Seen(1000, 500, 10s, 300, 800);
     ForgetRate(figures);
-    EXPECT_EQ(UpdateRate(figures, 5000, 600, 1, 1), RateUpdate::FirstSighting);
+    EXPECT_EQ(UpdateRate(figures, Sample(5000, 600, 11s)), RateUpdate::FirstSighting);
     EXPECT_EQ(figures.rate, 0);
     EXPECT_EQ(figures.maxRate, 0);
 }

@@ -108,7 +108,7 @@ Sequence MonitorTest::RunBesideFrame(const std::function<void()>& work)
 Sequence MonitorTest::RunCycle(const fixture::Tables& tables)
 {
     fixture::Serve(tables);
-    return RunBesideFrame([this] { MonitorCycle(state, ProgramInputs(fixture::Query, RecordLaunch)); });
+    return RunBesideFrame([this] { MonitorCycle(state, ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch)); });
 }
 
 void MonitorTest::RecordLaunch()

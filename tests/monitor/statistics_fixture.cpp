@@ -10,6 +10,7 @@ namespace fixture {
 namespace {
 
 Tables served;
+std::chrono::nanoseconds now{}; // written by the statistics request, read by the clock
 
 void WriteLinks(char* table)
 {
@@ -26,8 +27,10 @@ void WriteLinks(char* table)
         StoreLe(r + f::kMtuWhole, link.mtu);
         StoreLe(r + f::kSpeed, link.speed);
         StoreLe(r + f::kCounterEpoch, link.epoch);
-        StoreLe(r + f::kInOctets, link.inOctets);
-        StoreLe(r + f::kOutOctets, link.outOctets);
+        StoreLe(r + f::kInOctets, static_cast<std::uint32_t>(link.inOctets));
+        StoreLe(r + f::kOutOctets, static_cast<std::uint32_t>(link.outOctets));
+        StoreLe(r + f::kInOctetsWhole, link.inOctets);
+        StoreLe(r + f::kOutOctetsWhole, link.outOctets);
     }
 }
 
@@ -58,11 +61,17 @@ void Serve(const Tables& tables)
 int Query(int /*sock*/, int request, char* buffer, int length)
 {
     if (request == tcpip::SIOSTATIF) {
+        now += served.elapsed;
         WriteLinks(buffer);
         return served.statsResult;
     }
     WriteAddresses(buffer, length);
     return served.addressResult;
+}
+
+std::chrono::nanoseconds Clock()
+{
+    return now;
 }
 
 } // namespace fixture

@@ -1,10 +1,13 @@
 // Byte-table fixtures for the monitor: links and addresses written into the two tables the way
-// the stack lays them out, served through a stand-in for the statistics request.
+// the stack lays them out, served through a stand-in for the statistics request, and the times
+// of the answers through a stand-in for the clock.
 #pragma once
 
 #include "platform/pmtypes.h"
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +28,8 @@ struct Link {
     int position;
     SHORT type;
     std::string description; // written with its NUL when it fits the field
-    ULONG inOctets = 0;
-    ULONG outOctets = 0;
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
     ULONG epoch = 1;
     ULONG mtu = 1500;
     ULONG speed = 28800;
@@ -43,13 +46,19 @@ struct Tables {
     int statsResult = 0;
     int addressResult = 0;
     std::optional<SHORT> addressCount{};// the count field, when it is not the entries' number
+    // How long after the previous statistics request this one is answered, failed or not.
+    std::chrono::nanoseconds elapsed = std::chrono::seconds(1);
 };
 
 // What the next requests answer. Set it only while no cycle runs.
 void Serve(const Tables& tables);
 
 // Shaped as tcpip::os2_ioctl. Like the stack, it rewrites only the records of the links it
-// serves and no more address entries than the announced length holds.
+// serves and no more address entries than the announced length holds; each statistics request
+// moves the clock on by the served tables' elapsed time.
 int Query(int sock, int request, char* buffer, int length);
+
+// Shaped as platform::BootTime: the time of the latest statistics answer.
+std::chrono::nanoseconds Clock();
 
 } // namespace fixture

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kClose, kCancelCommand}, DID_CANCEL},
         KeyCase{"Close is not offered without a system menu", kPlainDialog, WM_CLOSE, 0, false,
                 {kClose, kOtherCommand}, kOther}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<KeyCase>& test) { return "case" + std::to_string(test.index); });
 
 TEST_F(DialogCore, ButtonClickPostsItsCommandUnlessDisabled)
 {
@@ -300,8 +300,8 @@ TEST_F(DialogCore, ModalLoopServesOtherThreadsSendsAndPostsUntilDismissed)
     seen.clear();
     std::atomic<MRESULT> sent{0};
     std::thread other([&] {
-        const HAB own = WinInitialize(0);
-        const HMQ queue = WinCreateMsgQueue(own, 0);
+        const HAB anchor = WinInitialize(0);
+        const HMQ queue = WinCreateMsgQueue(anchor, 0);
         WinPostMsg(main, WM_USER + 1, 0, 0);
         sent = WinSendMsg(main, WM_USER + 2, MPFROMLONG(41), 0);
         // The dialog's own controls answer another thread too.
@@ -309,7 +309,7 @@ TEST_F(DialogCore, ModalLoopServesOtherThreadsSendsAndPostsUntilDismissed)
                    MPFROMP("from afar"));
         WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
         WinDestroyMsgQueue(queue);
-        WinTerminate(own);
+        WinTerminate(anchor);
     });
     EXPECT_EQ(WinProcessDlg(dialog), DID_OK);
     other.join();
@@ -345,12 +345,12 @@ TEST_F(DialogCore, BitmapStaticKeepsItsOwnCopyAndShowsAnyBitmapFromAnyThread)
     const HBITMAP other = GpiLoadBitmap(NULLHANDLE, NULLHANDLE, kBitmap, 0, 0);
     ASSERT_NE(other, own);
     std::thread animation([&] {
-        const HAB own = WinInitialize(0);
-        const HMQ queue = WinCreateMsgQueue(own, 0);
+        const HAB anchor = WinInitialize(0);
+        const HMQ queue = WinCreateMsgQueue(anchor, 0);
         EXPECT_TRUE(WinSendMsg(picture, SM_SETHANDLE, MPFROMLONG(other), 0));
         WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
         WinDestroyMsgQueue(queue);
-        WinTerminate(own);
+        WinTerminate(anchor);
     });
     WinProcessDlg(dialog);
     animation.join();
@@ -546,8 +546,8 @@ INSTANTIATE_TEST_SUITE_P(Typed, SpinTyping,
                                            TypedCase{"", 5, FALSE}, TypedCase{"1x", 5, FALSE},
                                            TypedCase{"abc", 5, FALSE},
                                            TypedCase{"99999999999", 5, FALSE}),
-                         [](const ::testing::TestParamInfo<TypedCase>& info) {
-                             return "case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<TypedCase>& test) {
+                             return "case" + std::to_string(test.index);
                          });
 
 } // namespace

@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         UserCase{"a click on OK", [](QWidget& d) { QTest::mouseClick(d.findChild<QPushButton*>(), Qt::LeftButton); },
                  kOk},
         UserCase{"Close on the title bar cancels", [](QWidget& d) { d.close(); }, DID_CANCEL}),
-    [](const ::testing::TestParamInfo<UserCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<UserCase>& test) { return "case" + std::to_string(test.index); });
 
 TEST_F(QtDialog, ListSelectionAndEnterNotifyTheOwner)
 {

@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PMERR_OPEN_INI_FILE},
         FailureCase{"OpenNoName", [](HINI) { return static_cast<BOOL>(PrfOpenProfile(NULLHANDLE, nullptr)); },
                     PMERR_INVALID_PARAMETERS}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Prf, FileTooLargeToBeAProfileReadsEmptyAndIsKeptAside)
 {
@@ -450,12 +450,12 @@ TEST_P(PrfOddFile, ReadsEmptyAtOnceAndIsReplacedByARegularProfile)
         std::string failures;
         const auto check = [&](bool ok, const char* what) { failures += ok ? "" : std::string(what) + "; "; };
         check(hini != NULLHANDLE, "open");
-        ULONG size = 0;
-        check(!PrfQueryProfileSize(hini, "app", "key", &size), "query finds nothing");
+        ULONG stored = 0;
+        check(!PrfQueryProfileSize(hini, "app", "key", &stored), "query finds nothing");
         check(PrfWriteProfileData(hini, "app", "key", "v", 1) == TRUE, "write");
         char value = 0;
-        ULONG length = 1;
-        check(PrfQueryProfileData(hini, "app", "key", &value, &length) && value == 'v', "read back");
+        ULONG room = 1;
+        check(PrfQueryProfileData(hini, "app", "key", &value, &room) && value == 'v', "read back");
         check(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)), "regular file");
         for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
             check(entry.path().string().find(".damaged-") == std::string::npos, "no copy aside");
@@ -473,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(NotFiles, PrfOddFile,
                                            OddFileCase{"PrivateFifo", false, kMakeFifo},
                                            OddFileCase{"UserZeroLink", true, kLinkToZero},
                                            OddFileCase{"PrivateZeroLink", false, kLinkToZero}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 
 // A user profile that is a symbolic link into another folder, as dotfile managers make: a
@@ -507,7 +507,7 @@ TEST_P(PrfLinkedProfile, WriteReplacesTheTargetAndKeepsTheLink)
 
 INSTANTIATE_TEST_SUITE_P(Links, PrfLinkedProfile,
                          ::testing::Values(LinkCase{"ToAProfile", true}, LinkCase{"Dangling", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class PrfReadOnly : public TempDirTest {};
 

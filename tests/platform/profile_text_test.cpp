@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"a", "x", "3"}, {"a", "y", "2"}}, true},
         ParseCase{"NulBytesInLine", "[a]\nx\0y = \"1\"\nz = \"\0\"\n"s,
                   {{"a", "z", std::string(1, '\0')}}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProfileText, HugeValueIsReadWhole)
 {

@@ -39,17 +39,21 @@ struct RecordView {
     std::string description;
     std::int16_t mtu;
     std::uint32_t epoch;
-    std::uint32_t inOctets;
-    std::uint32_t outOctets;
+    std::uint64_t inOctets;
+    std::uint64_t outOctets;
 };
 
 RecordView Record(const Tables& t, int position)
 {
     namespace f = tcpip::statsfield;
     const char* r = tcpip::StatsRecord(t.stats.data(), position);
-    return {LoadLe<std::int16_t>(r + f::kInterfaceType), std::string(r + f::kDescription),
-            LoadLe<std::int16_t>(r + f::kMtu),           LoadLe<std::uint32_t>(r + f::kCounterEpoch),
-            LoadLe<std::uint32_t>(r + f::kInOctets),      LoadLe<std::uint32_t>(r + f::kOutOctets)};
+    const RecordView view{LoadLe<std::int16_t>(r + f::kInterfaceType), std::string(r + f::kDescription),
+                          LoadLe<std::int16_t>(r + f::kMtu),           LoadLe<std::uint32_t>(r + f::kCounterEpoch),
+                          LoadLe<std::uint64_t>(r + f::kInOctetsWhole), LoadLe<std::uint64_t>(r + f::kOutOctetsWhole)};
+    // The old layout's fields keep the counters' low 32 bits.
+    EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kInOctets), static_cast<std::uint32_t>(view.inOctets));
+    EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kOutOctets), static_cast<std::uint32_t>(view.outOctets));
+    return view;
 }
 
 // The position the address table gives for a dotted IPv4 address; -1 when it is not listed.

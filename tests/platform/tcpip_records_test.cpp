@@ -27,6 +27,8 @@ const StatsCase kStatsCases[] = {
     {"counters keep their low 32 bits",
      {28, "ppp0", 1500, 0, 2, 0x1'0000'0010ULL, 0xFFFF'FFFF'FFFF'FFFFULL}, 28, 1500, 0x10,
      0xFFFF'FFFF, "ppp0"},
+    {"counters past 2^32 and 2^40", {6, "eth0", 1500, 0, 1, 0x123'4567'89ABULL, 5'270'110'390ULL}, 6, 1500,
+     0x4567'89AB, 975'143'094, "eth0"},
     {"MTU of 32768 and more reads negative", {131, "tun0", 40000, 0, 3, 0, 0}, 131,
      static_cast<std::int16_t>(40000 - 65536), 0, 0, "tun0"},
     {"MTU keeps its low 16 bits", {24, "lo", 65536, 0, 1, 0, 0}, 24, 0, 0, 0, "lo"},
@@ -55,6 +57,8 @@ TEST(TcpipRecords, StatsRecordFieldsReadBackAtTheirOffsets)
         EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kCounterEpoch), c.record.counterEpoch);
         EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kInOctets), c.inOctets);
         EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kOutOctets), c.outOctets);
+        EXPECT_EQ(LoadLe<std::uint64_t>(r + f::kInOctetsWhole), c.record.inOctets);
+        EXPECT_EQ(LoadLe<std::uint64_t>(r + f::kOutOctetsWhole), c.record.outOctets);
         EXPECT_EQ(std::string(r + f::kDescription), c.description);
     }
 }

@@ -1,29 +1,22 @@
 #include "platform/net/link_sysfs.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A stand-in for /sys/class/net with one link directory per case.
-struct FakeClassNet : testing::Test {
-    fs::path root = fs::temp_directory_path() / ("tarnwick-net-" + std::to_string(::getpid()));
-
-    void SetUp() override { fs::create_directories(root); }
-    void TearDown() override { fs::remove_all(root); }
-
-    void Attribute(const std::string& name, const std::string& attribute, const std::string& text)
+struct FakeClassNet : TempDirTest {
+    void Attribute(const std::string& name, const std::string& attribute, const std::string& text) const
     {
-        fs::create_directories(root / name);
-        std::ofstream(root / name / attribute) << text;
+        WriteFile(Dir() / name / attribute, text);
     }
-    void Link(const std::string& name, const std::string& speed) { Attribute(name, "speed", speed); }
+    void Link(const std::string& name, const std::string& speed) const { Attribute(name, "speed", speed); }
 };
 
 TEST_F(FakeClassNet, SpeedInBitsPerSecond)
@@ -50,7 +43,7 @@ TEST_F(FakeClassNet, SpeedInBitsPerSecond)
     };
     for (const Case& c : cases) {
         Link(c.name, c.text);
-        EXPECT_EQ(platform::ReadLinkSpeed(root.string(), c.name), c.bits) << c.name;
+        EXPECT_EQ(platform::ReadLinkSpeed(Dir().string(), c.name), c.bits) << c.name;
     }
 }
 
@@ -74,18 +67,18 @@ TEST_F(FakeClassNet, DeviceTypeFromTheUevent)
     };
     for (const Case& c : cases) {
         Attribute(c.name, "uevent", c.uevent);
-        EXPECT_EQ(platform::ReadLinkDevice(root.string(), c.name), c.device) << c.name;
+        EXPECT_EQ(platform::ReadLinkDevice(Dir().string(), c.name), c.device) << c.name;
     }
     for (const char* name : {"missing", "", "..", "wlan0/"})
-        EXPECT_EQ(platform::ReadLinkDevice(root.string(), name), LinkDevice::Plain) << name;
+        EXPECT_EQ(platform::ReadLinkDevice(Dir().string(), name), LinkDevice::Plain) << name;
 }
 
 TEST_F(FakeClassNet, UnreadableOrForeignNamesGiveZero)
 {
     Link("eth0", "100\n");
-    fs::create_directories(root / "nospeed");
+    fs::create_directories(Dir() / "nospeed");
     for (const char* name : {"missing", "nospeed", "", ".", "..", "../eth0", "eth0/"})
-        EXPECT_EQ(platform::ReadLinkSpeed(root.string(), name), 0u) << name;
+        EXPECT_EQ(platform::ReadLinkSpeed(Dir().string(), name), 0u) << name;
 }
 
 } // namespace

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {Qt::Key_Right, Qt::Key_Up, Qt::Key_Return}, TRUE, {700, 550, 800, 600}},
         TrackCase{"Esc cancels and gives the rectangle back", {100, 100, 200, 150},
                   {Qt::Key_Right, Qt::Key_Escape}, FALSE, {100, 100, 200, 150}}),
-    [](const ::testing::TestParamInfo<TrackCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<TrackCase>& test) { return "case" + std::to_string(test.index); });
 
 TEST(CodePage, ConvertsTextAndTheControlGlyphs)
 {

@@ -317,4 +317,4 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"PositionNegativeHeight", "Winpos", Swp(0, -44, 248, 10, 20, 0, 0), Position, kDefaultPosition},
         StoredCase{"PositionShortRecord", "Winpos", Swp(0, 44, 248, 10, 20, 0, 0).substr(0, 20), Position,
                    kDefaultPosition}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });

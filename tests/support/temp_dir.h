@@ -1,5 +1,6 @@
 // A fresh directory for one test, made the current directory and the home of the user profile
-// for the test's duration, and removed afterwards.
+// for the test's duration, and removed afterwards. The program opens its list of objects by a
+// relative name, so a test that reaches it writes here and nowhere else.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 class TempDirTest : public ::testing::Test {
 protected:
@@ -17,6 +21,8 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
+        Unfinished() = {::getpid(), dir_};
+        [[maybe_unused]] static const bool removedAtExit = std::atexit(RemoveUnfinished) == 0;
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
         ::setenv("TARNWICK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
@@ -27,6 +33,7 @@ protected:
         std::filesystem::current_path(previous_);
         ::unsetenv("TARNWICK_CONFIG_DIR");
         std::filesystem::remove_all(dir_);
+        Unfinished() = {};
     }
 
     const std::filesystem::path& Dir() const { return dir_; }
@@ -45,6 +52,29 @@ protected:
     }
 
 private:
+    // A process that ends inside its test never reaches TearDown: a death test's child that
+    // runs the test alone in a fresh process made the directory itself, and removes it as it
+    // exits. A forked child inherits the record of a directory that stays its parent's.
+    struct Directory {
+        pid_t owner = 0;
+        std::filesystem::path path;
+    };
+
+    static Directory& Unfinished()
+    {
+        static Directory directory;
+        return directory;
+    }
+
+    static void RemoveUnfinished()
+    {
+        const Directory& directory = Unfinished();
+        if (directory.owner != ::getpid() || directory.path.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(directory.path, ignored);
+    }
+
     std::filesystem::path dir_;
     std::filesystem::path previous_;
 };

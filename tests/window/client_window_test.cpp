@@ -3,24 +3,18 @@
 #include "platform/prf.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "support/temp_dir.h"
 #include "window/client_window.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace {
 
-class ClientClosing : public ::testing::Test {
+class ClientClosing : public TempDirTest {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("tarnwick-client-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        setenv("TARNWICK_CONFIG_DIR", dir.c_str(), 1);
+        TempDirTest::SetUp();
         mainHab = WinInitialize(0);
         mainHmq = WinCreateMsgQueue(mainHab, 0);
         ASSERT_TRUE(WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0));
@@ -35,7 +29,7 @@ protected:
     {
         WinDestroyMsgQueue(mainHmq);
         WinTerminate(mainHab);
-        std::filesystem::remove_all(dir);
+        TempDirTest::TearDown();
     }
 
     static LONG StoredInterval()
@@ -52,8 +46,6 @@ protected:
         PrfQueryProfileData(HINI_USERPROFILE, "zelquorbit", "Winpos", &swp, &len);
         return swp;
     }
-
-    std::filesystem::path dir;
 };
 
 TEST_F(ClientClosing, CloseStopsTheMonitorSavesAndEndsTheLoop)

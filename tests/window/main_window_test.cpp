@@ -14,6 +14,7 @@
 #include "platform/testing/message_box_hook.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "support/temp_dir.h"
 #include "window/behaviour.h"
 #include "window/client_window.h"
 #include "window/main_window.h"
@@ -34,8 +35,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,14 +67,11 @@ QWidget* ClientWidget()
     return nullptr;
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public TempDirTest {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("tarnwick-window-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        setenv("TARNWICK_CONFIG_DIR", dir.c_str(), 1);
+        TempDirTest::SetUp();
         RegisterProgramResources();
         mainHab = WinInitialize(0);
         mainHmq = WinCreateMsgQueue(mainHab, 0);
@@ -95,7 +91,7 @@ protected:
         EndAnimation();
         WinDestroyMsgQueue(mainHmq);
         WinTerminate(mainHab);
-        std::filesystem::remove_all(dir);
+        TempDirTest::TearDown();
     }
 
     static RECTL ClientRect()
@@ -113,8 +109,6 @@ protected:
                  WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
         return d;
     }
-
-    std::filesystem::path dir;
 };
 
 struct SizeCase {
@@ -163,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ClientSize,
                                            SizeCase{3, "10.System VIO", 0}, SizeCase{0, "16.System VIO", 0},
                                            SizeCase{1, "16.System VIO", 1}, SizeCase{3, "16.System VIO", 1},
                                            SizeCase{3, "10.System VIO", 1}),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) {
-                             const SizeCase& c = info.param;
+                         [](const ::testing::TestParamInfo<SizeCase>& test) {
+                             const SizeCase& c = test.param;
                              return std::to_string(c.shown) + "rows_" + std::string(c.font).substr(0, 2) +
                                     "pt_" + (c.framed ? "framed" : "unframed");
                          });
@@ -212,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // In a proportional face digits are wider than the line's letters.
                       WidestCase{"LongestCountersInAProportionalFace", "10.Helv", "Wi-Fi 1.2.3.4 MTU=68", 1000,
                                  1000, 0, 0, 2}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 // A frame's outer rectangle lies wholly on the desktop; a frame taller than the desktop
 // keeps its top edge on it.
@@ -278,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"Framed1Default", 1, 1, false}, PlacementCase{"Framed21Default", 1, 21, false},
                       PlacementCase{"Unframed1Saved", 0, 1, true}, PlacementCase{"Framed1Saved", 1, 1, true},
                       PlacementCase{"Unframed21Saved", 0, 21, true}, PlacementCase{"Framed21Saved", 1, 21, true}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(MainWindow, PaintsBlueMarkersAndSeparatorsAtTheirDistances)
 {
@@ -388,7 +382,7 @@ TEST_P(BandRepaint, ChangedRowsRepaintedBandByBandMatchAWholeRepaint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BandRepaint, ::testing::Values("8.Helv", "10.System VIO", "24.Helv"),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(MainWindow, RepaintAppliesAChangedTitleOnlyWithTheWindowListOn)
 {
@@ -604,9 +598,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "BOX\\[hwndFrame is NULL. WinGetLastError failed with errorid 0x00081208\\]"},
         FailureCase{"WinGetPS",
                     "BOX\\[cachehps is NULL. WinGetLastError failed with errorid 0x00081208\\]"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.call); });
+    [](const ::testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.call); });
 
 } // namespace
+
+namespace {
 
 // Stands for the user in front of an open dialog: answers, on the main thread, which dialog is
 // open, and closes it as Esc would.
@@ -630,6 +626,8 @@ MRESULT UserProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
+
+} // namespace
 
 // While a dialog runs modally on the main thread, the monitor thread's relayout (a send it
 // waits for) and repaint still reach the window: the rows resize and the title follows.
