@@ -35,7 +35,7 @@ bool HasArgument(int argc, const char* const argv[], std::initializer_list<std::
     return false;
 }
 
-constexpr char kUsage[] = R"(Usage: tarnwick [/lan] [/loopback] [/all] [/defcolour]
+constexpr char kUsage[] = R"(Usage: tarnwick [/lan] [/loopback] [/all] [/bits] [/defcolour]
        tarnwick --help | --version
 
 Watches the machine's TCP/IP interfaces in a small window: kind, IPv4 address and MTU,
@@ -43,13 +43,15 @@ received and sent bytes, current and highest rate. Opens the chosen programs and
 when a dial-up link comes up.
 
 Options (compared without regard to case):
-  /lan         show Ethernet interfaces too
+  /lan         show Ethernet and Wi-Fi interfaces too
   /loopback    show loopback interfaces too
   /all         both of the above
+  /bits        show the rates in bits per second (kbit/s, Mbit/s ...) instead of
+               bytes per second (KiB/s, MiB/s ...); the counters stay in bytes
   /defcolour   start with the default colours; they replace the saved ones on close
   -h, --help   print this help and exit
   --version    print the version line and exit
-Without options every interface except Ethernet and loopback ones is shown.
+Without options every interface except Ethernet, Wi-Fi and loopback ones is shown.
 
 Files:
   $TARNWICK_CONFIG_DIR/profile.ini, or else $XDG_CONFIG_HOME/tarnwick/profile.ini
@@ -90,6 +92,8 @@ void ParseOptions(int argc, const char* const argv[])
         } else if (SameOption(arg, "/all")) {
             showLan = 1;
             showLoopback = 1;
+        } else if (SameOption(arg, "/bits")) {
+            showBits = 1;
         } else {
             ReportUnknown(argv[i]);
         }

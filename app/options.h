@@ -1,5 +1,5 @@
-// The command line: "/lan", "/loopback", "/defcolour" and "/all", in any case; "--help", "-h"
-// and "--version" answered on standard output without starting.
+// The command line: "/lan", "/loopback", "/defcolour", "/all" and "/bits", in any case;
+// "--help", "-h" and "--version" answered on standard output without starting.
 #pragma once
 
 #include <cstdio>

@@ -34,7 +34,7 @@ void WriteFigures(ULONG cycle)
     for (size_t slot = 0; slot < kRows; ++slot) {
         interfaceTable[slot].shown = 1;
         SetOctetTexts(lock, slot, 1'000'000 + 1500 * cycle + slot, 2'000'000 + 700 * cycle);
-        SetRateText(lock, slot, 1500 + cycle % 100, 40'000);
+        SetRateText(lock, slot, 1500 + cycle % 100, 40'000, FigureUnit::Bytes);
         interfaceTable[slot].changed = static_cast<LONG>(slot + 1);
     }
 }
@@ -111,7 +111,7 @@ protected:
                          QString::number(1'000'000 + 1500 * cycle) + QLatin1Char(' ') +
                              QString::number(2'000'000 + 700 * cycle));
         painter.drawText(QPoint(4, metrics.ascent() + 2 * metrics.height()),
-                         QString::number(1500 + cycle % 100) + QStringLiteral("b/s  Max 39.06Kb/s"));
+                         QString::number(1500 + cycle % 100) + QStringLiteral(" B/s, Max 39.1 KiB/s"));
     }
 };
 

@@ -11,9 +11,12 @@ namespace {
 constexpr SHORT kTypeUnknownLoopback = 0;
 constexpr SHORT kTypeInjoy = 51;
 
+using tcpip::kIfTypeCellular;
 using tcpip::kIfTypeDialup;
 using tcpip::kIfTypeEthernet;
 using tcpip::kIfTypeLoopback;
+using tcpip::kIfTypeTunnel;
+using tcpip::kIfTypeWifi;
 
 } // namespace
 
@@ -24,15 +27,19 @@ PCSZ KindLabel(SHORT type, TypeText& typeText)
     case kTypeUnknownLoopback:
     case kIfTypeLoopback: return "Loopback";
     case kIfTypeEthernet: return "Ethernet";
+    case kIfTypeWifi: return "Wi-Fi";
     case kIfTypeDialup: return "Dialup";
     case kTypeInjoy: return "Injoy";
+    case kIfTypeTunnel: return "Tunnel";
+    case kIfTypeCellular: return "Cellular";
     default: return typeText;
     }
 }
 
 bool PassesDisplayFilters(const DisplayOptions& options, SHORT type, bool loopbackAddress)
 {
-    if (type == kIfTypeEthernet && *options.showLan != 1)
+    // A wireless LAN is a LAN as much as a wired one.
+    if ((type == kIfTypeEthernet || type == kIfTypeWifi) && *options.showLan != 1)
         return false;
     if (type == kIfTypeLoopback && *options.showLoopback != 1)
         return false;

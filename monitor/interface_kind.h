@@ -9,16 +9,18 @@
 // The type text is a work field the label may point into; 20 characters hold any code.
 using TypeText = char[20];
 
-// "Loopback", "Ethernet", "Dialup", "Injoy", or the code sign-extended as "0x%08x" in typeText.
+// "Loopback", "Ethernet", "Wi-Fi", "Dialup", "Injoy", "Tunnel", "Cellular", or the code
+// sign-extended as "0x%08x" in typeText.
 PCSZ KindLabel(SHORT type, TypeText& typeText);
 
-// The display options of the command line; each counts only when exactly 1.
+// The options of the command line that shape the rows; each counts only when exactly 1.
 struct DisplayOptions {
-    const std::atomic<LONG>* showLan;      // Ethernet interfaces are shown
+    const std::atomic<LONG>* showLan;      // Ethernet and Wi-Fi interfaces are shown
     const std::atomic<LONG>* showLoopback; // loopback interfaces and the loopback address are shown
+    const std::atomic<LONG>* showBits;     // rates are shown in bits per second
 };
 
-// Ethernet needs showLan, loopback types and the loopback address need showLoopback.
+// Ethernet and Wi-Fi need showLan, loopback types and the loopback address need showLoopback.
 bool PassesDisplayFilters(const DisplayOptions& options, SHORT type, bool loopbackAddress);
 
 // Serial-line dial-up (28) and the Injoy dialler's interfaces (51).

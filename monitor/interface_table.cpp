@@ -53,31 +53,6 @@ public:
         return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
     }
 
-    // A number with a fixed count of decimals, as printf's "%.*f" writes it, right-aligned in
-    // width characters, with a space before a number that has no minus sign when asked.
-    struct Fixed {
-        double value;
-        int decimals;
-        std::size_t width = 0;
-        bool spaceForSign = false;
-    };
-    FieldWriter& operator<<(const Fixed& number)
-    {
-        // Room for the longest double with a few decimals, and the space before it.
-        std::array<char, 330> buffer{};
-        char* start = buffer.data() + 1;
-        const std::to_chars_result written = std::to_chars(start, buffer.data() + buffer.size(), number.value,
-                                                           std::chars_format::fixed, number.decimals);
-        if (written.ec != std::errc{})
-            return *this;
-        if (number.spaceForSign && *start != '-')
-            *--start = ' ';
-        const auto length = static_cast<std::size_t>(written.ptr - start);
-        for (std::size_t pad = length; pad < number.width; ++pad)
-            *this << " ";
-        return *this << std::string_view(start, length);
-    }
-
 private:
     char (&field_)[N];
     std::size_t used_ = 0;
@@ -111,24 +86,25 @@ void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t i
 {
     ExpectHeld(lock);
     InterfaceSlot& target = interfaceTable.at(slot);
-    FieldWriter(target.inOctetsText) << inOctets;
-    FieldWriter(target.outOctetsText) << outOctets;
+    // Counters are bytes whatever unit the rates are shown in.
+    FieldWriter(target.inOctetsText) << ScaledFigure(static_cast<double>(inOctets), FigureUnit::Bytes).data();
+    FieldWriter(target.outOctetsText) << ScaledFigure(static_cast<double>(outOctets), FigureUnit::Bytes).data();
 }
 
-void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate)
+void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate, FigureUnit unit)
 {
     ExpectHeld(lock);
-    // Only rates beyond 10^12 bytes per second do not fit; the text is then cut at the end of
-    // the field.
-    using Writer = FieldWriter<sizeof InterfaceSlot::rateText>;
-    Writer(interfaceTable.at(slot).rateText) << Writer::Fixed{rate, 0, 8, true} << "b/s, Max "
-                                             << Writer::Fixed{maxRate / 1024, 2, 4} << "Kb/s";
+    FieldWriter(interfaceTable.at(slot).rateText)
+        << ScaledFigure(rate, unit).data() << "/s, Max " << ScaledFigure(maxRate, unit).data() << "/s";
 }
 
 void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed)
 {
     ExpectHeld(lock);
-    FieldWriter(titleText) << "I/Face " << description << " " << static_cast<unsigned>(speed) << " bps";
+    FieldWriter title(titleText);
+    title << "I/Face " << description;
+    if (speed != 0)
+        title << " " << static_cast<unsigned>(speed) << " bps";
 }
 
 void SetNoDialupTitle(const TableTextsLock& lock)

@@ -8,6 +8,7 @@
 // it copies them, and neither across a WinSendMsg, so a paint sees one cycle's rows whole.
 #pragma once
 
+#include "monitor/scaled_figure.h"
 #include "platform/pmwin.h"
 #include "platform/tcpip.h"
 
@@ -38,12 +39,11 @@ struct InterfaceSlot {
     std::atomic<LONG> shown{0};   // 1 while the interface is displayed in the current cycle
     std::atomic<LONG> changed{0}; // 0, or the slot number plus one when its figures changed
     char lineText[40] = "";       // kind, IPv4 address and MTU
-    // Received and sent bytes; room for any 64-bit count.
-    char inOctetsText[21] = "";
-    char outOctetsText[21] = "";
-    // Current rate and the highest seen; room for both at 10^12 bytes per second, beyond what
-    // any link carries.
-    char rateText[48] = "";
+    char inOctetsText[12] = "";   // received bytes, scaled: "4.91 GiB"
+    char outOctetsText[12] = "";  // sent bytes, scaled
+    // Current rate and the highest seen, scaled: "251 KiB/s, Max 256 KiB/s". Whole for any
+    // rate below 1000 EiB/s, which no 64-bit counter can reach in a second.
+    char rateText[32] = "";
 };
 
 extern std::array<InterfaceSlot, kMaxInterfaces> interfaceTable;
@@ -60,8 +60,9 @@ using TableTextsLock = std::unique_lock<std::mutex>;
 void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
                  ULONG mtu);
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t inOctets, std::uint64_t outOctets);
-// rate and maxRate in bytes per second; the maximum is shown in kilobytes per second.
-void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate);
+// rate and maxRate in bytes per second, both shown in unit.
+void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate, FigureUnit unit);
+// speed in bits per second; 0, a speed the stack does not know, is left out of the title.
 void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed);
 void SetNoDialupTitle(const TableTextsLock& lock);
 // Slot 0 shows that no interface is displayed.

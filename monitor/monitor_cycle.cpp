@@ -18,6 +18,7 @@ struct CycleTally {
     std::chrono::nanoseconds sampled{}; // when this cycle's counters were read
     LONG shown = 0;                     // rows displayed so far in this cycle
     bool repaintNeeded = false;
+    bool dialupTitled = false; // a dial-up row of this cycle gave the title
 };
 
 // Both requests are made whatever the first returned. A failure of either is reported in one
@@ -92,14 +93,20 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
     // same row; its rate was taken moments ago and is not taken again.
     const bool again = row.shown == 1;
     row.shown = 1;
-    const PCSZ kind = KindLabel(LoadLe<std::int16_t>(record + field::kInterfaceType), s.typeText);
+    const SHORT type = LoadLe<std::int16_t>(record + field::kInterfaceType);
+    const PCSZ kind = KindLabel(type, s.typeText);
     const auto description = Description(record);
     const PCSZ titleName = description[0] != '\0' ? description.data() : loopbackAddress ? "Loopback" : "Undefined";
     const CounterSample sample{LoadLe<std::uint64_t>(record + field::kInOctetsWhole),
                                LoadLe<std::uint64_t>(record + field::kOutOctetsWhole),
                                LoadLe<std::uint32_t>(record + field::kCounterEpoch), tally.sampled};
-    if (*in.titleFollows != 0)
+    // The title is for the connection: a tunnel or a LAN listed after the dial-up link must not
+    // take it over.
+    const bool dialup = IsDialupType(type);
+    if (*in.titleFollows != 0 && (dialup || !tally.dialupTitled)) {
         SetTitleText(lock, titleName, LoadLe<std::uint32_t>(record + field::kSpeed));
+        tally.dialupTitled |= dialup;
+    }
     SetLineText(lock, static_cast<std::size_t>(slot), kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole));
     SetOctetTexts(lock, static_cast<std::size_t>(slot), sample.inOctets, sample.outOctets);
     if (!again) {
@@ -108,7 +115,8 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
             MarkSlotChanged(static_cast<std::size_t>(slot));
             tally.repaintNeeded = true;
         }
-        SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate);
+        SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate,
+                    *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes);
         ++tally.shown;
     }
     s.lastShownIndex = slot;

@@ -8,7 +8,8 @@
 
 MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch)
 {
-    return {query, clock, launch, &hwndFrame, &settings.winInt, &settings.winList, {&showLan, &showLoopback}};
+    return {query, clock, launch, &hwndFrame, &settings.winInt, &settings.winList,
+            {&showLan, &showLoopback, &showBits}};
 }
 
 void MonitorThread(ULONG)

@@ -37,13 +37,15 @@ inline constexpr std::size_t kStatsRecordSize = 111;
 static_assert(kStatsRecordsOffset + kPositions * kStatsRecordSize == kStatsTableSize);
 
 // Interface type codes of the records (kInterfaceType), after the MIB-II numbering. These are
-// the codes the monitor tells apart; every other link has its own standard code (IEEE 802.11
-// 71, ...), or kIfTypeOther when none fits.
+// the codes the monitor tells apart; every other link has its own standard code (token ring
+// 9, ...), or kIfTypeOther when none fits.
 inline constexpr std::int16_t kIfTypeOther = 1;
-inline constexpr std::int16_t kIfTypeEthernet = 6;   // Wi-Fi stations included
+inline constexpr std::int16_t kIfTypeEthernet = 6;
 inline constexpr std::int16_t kIfTypeLoopback = 24;
 inline constexpr std::int16_t kIfTypeDialup = 28;    // PPP and SLIP links
-inline constexpr std::int16_t kIfTypeTunnel = 131;
+inline constexpr std::int16_t kIfTypeWifi = 71;      // IEEE 802.11 radios, stations included
+inline constexpr std::int16_t kIfTypeTunnel = 131;   // tun, WireGuard, IP-in-IP and the like
+inline constexpr std::int16_t kIfTypeCellular = 243; // modems carrying raw IP
 
 // Fields of an InterfaceStatsEntry, as offsets into the record.
 namespace statsfield {

@@ -4,6 +4,7 @@ HAB mainHab = NULLHANDLE;
 HMQ mainHmq = NULLHANDLE;
 std::atomic<LONG> showLan{0};
 std::atomic<LONG> showLoopback{0};
+std::atomic<LONG> showBits{0};
 LONG keepDefaultColours = 0;
 RECTL desktopRect{};
 

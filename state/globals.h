@@ -18,6 +18,7 @@ extern HAB mainHab;
 extern HMQ mainHmq;
 extern std::atomic<LONG> showLan;      // "/lan", "/all": Ethernet interfaces are shown
 extern std::atomic<LONG> showLoopback; // "/loopback", "/all": loopback interfaces are shown
+extern std::atomic<LONG> showBits;     // "/bits": rates are shown in bits per second
 extern LONG keepDefaultColours;        // "/defcolour": the saved colours are not loaded
 extern RECTL desktopRect;              // taken once at start
 

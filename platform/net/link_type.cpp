@@ -13,9 +13,8 @@ namespace {
 
 using namespace tcpip;
 
-// Wi-Fi stations report themselves as Ethernet, so they land on 6 as the monitor expects;
-// only monitor-mode radios report the 802.11 link types. PPP and every SLIP flavour are the
-// dial-up links.
+// PPP and every SLIP flavour are the dial-up links. Wi-Fi stations report the Ethernet link
+// type, and only monitor-mode radios the 802.11 ones; the device type makes Wi-Fi of both.
 using TypePair = std::pair<std::uint16_t, std::int16_t>;
 
 constexpr TypePair kTypes[] = {
@@ -51,14 +50,14 @@ constexpr TypePair kTypes[] = {
     {ARPHRD_FCAL, 56},
     {ARPHRD_FCPL, 56},
     {ARPHRD_FCFABRIC, 56},
-    {ARPHRD_IEEE80211, 71},           // ieee80211
-    {ARPHRD_IEEE80211_PRISM, 71},
-    {ARPHRD_IEEE80211_RADIOTAP, 71},
+    {ARPHRD_IEEE80211, kIfTypeWifi},
+    {ARPHRD_IEEE80211_PRISM, kIfTypeWifi},
+    {ARPHRD_IEEE80211_RADIOTAP, kIfTypeWifi},
     {ARPHRD_CISCO, 118},              // hdlc
     {ARPHRD_RAWHDLC, 118},
     {ARPHRD_IEEE1394, 144},           // ieee1394
     {ARPHRD_INFINIBAND, 199},         // infiniband
-    {ARPHRD_RAWIP, 243},              // wwanPP: cellular modems
+    {ARPHRD_RAWIP, kIfTypeCellular},
     {ARPHRD_IEEE802154, 259},         // ieee802154
     {ARPHRD_IEEE802154_MONITOR, 259},
     {ARPHRD_6LOWPAN, 259},
@@ -66,8 +65,13 @@ constexpr TypePair kTypes[] = {
 
 } // namespace
 
-std::int16_t InterfaceTypeFromLinkType(std::uint16_t linkType)
+std::int16_t InterfaceTypeFromLinkType(std::uint16_t linkType, LinkDevice device)
 {
+    switch (device) {
+    case LinkDevice::WirelessLan: return tcpip::kIfTypeWifi;
+    case LinkDevice::WirelessWan: return tcpip::kIfTypeCellular;
+    case LinkDevice::Plain: break;
+    }
     const auto* found = std::ranges::find(kTypes, linkType, &TypePair::first);
     return found == std::end(kTypes) ? tcpip::kIfTypeOther : found->second;
 }

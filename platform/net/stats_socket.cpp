@@ -1,10 +1,11 @@
 #include "platform/net/stats_socket.h"
 
-#include "platform/net/link_speed.h"
+#include "platform/net/link_sysfs.h"
 #include "platform/net/link_type.h"
 #include "platform/net/tcpip_records.h"
 
 #include <algorithm>
+#include <linux/if_arp.h>
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
@@ -99,8 +100,7 @@ int StatsSocket::QueryAddresses(char* table, int length)
 
 int StatsSocket::RecordLink(char* table, const LinkMessage& link)
 {
-    const std::int16_t type = InterfaceTypeFromLinkType(link.linkType);
-    const bool loopback = type == tcpip::kIfTypeLoopback || link.name == "lo";
+    const bool loopback = link.linkType == ARPHRD_LOOPBACK || link.name == "lo";
     const auto [position, fresh] = positions_.Assign(link.name, loopback, linkDump_);
     if (position < 0)
         return -1;
@@ -108,12 +108,17 @@ int StatsSocket::RecordLink(char* table, const LinkMessage& link)
         history_.Forget(position);
     const auto outcome = history_.Observe(
         position, {link.kernelIndex, link.flags, link.operState, link.inOctets, link.outOctets}, linkDump_);
-    auto& speed = speeds_[static_cast<std::size_t>(position)];
+    SysfsFacts& facts = sysfsFacts_[static_cast<std::size_t>(position)];
     if (outcome.linkChanged)
-        speed = ReadLinkSpeed(kSysClassNet, link.name);
+        facts = {ReadLinkSpeed(kSysClassNet, link.name), ReadLinkDevice(kSysClassNet, link.name)};
+    const std::int16_t type =
+        loopback ? tcpip::kIfTypeLoopback : InterfaceTypeFromLinkType(link.linkType, facts.device);
+    // A dial-up link's speed is unknown: a PPP or SLIP link reports none, and a tun device
+    // carrying PPP only the tun driver's nominal one.
+    const std::uint32_t speed = type == tcpip::kIfTypeDialup ? 0 : facts.speed;
     WriteStatsRecord(table, position,
-                     {loopback ? tcpip::kIfTypeLoopback : type, link.alias.empty() ? link.name : link.alias,
-                      link.mtu, speed, outcome.counterEpoch, link.inOctets, link.outOctets});
+                     {type, link.alias.empty() ? link.name : link.alias, link.mtu, speed, outcome.counterEpoch,
+                      link.inOctets, link.outOctets});
     return position;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/net/link_cache.h"
 #include "platform/net/link_history.h"
 #include "platform/net/link_positions.h"
+#include "platform/net/link_type.h"
 #include "platform/net/route_channel.h"
 #include "platform/testing/stats_socket.h"
 #include "platform/tcpip.h"
@@ -62,7 +63,12 @@ private:
     bool valid_ = false;
     LinkPositions positions_;
     LinkHistory history_;
-    std::array<std::uint32_t, tcpip::kPositions> speeds_{};
+    // What sysfs said of each position's link when the link last changed.
+    struct SysfsFacts {
+        std::uint32_t speed = 0;
+        LinkDevice device = LinkDevice::Plain;
+    };
+    std::array<SysfsFacts, tcpip::kPositions> sysfsFacts_{};
     std::uint64_t linkDump_ = 0;  // number of the latest link cycle; 0 before the first
 
     LinkCache cache_;

@@ -62,6 +62,7 @@ struct OptionCase {
     LONG lan;
     LONG loopback;
     LONG defcolour;
+    LONG bits;
     std::vector<std::string> boxTexts;
 };
 
@@ -76,6 +77,7 @@ TEST_P(Options, SetTheFlagsAndReportEachUnknownArgument)
     EXPECT_EQ(showLan, c.lan);
     EXPECT_EQ(showLoopback, c.loopback);
     EXPECT_EQ(keepDefaultColours, c.defcolour);
+    EXPECT_EQ(showBits, c.bits);
     ASSERT_EQ(boxes.size(), c.boxTexts.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ(boxes[i].text, c.boxTexts[i]);
@@ -89,19 +91,25 @@ const std::string kLongArgument(200, 'z');
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Options,
-    ::testing::Values(OptionCase{{}, 0, 0, 0, {}},
-                      OptionCase{{"/ALL"}, 1, 1, 0, {}},
-                      OptionCase{{"/lan", "/Lan", "/LAN"}, 1, 0, 0, {}},
-                      OptionCase{{"/lan", "-x", "/loopback"}, 1, 1, 0, {"Unknown option -x"}},
-                      OptionCase{{"/DefColour"}, 0, 0, 1, {}},
-                      OptionCase{{"/lanx", "lan"}, 0, 0, 0,
+    ::testing::Values(OptionCase{{}, 0, 0, 0, 0, {}},
+                      OptionCase{{"/ALL"}, 1, 1, 0, 0, {}},
+                      OptionCase{{"/lan", "/Lan", "/LAN"}, 1, 0, 0, 0, {}},
+                      OptionCase{{"/lan", "-x", "/loopback"}, 1, 1, 0, 0, {"Unknown option -x"}},
+                      OptionCase{{"/DefColour"}, 0, 0, 1, 0, {}},
+                      OptionCase{{"/lanx", "lan"}, 0, 0, 0, 0,
                                  {"Unknown option /lanx", "Unknown option lan"}},
+                      // The rate unit is no display filter: "/all" leaves it alone.
+                      OptionCase{{"/Bits", "/all"}, 1, 1, 0, 1, {}},
+                      OptionCase{{"/BITS", "/bits"}, 0, 0, 0, 1, {}},
+                      OptionCase{{"/bit", "/bitsx", "bits", "--bits"}, 0, 0, 0, 0,
+                                 {"Unknown option /bit", "Unknown option /bitsx", "Unknown option bits",
+                                  "Unknown option --bits"}},
                       // Help and version are asked for in these spellings only.
-                      OptionCase{{"--HELP", "-help", "/?", "--versions"}, 0, 0, 0,
+                      OptionCase{{"--HELP", "-help", "/?", "--versions"}, 0, 0, 0, 0,
                                  {"Unknown option --HELP", "Unknown option -help", "Unknown option /?",
                                   "Unknown option --versions"}},
                       // Cut to the 100-byte text, never overrun.
-                      OptionCase{{kLongArgument.c_str()}, 0, 0, 0,
+                      OptionCase{{kLongArgument.c_str()}, 0, 0, 0, 0,
                                  {"Unknown option " + kLongArgument.substr(0, 84)}}));
 
 // Help and version: written to standard output before anything else happens, so neither needs
@@ -148,7 +156,7 @@ TEST_P(InformationRequest, IsWrittenToTheGivenStream)
     }
     EXPECT_TRUE(written.starts_with("Usage: tarnwick ")) << written;
     // Every option, and every file and variable the program reads.
-    for (const char* item : {"/lan ", "/loopback ", "/all ", "/defcolour ", "-h, --help ", "--version ",
+    for (const char* item : {"/lan ", "/loopback ", "/all ", "/bits ", "/defcolour ", "-h, --help ", "--version ",
                              "$TARNWICK_CONFIG_DIR/profile.ini", "$XDG_CONFIG_HOME/tarnwick/profile.ini",
                              "~/.config/tarnwick/profile.ini", "QUARLOX.INI", "QT_QPA_PLATFORM"})
         EXPECT_NE(written.find(item), std::string::npos) << item;

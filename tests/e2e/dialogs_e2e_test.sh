@@ -55,6 +55,14 @@ ip -n "$ns" link set twppp0 up
 for _ in $(seq 100); do [ -e marker ] && break; sleep 0.1; done
 [ -e marker ] || fail "the chosen application did not start on the dial-up connection"
 
+# The title names the dial-up link and leaves out the speed a PPP link does not have.
+for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "I/Face twppp0" ] && break
+    sleep 0.1
+done
+[ "$title" = "I/Face twppp0" ] || fail "title is '$title'"
+
 # About: the picture changes within an interval (1 second).
 menu a
 about=$(window_named "^Tarnwick$") || fail "no About dialog"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -82,28 +84,35 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"LineWithOverlongKindIsCut",
                    [](const auto& l) { SetLineText(l, kSlot, "An interface kind far too long", {1, 2, 3, 4}, 9); },
                    Line, "An interface kind far too long 1.2.3.4 "},
-        FormatCase{"LargestCountersFit", [](const auto& l) { SetOctetTexts(l, kSlot, 18446744073709551615u, 0); },
-                   In, "18446744073709551615"},
-        FormatCase{"SentCounterPast2To32IsWhole", [](const auto& l) { SetOctetTexts(l, kSlot, 0, 5270110390u); }, Out,
-                   "5270110390"},
-        FormatCase{"ReceivedCounterPast2To40IsWhole",
-                   [](const auto& l) { SetOctetTexts(l, kSlot, 1234567890123u, 0); }, In, "1234567890123"},
-        FormatCase{"SentCounter", [](const auto& l) { SetOctetTexts(l, kSlot, 0, 123456); }, Out, "123456"},
-        FormatCase{"Rate", [](const auto& l) { SetRateText(l, kSlot, 1234.4, 2048); }, Rate,
-                   "    1234b/s, Max 2.00Kb/s"},
-        // Halves are rounded to the even neighbour, as printf does with exact binary values.
-        FormatCase{"HalvesRoundToEven", [](const auto& l) { SetRateText(l, kSlot, 2.5, 384); }, Rate,
-                   "       2b/s, Max 0.38Kb/s"},
-        FormatCase{"NegativeRateAfterWrapFits", [](const auto& l) { SetRateText(l, kSlot, -4294967295.0, 0); },
-                   Rate, "-4294967295b/s, Max 0.00Kb/s"},
-        FormatCase{"GigabyteBurstIsWhole", [](const auto& l) { SetRateText(l, kSlot, 999990000, 999990000); },
-                   Rate, " 999990000b/s, Max 976552.73Kb/s"},
-        FormatCase{"NegativeRateWithHugeMaximumIsWhole",
-                   [](const auto& l) { SetRateText(l, kSlot, -4294967295.0, 1e12); }, Rate,
-                   "-4294967295b/s, Max 976562500.00Kb/s"},
-        FormatCase{"HugeRateIsCut", [](const auto& l) { SetRateText(l, kSlot, 1e30, 1e30); }, Rate,
-                   " 1000000000000000019884624838656b/s, Max 976562"},
+        // Counters are bytes, scaled like the rates; the longest figure fits the field.
+        FormatCase{"LargestCountersFit",
+                   [](const auto& l) { SetOctetTexts(l, kSlot, std::numeric_limits<std::uint64_t>::max(), 0); }, In,
+                   "16.0 EiB"},
+        FormatCase{"ReceivedCounterPast2To32", [](const auto& l) { SetOctetTexts(l, kSlot, 5272069816u, 0); }, In,
+                   "4.91 GiB"},
+        FormatCase{"ReceivedCounterPast2To40", [](const auto& l) { SetOctetTexts(l, kSlot, 1234567890123u, 0); }, In,
+                   "1.12 TiB"},
+        FormatCase{"LongestCounterFits", [](const auto& l) { SetOctetTexts(l, kSlot, 0, 1000); }, Out, "0.977 KiB"},
+        FormatCase{"SentCounter", [](const auto& l) { SetOctetTexts(l, kSlot, 0, 123456); }, Out, "121 KiB"},
+        FormatCase{"NoRate", [](const auto& l) { SetRateText(l, kSlot, 0, 0, FigureUnit::Bytes); }, Rate,
+                   "0 B/s, Max 0 B/s"},
+        FormatCase{"Rate", [](const auto& l) { SetRateText(l, kSlot, 257024, 262144, FigureUnit::Bytes); }, Rate,
+                   "251 KiB/s, Max 256 KiB/s"},
+        FormatCase{"RateInBits", [](const auto& l) { SetRateText(l, kSlot, 257500, 262500, FigureUnit::Bits); },
+                   Rate, "2.06 Mbit/s, Max 2.10 Mbit/s"},
+        FormatCase{"GigabyteBurstIsWhole",
+                   [](const auto& l) { SetRateText(l, kSlot, 999990000, 999990000, FigureUnit::Bytes); }, Rate,
+                   "954 MiB/s, Max 954 MiB/s"},
+        FormatCase{"LongestByteRateIsWhole",
+                   [](const auto& l) { SetRateText(l, kSlot, 1000, 1000, FigureUnit::Bytes); }, Rate,
+                   "0.977 KiB/s, Max 0.977 KiB/s"},
+        FormatCase{"LongestBitRateIsWhole",
+                   [](const auto& l) { SetRateText(l, kSlot, 12487.5, 12487.5, FigureUnit::Bits); }, Rate,
+                   "99.9 kbit/s, Max 99.9 kbit/s"},
+        FormatCase{"HugeRateIsCut", [](const auto& l) { SetRateText(l, kSlot, 1e30, 1e30, FigureUnit::Bytes); },
+                   Rate, "8.67e+11 EiB/s, Max 8.67e+11 Ei"},
         FormatCase{"Title", [](const auto& l) { SetTitleText(l, "ppp0", 115200); }, Title, "I/Face ppp0 115200 bps"},
+        FormatCase{"TitleWithoutSpeed", [](const auto& l) { SetTitleText(l, "ppp0", 0); }, Title, "I/Face ppp0"},
         FormatCase{"LongTitleIsCut",
                    [](const auto& l) { SetTitleText(l, "A modem description of well over forty letters", 4294967295u); },
                    Title, "I/Face A modem description of well over forty letters 429496"},
@@ -112,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& l) {
                        SetLineText(l, 0, "Ethernet", {192, 168, 1, 2}, 1500);
                        SetOctetTexts(l, 0, 1, 2);
-                       SetRateText(l, 0, 3, 4);
+                       SetRateText(l, 0, 3, 4, FigureUnit::Bytes);
                        SetNoConnectionTexts(l);
                    },
                    FirstSlot, "Inactive - No active IP I/F found|||"}),
@@ -145,8 +154,8 @@ TEST(InterfaceTable, ReaderNeverSeesAHalfWrittenSlot)
         const BYTE octet = static_cast<BYTE>(round % 2 == 0 ? 111 : 222);
         SetLineText(lock, kSlot, round % 2 == 0 ? "Dialup" : "Loopback", {octet, octet, octet, octet}, round);
         SetOctetTexts(lock, kSlot, static_cast<ULONG>(round), static_cast<ULONG>(round));
-        SetRateText(lock, kSlot, round, round);
-        SetTitleText(lock, round % 2 == 0 ? "even" : "odd", static_cast<ULONG>(round));
+        SetRateText(lock, kSlot, round, round, FigureUnit::Bytes);
+        SetTitleText(lock, round % 2 == 0 ? "even" : "odd", static_cast<ULONG>(round + 1));
     };
     write(0);
     std::thread writer([&] {
@@ -159,13 +168,18 @@ TEST(InterfaceTable, ReaderNeverSeesAHalfWrittenSlot)
         const auto lock = LockTableTexts();
         const SlotTexts texts = CopySlotTexts(lock, kSlot);
         const std::string title = Text(CopyTitleText(lock));
-        const std::string round = Text(texts.inOctets);
+        // The line ends with the round as its MTU.
+        const std::string line = Text(texts.line);
+        const std::string round = line.substr(line.rfind('=') + 1);
         const int n = std::stoi(round);
         const std::string octet = n % 2 == 0 ? "111" : "222";
         const std::string expectedLine = std::string(n % 2 == 0 ? "Dialup " : "Loopback ") + octet + "." + octet +
                                          "." + octet + "." + octet + " MTU=" + round;
-        const std::string expectedTitle = std::string("I/Face ") + (n % 2 == 0 ? "even " : "odd ") + round + " bps";
-        torn += Text(texts.line) != expectedLine || Text(texts.outOctets) != round || title != expectedTitle;
+        const std::string expectedTitle =
+            std::string("I/Face ") + (n % 2 == 0 ? "even " : "odd ") + std::to_string(n + 1) + " bps";
+        const std::string counter = ScaledFigure(n, FigureUnit::Bytes).data();
+        torn += line != expectedLine || Text(texts.inOctets) != counter || Text(texts.outOctets) != counter ||
+                title != expectedTitle;
     }
     writer.join();
     EXPECT_EQ(torn, 0);

@@ -59,7 +59,10 @@ TEST_F(MonitorKernel, EthernetLinkBecomesARow)
     ASSERT_NE(shown, interfaceTable.end());
     const auto slot = static_cast<std::size_t>(shown - interfaceTable.begin());
     EXPECT_EQ(LineText(slot), "Ethernet 10.77.0.1 MTU=1500");
-    EXPECT_TRUE(Title().starts_with("I/Face twmv0 ")) << Title();
+    // The speed is read from sysfs, which shows the links of the namespace it was mounted in,
+    // so from here the link's speed may be unknown and left out of the title.
+    const std::string title = Title();
+    EXPECT_TRUE(title == "I/Face twmv0" || title.starts_with("I/Face twmv0 ")) << title;
 }
 
 // Counts what the monitor asks of the statistics layer and how often it fails.

@@ -48,7 +48,7 @@ struct RateScenario {
     friend void PrintTo(const RateScenario& c, std::ostream* os) { *os << c.name; }
 };
 
-constexpr const char* kSteadyText = "  257000b/s, Max 250.98Kb/s";
+constexpr const char* kSteadyText = "251 KiB/s, Max 251 KiB/s";
 
 const RateScenario kScenarios[] = {
     // The sleep before a cycle is the interval that was set before it.
@@ -61,10 +61,10 @@ const RateScenario kScenarios[] = {
     {"FailedCycle", {{1s}, {1s}, {.elapsed = 1s, .answer = Answer::Failure}, {.elapsed = 1s, .rateText = kSteadyText}}},
     {"StoppedTenSeconds", {{1s}, {1s}, {.elapsed = 10s, .rateText = kSteadyText}, {1s}}},
     {"Suspended",
-     {{1s}, {1s}, {.elapsed = 3601s, .asleep = 3600s, .rateText = "      71b/s, Max 250.98Kb/s"},
+     {{1s}, {1s}, {.elapsed = 3601s, .asleep = 3600s, .rateText = "71 B/s, Max 251 KiB/s"},
       {.elapsed = 1s, .rateText = kSteadyText}}},
     {"CountersRestarted",
-     {{1s}, {1s}, {.elapsed = 1s, .answer = Answer::Restarted, .rateText = "       0b/s, Max 0.00Kb/s"},
+     {{1s}, {1s}, {.elapsed = 1s, .answer = Answer::Restarted, .rateText = "0 B/s, Max 0 B/s"},
       {.elapsed = 1s, .rateText = kSteadyText}}},
 };
 
@@ -139,7 +139,7 @@ TEST_P(MonitorIntervalClamp, OutOfRangeIntervalIsKeptWithinOneToThirtyAndLeavesT
     RunCycle(OneTunnel(1000, 0));
     // 4200 bytes in the fixture's one second between the requests.
     RunCycle(OneTunnel(4200, 1000));
-    EXPECT_EQ(RateText(2), "    4200b/s, Max 4.10Kb/s");
+    EXPECT_EQ(RateText(2), "4.10 KiB/s, Max 4.10 KiB/s");
     EXPECT_EQ(MonitorInterval(ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch)),
               std::clamp(GetParam(), 1, 30));
 }
@@ -157,9 +157,9 @@ struct RestartCase {
 };
 
 const RestartCase kRestarts[] = {
-    {"PassingTwoTo32GivesTheBytesMoved", 0xFFFFFF00, 0x1'0000'0100, 1, "     512b/s, Max 4.00Kb/s"},
-    {"RestartIsAFirstSighting", 5'000'000, 100, 2, "       0b/s, Max 0.00Kb/s"},
-    {"RestartLookingLikeAWrapIsAFirstSighting", 0xFFFFFF00, 0x100, 2, "       0b/s, Max 0.00Kb/s"},
+    {"PassingTwoTo32GivesTheBytesMoved", 0xFFFFFF00, 0x1'0000'0100, 1, "512 B/s, Max 4.00 KiB/s"},
+    {"RestartIsAFirstSighting", 5'000'000, 100, 2, "0 B/s, Max 0 B/s"},
+    {"RestartLookingLikeAWrapIsAFirstSighting", 0xFFFFFF00, 0x100, 2, "0 B/s, Max 0 B/s"},
 };
 
 class MonitorRestart : public MonitorTest, public ::testing::WithParamInterface<RestartCase> {};
@@ -169,13 +169,13 @@ TEST_P(MonitorRestart, TellsCountersPassing2To32FromARestart)
     const RestartCase& c = GetParam();
     RunCycle(OneTunnel(c.before - 4096, 0));
     RunCycle(OneTunnel(c.before, 0));
-    ASSERT_EQ(RateText(2), "    4096b/s, Max 4.00Kb/s");
+    ASSERT_EQ(RateText(2), "4.00 KiB/s, Max 4.00 KiB/s");
     EXPECT_EQ(RunCycle(OneTunnel(c.after, 0, c.epochAfter)), Sequence{"repaint"});
     EXPECT_EQ(interfaceTable[2].changed, 3);
     EXPECT_EQ(RateText(2), c.rate);
     // The next rate is a true one, and the maximum holds no figure from before a restart.
     RunCycle(OneTunnel(c.after + 1024, 0, c.epochAfter));
-    EXPECT_EQ(RateText(2), c.epochAfter == 1 ? "    1024b/s, Max 4.00Kb/s" : "    1024b/s, Max 1.00Kb/s");
+    EXPECT_EQ(RateText(2), c.epochAfter == 1 ? "1.00 KiB/s, Max 4.00 KiB/s" : "1.00 KiB/s, Max 1.00 KiB/s");
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorRestart, ::testing::ValuesIn(kRestarts),
@@ -186,8 +186,8 @@ TEST_F(MonitorTest, SecondAddressKeepsTheRateOfItsInterface)
     const auto twoAddresses = [](ULONG in) { return Tables{{{2, kTunnel, "tun", in, 100}}, {{2, kIpA}, {2, kIpB}}}; };
     RunCycle(twoAddresses(100));
     EXPECT_EQ(RunCycle(twoAddresses(1124)), Sequence{"repaint"});
-    EXPECT_EQ(RateText(2), "    1024b/s, Max 1.00Kb/s");
-    EXPECT_EQ(LineText(2), "0x00000083 10.0.2.1 MTU=1500");
+    EXPECT_EQ(RateText(2), "1.00 KiB/s, Max 1.00 KiB/s");
+    EXPECT_EQ(LineText(2), "Tunnel 10.0.2.1 MTU=1500");
     EXPECT_EQ(shownCount, 1);
 }
 
@@ -203,10 +203,10 @@ struct ResetCase {
 // A slot that keeps its counters measures its first rate on return from its last sample: the
 // 1000 bytes moved over the two seconds since.
 const ResetCase kResets[] = {
-    {"LastShownGoneBelowTheRestStartsAfresh", {2, 5}, 5, "       0b/s, Max 0.00Kb/s"},
-    {"OtherThanLastShownGoneKeepsItsCounters", {2, 5}, 2, "     500b/s, Max 0.49Kb/s"},
-    {"LastShownGoneAboveTheRestKeepsItsCounters", {5, 2}, 2, "     500b/s, Max 0.49Kb/s"},
-    {"OnlyShownGoneKeepsItsCounters", {5}, 5, "     500b/s, Max 0.49Kb/s"},
+    {"LastShownGoneBelowTheRestStartsAfresh", {2, 5}, 5, "0 B/s, Max 0 B/s"},
+    {"OtherThanLastShownGoneKeepsItsCounters", {2, 5}, 2, "500 B/s, Max 500 B/s"},
+    {"LastShownGoneAboveTheRestKeepsItsCounters", {5, 2}, 2, "500 B/s, Max 500 B/s"},
+    {"OnlyShownGoneKeepsItsCounters", {5}, 5, "500 B/s, Max 500 B/s"},
 };
 
 class MonitorSlotReset : public MonitorTest, public ::testing::WithParamInterface<ResetCase> {};

@@ -44,7 +44,7 @@ TEST_F(MonitorTest, PaintsCopyWholeTextsWhileTheCycleWrites)
             // One slot's texts are written under one hold of the lock: the two counters of
             // a copy come from the same cycle.
             if (std::string_view(texts.inOctets.data()) != std::string_view(texts.outOctets.data()) ||
-                !rate.ends_with("Kb/s"))
+                !rate.ends_with("/s"))
                 ++torn;
         }
         CopyTitleText(lock);

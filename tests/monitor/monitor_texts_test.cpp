@@ -31,15 +31,18 @@ const LineCase kLines[] = {
     {"SoftwareLoopback", {5, kLoopback, "lo"}, {5, kIpA}, 5, "Loopback 10.1.2.3 MTU=1500"},
     {"Dialup", {3, kDialup, "ppp0", 0, 0, 1, 576}, {3, {10, 64, 0, 7}}, 3, "Dialup 10.64.0.7 MTU=576"},
     {"Injoy", {4, kInjoy, "ij"}, {4, kIpA}, 4, "Injoy 10.1.2.3 MTU=1500"},
-    {"OtherTypeShowsItsCode", {6, kTunnel, "tun0"}, {6, kIpA}, 6, "0x00000083 10.1.2.3 MTU=1500"},
+    {"WiFi", {5, kWifi, "wlan0"}, {5, {192, 168, 1, 21}}, 5, "Wi-Fi 192.168.1.21 MTU=1500"},
+    {"Tunnel", {6, kTunnel, "tun0"}, {6, kIpA}, 6, "Tunnel 10.1.2.3 MTU=1500"},
+    {"Cellular", {7, kCellular, "wwan0"}, {7, kIpA}, 7, "Cellular 10.1.2.3 MTU=1500"},
+    {"OtherTypeShowsItsCode", {6, 9, "tr0"}, {6, kIpA}, 6, "0x00000009 10.1.2.3 MTU=1500"},
     {"HighTypeIsSignExtended", {7, static_cast<SHORT>(0x8000), "x"}, {7, kIpA}, 7, "0xffff8000 10.1.2.3 MTU=1500"},
-    {"MtuAbove32767", {8, kTunnel, "x", 0, 0, 1, 40000}, {8, kIpA}, 8, "0x00000083 10.1.2.3 MTU=40000"},
-    {"VethMtu65000", {8, kTunnel, "veth", 0, 0, 1, 65000}, {8, kIpA}, 8, "0x00000083 10.1.2.3 MTU=65000"},
+    {"MtuAbove32767", {8, kTunnel, "x", 0, 0, 1, 40000}, {8, kIpA}, 8, "Tunnel 10.1.2.3 MTU=40000"},
+    {"VethMtu65000", {8, kTunnel, "veth", 0, 0, 1, 65000}, {8, kIpA}, 8, "Tunnel 10.1.2.3 MTU=65000"},
     {"LoopbackMtu65536", {9, kLoopback, "lo", 0, 0, 1, 65536}, {0, kLocal}, 9, "Loopback 127.0.0.1 MTU=65536"},
     {"LoopbackAddressOnIndexZeroIsSlotNine", {9, kLoopback, "lo", 0, 0, 1, 16436}, {0, kLocal}, 9,
      "Loopback 127.0.0.1 MTU=16436"},
-    {"LoopbackAddressOnAnotherIndexKeepsIt", {4, kTunnel, "x"}, {4, kLocal}, 4, "0x00000083 127.0.0.1 MTU=1500"},
-    {"FirstAndLastSlot", {41, kTunnel, "x"}, {41, {255, 255, 255, 255}}, 41, "0x00000083 255.255.255.255 MTU=1500"},
+    {"LoopbackAddressOnAnotherIndexKeepsIt", {4, kTunnel, "x"}, {4, kLocal}, 4, "Tunnel 127.0.0.1 MTU=1500"},
+    {"FirstAndLastSlot", {41, kTunnel, "x"}, {41, {255, 255, 255, 255}}, 41, "Tunnel 255.255.255.255 MTU=1500"},
 };
 
 class MonitorLine : public MonitorTest, public ::testing::WithParamInterface<LineCase> {};
@@ -71,23 +74,50 @@ struct CounterCase {
 };
 
 const CounterCase kCounters[] = {
-    {"Below2To32", 4'000'000'000, 17, "4000000000", "17"},
-    {"SentPast2To32", 17, 5'270'110'390, "17", "5270110390"},
-    {"ReceivedPast2To40", 1'234'567'890'123, 0, "1234567890123", "0"},
+    {"Below2To32", 4'000'000'000, 17, "3.73 GiB", "17 B"},
+    {"SentPast2To32", 17, 5'270'110'390, "17 B", "4.91 GiB"},
+    {"ReceivedPast2To40", 1'234'567'890'123, 0, "1.12 TiB", "0 B"},
 };
 
 class MonitorCounters : public MonitorTest, public ::testing::WithParamInterface<CounterCase> {};
 
-TEST_P(MonitorCounters, ShowWholeInDecimalWithTheFirstRateAsZero)
+TEST_P(MonitorCounters, ShowScaledWithTheFirstRateAsZero)
 {
     const CounterCase& c = GetParam();
     RunCycle({{{2, kTunnel, "t", c.in, c.out}}, {{2, kIpA}}});
     EXPECT_EQ(InOctetsText(2), c.inText);
     EXPECT_EQ(OutOctetsText(2), c.outText);
-    EXPECT_EQ(RateText(2), "       0b/s, Max 0.00Kb/s");
+    EXPECT_EQ(RateText(2), "0 B/s, Max 0 B/s");
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorCounters, ::testing::ValuesIn(kCounters),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct UnitCase {
+    const char* name;
+    LONG bits;
+    std::string rate;
+
+    friend void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MonitorRateUnit : public MonitorTest, public ::testing::WithParamInterface<UnitCase> {};
+
+// The counters are bytes either way; only the rates follow "/bits".
+TEST_P(MonitorRateUnit, RatesFollowTheBitsOption)
+{
+    showBits = GetParam().bits;
+    RunCycle({{{2, kTunnel, "t", 1'000'000, 30'000}}, {{2, kIpA}}});
+    RunCycle({{{2, kTunnel, "t", 1'200'000, 87'500}}, {{2, kIpA}}});
+    EXPECT_EQ(RateText(2), GetParam().rate);
+    EXPECT_EQ(InOctetsText(2), "1.14 MiB");
+    EXPECT_EQ(OutOctetsText(2), "85.4 KiB");
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorRateUnit,
+                         ::testing::Values(UnitCase{"Bytes", 0, "251 KiB/s, Max 251 KiB/s"},
+                                           UnitCase{"Bits", 1, "2.06 Mbit/s, Max 2.06 Mbit/s"},
+                                           UnitCase{"BitsTwoCountsAsBytes", 2, "251 KiB/s, Max 251 KiB/s"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 struct FilterCase {
@@ -105,6 +135,10 @@ const FilterCase kFilters[] = {
     {"EthernetHidden", kEthernet, kIpA, 0, 1, false},
     {"EthernetWithLan", kEthernet, kIpA, 1, 0, true},
     {"EthernetWithLanTwoIsHidden", kEthernet, kIpA, 2, 0, false},
+    {"WiFiHidden", kWifi, kIpA, 0, 1, false},
+    {"WiFiWithLan", kWifi, kIpA, 1, 0, true},
+    {"WiFiWithLanTwoIsHidden", kWifi, kIpA, 2, 0, false},
+    {"CellularAlwaysShown", kCellular, kIpA, 0, 0, true},
     {"SoftwareLoopbackHidden", kLoopback, kIpA, 1, 0, false},
     {"SoftwareLoopbackWithLoopback", kLoopback, kIpA, 0, 1, true},
     {"SoftwareLoopbackWithLoopbackTwoIsHidden", kLoopback, kIpA, 0, 2, false},
@@ -138,20 +172,23 @@ struct TitleCase {
     std::string description;
     Ip address;
     LONG winList;
+    ULONG speed;
     std::string title;
 
     friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const TitleCase kTitles[] = {
-    {"Description", "Modem on COM2", kIpA, 1, "I/Face Modem on COM2 28800 bps"},
-    {"LoopbackWithoutDescription", "", kLocal, 1, "I/Face Loopback 28800 bps"},
-    {"UndefinedWithoutDescription", "", kIpA, 1, "I/Face Undefined 28800 bps"},
+    {"Description", "Modem on COM2", kIpA, 1, 28800, "I/Face Modem on COM2 28800 bps"},
+    {"LoopbackWithoutDescription", "", kLocal, 1, 28800, "I/Face Loopback 28800 bps"},
+    {"UndefinedWithoutDescription", "", kIpA, 1, 28800, "I/Face Undefined 28800 bps"},
+    // A PPP link has no speed: the title names the link alone.
+    {"UnknownSpeedIsLeftOut", "ppp0", kIpA, 1, 0, "I/Face ppp0"},
     // The field holds 60 characters; the description fills its 45 bytes without a NUL and
     // must not run into the type code behind it.
-    {"UnterminatedDescriptionStopsAtItsField", std::string(45, 'd'), kIpA, 1,
+    {"UnterminatedDescriptionStopsAtItsField", std::string(45, 'd'), kIpA, 1, 28800,
      "I/Face " + std::string(45, 'd') + " 28800 b"},
-    {"WindowListOffLeavesTheTitle", "Modem", kIpA, 0, "Tarnwick"},
+    {"WindowListOffLeavesTheTitle", "Modem", kIpA, 0, 28800, "Tarnwick"},
 };
 
 class MonitorTitle : public MonitorTest, public ::testing::WithParamInterface<TitleCase> {};
@@ -161,11 +198,49 @@ TEST_P(MonitorTitle, FollowsTheDisplayedInterface)
     const TitleCase& c = GetParam();
     showLoopback = 1;
     settings.winList = c.winList;
-    RunCycle({{{3, kDialup, c.description}}, {{3, c.address}}});
+    RunCycle({{{3, kDialup, c.description, 0, 0, 1, 1500, c.speed}}, {{3, c.address}}});
     EXPECT_EQ(Title(), c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorTitle, ::testing::ValuesIn(kTitles),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct TitleOrderCase {
+    const char* name;
+    std::vector<int> order; // positions in address-table order
+    std::string title;
+
+    friend void PrintTo(const TitleOrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// A dial-up row keeps the title from the rows listed after it; among the others, and among
+// dial-up rows, the last one names it.
+const TitleOrderCase kTitleOrders[] = {
+    {"DialupWinsOverALaterTunnel", {3, 5}, "I/Face ppp0"},
+    {"DialupWinsOverLaterRowsOfAnyKind", {3, 5, 7, 9}, "I/Face ppp0"},
+    {"DialupAfterATunnelNamesIt", {5, 3}, "I/Face ppp0"},
+    {"LaterDialupNamesIt", {3, 9, 5, 4}, "I/Face ppp1"},
+    {"WithoutDialupTheLastRowNamesIt", {5, 7}, "I/Face wwan0 100000000 bps"},
+};
+
+class MonitorTitleOrder : public MonitorTest, public ::testing::WithParamInterface<TitleOrderCase> {};
+
+TEST_P(MonitorTitleOrder, DialupLinkNamesTheTitle)
+{
+    showLan = 1;
+    Tables tables{{{3, kDialup, "ppp0", 0, 0, 1, 1500, 0},
+                   {4, kInjoy, "ppp1", 0, 0, 1, 1500, 0},
+                   {5, kTunnel, "tun0", 0, 0, 1, 1500, 10'000'000},
+                   {7, kCellular, "wwan0", 0, 0, 1, 1500, 100'000'000},
+                   {9, kWifi, "wlan0", 0, 0, 1, 1500, 54'000'000}},
+                  {}};
+    for (const int position : GetParam().order)
+        tables.addresses.push_back({position, {10, 0, 0, static_cast<BYTE>(position)}});
+    RunCycle(tables);
+    EXPECT_EQ(Title(), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, MonitorTitleOrder, ::testing::ValuesIn(kTitleOrders),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MonitorTest, LastDisplayedEntryNamesTheTitle)
@@ -191,7 +266,7 @@ TEST_F(MonitorTest, NothingDisplayedShowsTheNoConnectionTextsAndKeepsOldRows)
     for (const InterfaceSlot& slot : interfaceTable)
         EXPECT_EQ(slot.shown, 0);
     EXPECT_EQ(LineText(4), oldLine) << "a vanished interface keeps its texts";
-    EXPECT_EQ(InOctetsText(4), "30");
+    EXPECT_EQ(InOctetsText(4), "30 B");
 }
 
 TEST_F(MonitorTest, RowsAreCountedOnceWhenTheRelayoutArrives)
@@ -200,7 +275,7 @@ TEST_F(MonitorTest, RowsAreCountedOnceWhenTheRelayoutArrives)
     EXPECT_EQ(RunCycle({{{2, kTunnel, "a"}, {7, kTunnel, "b"}}, {{2, kIpA}, {7, {10, 7, 7, 7}}, {2, {10, 2, 2, 2}}}}),
               (Sequence{"relayout 2", "repaint"}));
     EXPECT_EQ(interfaceTable[2].shown + interfaceTable[7].shown, 2);
-    EXPECT_EQ(LineText(2), "0x00000083 10.2.2.2 MTU=1500") << "the later address is shown";
+    EXPECT_EQ(LineText(2), "Tunnel 10.2.2.2 MTU=1500") << "the later address is shown";
 }
 
 struct OutOfRangeCase {

@@ -52,6 +52,7 @@ void MonitorTest::SetUp()
     settings.winList = 1;
     showLan = 0;
     showLoopback = 0;
+    showBits = 0;
     {
         const TableTextsLock lock = LockTableTexts();
         for (InterfaceSlot& slot : interfaceTable) {

@@ -20,7 +20,9 @@ inline constexpr SHORT kEthernet = 6;
 inline constexpr SHORT kLoopback = 24;
 inline constexpr SHORT kDialup = 28;
 inline constexpr SHORT kInjoy = 51;
+inline constexpr SHORT kWifi = 71;
 inline constexpr SHORT kTunnel = 131;
+inline constexpr SHORT kCellular = 243;
 
 struct Link {
     int position;

@@ -12,20 +12,31 @@ namespace {
 
 TEST(TcpipLinkType, KernelLinkTypesMapToInterfaceTypeCodes)
 {
+    using platform::LinkDevice;
     struct Case {
         std::uint16_t linkType;
+        LinkDevice device;
         std::int16_t code;
     };
+    constexpr LinkDevice kPlain = LinkDevice::Plain;
     const Case cases[] = {
-        {ARPHRD_ETHER, 6},      {ARPHRD_LOOPBACK, 24},  {ARPHRD_PPP, 28},
-        {ARPHRD_SLIP, 28},      {ARPHRD_CSLIP, 28},     {ARPHRD_SLIP6, 28},
-        {ARPHRD_CSLIP6, 28},    {ARPHRD_NONE, 131},     {ARPHRD_TUNNEL, 131},
-        {ARPHRD_SIT, 131},      {ARPHRD_IPGRE, 131},    {ARPHRD_IEEE80211_RADIOTAP, 71},
-        {ARPHRD_INFINIBAND, 199}, {ARPHRD_RAWIP, 243},  {ARPHRD_CAN, 1},
-        {ARPHRD_VOID, 1},       {ARPHRD_IEEE802154, 259},
+        {ARPHRD_ETHER, kPlain, 6},       {ARPHRD_LOOPBACK, kPlain, 24},   {ARPHRD_PPP, kPlain, 28},
+        {ARPHRD_SLIP, kPlain, 28},       {ARPHRD_CSLIP, kPlain, 28},      {ARPHRD_SLIP6, kPlain, 28},
+        {ARPHRD_CSLIP6, kPlain, 28},     {ARPHRD_NONE, kPlain, 131},      {ARPHRD_TUNNEL, kPlain, 131},
+        {ARPHRD_SIT, kPlain, 131},       {ARPHRD_IPGRE, kPlain, 131},     {ARPHRD_IEEE80211_RADIOTAP, kPlain, 71},
+        {ARPHRD_INFINIBAND, kPlain, 199}, {ARPHRD_RAWIP, kPlain, 243},    {ARPHRD_CAN, kPlain, 1},
+        {ARPHRD_VOID, kPlain, 1},        {ARPHRD_IEEE802154, kPlain, 259},
+        // A Wi-Fi station reports the Ethernet link type, a monitor-mode radio its own.
+        {ARPHRD_ETHER, LinkDevice::WirelessLan, 71},
+        {ARPHRD_IEEE80211_RADIOTAP, LinkDevice::WirelessLan, 71},
+        // Modems report Ethernet, bare IP (ARPHRD_NONE, like a tun device) or raw IP.
+        {ARPHRD_ETHER, LinkDevice::WirelessWan, 243},
+        {ARPHRD_NONE, LinkDevice::WirelessWan, 243},
+        {ARPHRD_RAWIP, LinkDevice::WirelessWan, 243},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::InterfaceTypeFromLinkType(c.linkType), c.code) << c.linkType;
+        EXPECT_EQ(platform::InterfaceTypeFromLinkType(c.linkType, c.device), c.code)
+            << c.linkType << " device " << static_cast<int>(c.device);
 }
 
 TEST(TcpipLinkPositions, LoopbackTakesNineAndOthersFillTheRest)

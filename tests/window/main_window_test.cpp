@@ -50,7 +50,7 @@ void ShowInterfaces(LONG n)
         SetLineText(lock, slot, slot == 1 ? "Ethernet" : "Dialup",
                     {10, 0, static_cast<BYTE>(slot), 1}, 1500);
         SetOctetTexts(lock, slot, 123456, 7890);
-        SetRateText(lock, slot, 2048, 4096);
+        SetRateText(lock, slot, 2048, 4096, FigureUnit::Bytes);
     }
     if (n == 0)
         SetNoConnectionTexts(lock);
@@ -183,7 +183,7 @@ TEST_P(WidestText, DecidesTheWidth)
         const TableTextsLock lock = LockTableTexts();
         std::snprintf(interfaceTable[0].lineText, sizeof interfaceTable[0].lineText, "%s", c.line);
         SetOctetTexts(lock, 0, c.in, c.out);
-        SetRateText(lock, 0, c.rate, c.maxRate);
+        SetRateText(lock, 0, c.rate, c.maxRate, FigureUnit::Bytes);
     }
     CreateMainWindow();
     WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
@@ -200,12 +200,12 @@ TEST_P(WidestText, DecidesTheWidth)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, WidestText,
-    ::testing::Values(WidestCase{"Line", "10.System VIO", "0x00000083 255.255.255.255 MTU=65536", 12, 34, 0, 0, 0},
-                      WidestCase{"RateAfterAGigabyteBurst", "10.System VIO", "Dialup 1.2.3.4 MTU=1500", 12, 34,
-                                 999990000, 999990000, 1},
-                      // In a proportional face digits are wider than the rate line's spaces.
-                      WidestCase{"LongCountersInAProportionalFace", "10.Helv", "Dialup 1.2.3.4 MTU=1500",
-                                 4294967295u, 4294967295u, 0, 0, 2}),
+    ::testing::Values(WidestCase{"Line", "10.System VIO", "0x00000009 255.255.255.255 MTU=65536", 12, 34, 0, 0, 0},
+                      // The longest figures are those just past a prefix: "0.977 KiB".
+                      WidestCase{"LongestRate", "10.System VIO", "Dialup 1.2.3.4 MTU=1500", 12, 34, 1000, 1000, 1},
+                      // In a proportional face digits are wider than the line's letters.
+                      WidestCase{"LongestCountersInAProportionalFace", "10.Helv", "Wi-Fi 1.2.3.4 MTU=68", 1000,
+                                 1000, 0, 0, 2}),
     [](const auto& test) { return std::string(test.param.what); });
 
 // A frame's outer rectangle lies wholly on the desktop; a frame taller than the desktop
@@ -348,8 +348,8 @@ TEST_P(BandRepaint, ChangedRowsRepaintedBandByBandMatchAWholeRepaint)
     {
         const TableTextsLock lock = LockTableTexts();
         for (size_t slot = 0; slot < kRows; ++slot) {
-            SetOctetTexts(lock, slot, 987654321, 55555 + slot);
-            SetRateText(lock, slot, 77777, 99999);
+            SetOctetTexts(lock, slot, 987654321, 55555 * (slot + 1));
+            SetRateText(lock, slot, 77777, 99999, FigureUnit::Bytes);
             interfaceTable[slot].changed = static_cast<LONG>(slot + 1);
         }
     }
