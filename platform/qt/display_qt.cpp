@@ -4,6 +4,7 @@
 #include "platform/core/display_driver.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_bitmaps.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_font.h"
@@ -191,8 +192,10 @@ public:
                 });
             static_cast<void>(registered);
         }
-        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? DisplayOpen::Opened
-                                                                                    : DisplayOpen::None;
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+            return DisplayOpen::None;
+        InstallPaintedWindowAccessibility();
+        return DisplayOpen::Opened;
     }
 
     void Close() override
@@ -240,6 +243,7 @@ public:
                 return false;
             widget = std::make_unique<WindowWidget>(window.hwnd, parent, Qt::Widget);
             widget->setAcceptDrops(window.kind == WindowKind::Client);
+            TakeOverAccessibility(*widget);
         }
         widgets_[window.hwnd] = std::move(widget);
         ApplyPos(window, SWP_MOVE | SWP_SIZE, NULLHANDLE);
@@ -286,6 +290,13 @@ public:
             widget->setWindowTitle(ToQString(window.text));
         else if (widget && window.kind == WindowKind::Control)
             ShowControl(*widget, window);
+    }
+
+    void ApplyAccessibleTexts(WindowRecord& window, const std::vector<std::size_t>& renamed,
+                              std::size_t previousCount) override
+    {
+        if (QWidget* widget = WidgetOf(window.hwnd))
+            AnnounceAccessibleTexts(*widget, renamed, previousCount);
     }
 
     void ApplyControl(WindowRecord& control) override
