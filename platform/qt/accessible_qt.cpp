@@ -1,6 +1,7 @@
 // A window that draws its own contents is one picture to Qt. Its accessible interface gives it
 // one child per text the program published, a line of static text named by that text, so a
-// screen reader reads the window as it reads any list of labels.
+// screen reader reads the window as it reads any list of labels. Frames are windows named by
+// their titles.
 #include "platform/qt/qt_accessible.h"
 
 #include "platform/core/window_core.h"
@@ -161,13 +162,15 @@ private:
     mutable std::vector<QAccessible::Id> items_;
 };
 
-// Frames keep Qt's own interface, named by their title; the windows inside them draw
+// A frame is a window to a screen reader, named by its title; the windows inside it draw
 // themselves.
-QAccessibleInterface* PaintedWindowFactory(const QString& /*className*/, QObject* object)
+QAccessibleInterface* WindowFactory(const QString& /*className*/, QObject* object)
 {
     auto* widget = dynamic_cast<WindowWidget*>(object);
-    if (widget == nullptr || widget->isWindow())
+    if (widget == nullptr)
         return nullptr;
+    if (widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
     return new PaintedWindow(*widget);
 }
 
@@ -175,13 +178,12 @@ QAccessibleInterface* PaintedWindowFactory(const QString& /*className*/, QObject
 
 void InstallPaintedWindowAccessibility()
 {
-    QAccessible::installFactory(PaintedWindowFactory);
+    QAccessible::installFactory(WindowFactory);
 }
 
 void TakeOverAccessibility(QWidget& widget)
 {
-    QAccessibleInterface* early = QAccessible::queryAccessibleInterface(&widget);
-    if (early != nullptr && dynamic_cast<PaintedWindow*>(early) == nullptr)
+    if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(&widget))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
 }
 

@@ -243,7 +243,6 @@ public:
                 return false;
             widget = std::make_unique<WindowWidget>(window.hwnd, parent, Qt::Widget);
             widget->setAcceptDrops(window.kind == WindowKind::Client);
-            TakeOverAccessibility(*widget);
         }
         widgets_[window.hwnd] = std::move(widget);
         ApplyPos(window, SWP_MOVE | SWP_SIZE, NULLHANDLE);

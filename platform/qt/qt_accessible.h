@@ -12,13 +12,13 @@ class QWidget;
 
 namespace platform {
 
-// Lets Qt's accessibility find the texts of the windows that draw themselves. Called for each
+// Lets Qt's accessibility find the frames and the texts of the windows that draw themselves. Called for each
 // application made: Qt forgets its factories when an application ends.
 void InstallPaintedWindowAccessibility();
 
-// Qt's accessibility asks about a child widget while its QWidget part is being made and keeps
-// the plain widget's interface it made then; a window that draws itself, once made, drops
-// that one so that the next question finds the window's own.
+// Qt's accessibility may ask about a widget while its QWidget part is being made, and keeps
+// the plain widget's interface it made then; a window's widget, once made, drops whatever
+// was kept, so that the next question finds the window's own.
 void TakeOverAccessibility(QWidget& widget);
 
 // Tells a listening screen reader which of the window's texts took new words and which came or
