@@ -39,11 +39,10 @@ QString TextAt(HWND hwnd, std::size_t index)
 QRect BandOf(const QWidget& widget, std::size_t index, std::size_t count)
 {
     const QRect area(widget.mapToGlobal(QPoint(0, 0)), widget.size());
-    const auto share = [&](std::size_t i) {
-        return area.top() + static_cast<int>(static_cast<long long>(area.height()) * static_cast<long long>(i) /
-                                              static_cast<long long>(std::max<std::size_t>(count, 1)));
-    };
-    return QRect(QPoint(area.left(), share(index)), QPoint(area.right(), share(index + 1) - 1));
+    const auto bands = static_cast<int>(std::max<std::size_t>(count, 1));
+    const auto top = [&](int band) { return area.top() + area.height() * band / bands; };
+    const auto k = static_cast<int>(index);
+    return QRect(QPoint(area.left(), top(k)), QPoint(area.right(), top(k + 1) - 1));
 }
 
 // One published text. It has no object of its own; the window's interface makes it when a
@@ -176,7 +175,7 @@ QAccessibleInterface* WindowFactory(const QString& /*className*/, QObject* objec
 
 } // namespace
 
-void InstallPaintedWindowAccessibility()
+void InstallWindowAccessibility()
 {
     QAccessible::installFactory(WindowFactory);
 }

@@ -194,7 +194,7 @@ public:
         }
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
             return DisplayOpen::None;
-        InstallPaintedWindowAccessibility();
+        InstallWindowAccessibility();
         return DisplayOpen::Opened;
     }
 

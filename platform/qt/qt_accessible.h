@@ -12,9 +12,9 @@ class QWidget;
 
 namespace platform {
 
-// Lets Qt's accessibility find the frames and the texts of the windows that draw themselves. Called for each
-// application made: Qt forgets its factories when an application ends.
-void InstallPaintedWindowAccessibility();
+// Lets Qt's accessibility find the frames and the texts of the windows that draw themselves.
+// Called for each application made: Qt forgets its factories when an application ends.
+void InstallWindowAccessibility();
 
 // Qt's accessibility may ask about a widget while its QWidget part is being made, and keeps
 // the plain widget's interface it made then; a window's widget, once made, drops whatever
