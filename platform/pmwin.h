@@ -183,6 +183,11 @@ BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
 BOOL WinSetKeepAbove(HWND hwndFrame, BOOL fAbove);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
+// Tells assistive technology what a window that draws its own contents shows: one text per
+// item, in the order a reader should take them (code page 850). A screen reader finds them as
+// the window's children, each named by its text. Texts equal to the ones the window holds
+// already cost a comparison and nothing more.
+BOOL WinSetAccessibleTexts(HWND hwnd, ULONG cTexts, const PCSZ* apszTexts);
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 BOOL WinQueryPointerPos(HWND hwndDesktop, POINTL* pptl);

@@ -15,6 +15,8 @@ packages=(
     iproute2 strace
     # end-to-end runs on a virtual display
     xvfb x11-utils xdotool openbox imagemagick wmctrl
+    # reading the window as a screen reader does
+    at-spi2-core python3-pyatspi dbus-daemon
     # the Debian package and its checks
     dpkg-dev lintian appstream desktop-file-utils man-db git
 )

@@ -118,6 +118,7 @@ void PaintClient(HWND client)
     const LONG nearest = rect.yTop - update.yTop;
     const LONG farthest = rect.yTop - update.yBottom;
     const TableRows rows = CopyRows();
+    PublishRowTexts(client, rows);
     for (std::size_t i = 0; i < rows.count; ++i) {
         const auto k = static_cast<LONG>(i + 1);
         const RowReach reach = RowReachOf(k, lineHeight);

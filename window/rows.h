@@ -30,5 +30,8 @@ LONG MarkerWidth(HPS hps);
 LONG RowTextsWidth(HPS hps, const SlotTexts& texts, bool withFigures);
 
 void PaintClient(HWND client);
+// Gives assistive technology the rows as the paint shows them, each one sentence: the line,
+// then the counters after "received" and "sent", then the rates.
+void PublishRowTexts(HWND client, const TableRows& rows);
 void InvalidateChangedRows(HWND client);
 void AutoSizeFrame();

@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/testing/message_box_hook.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,12 @@ public:
     // Applies the record's position, size and state for the SWP_* flags given.
     virtual void ApplyPos(WindowRecord& /*window*/, ULONG /*fl*/, HWND /*behind*/) {}
     virtual void ApplyText(WindowRecord& /*window*/) {}
+    // The window's accessible texts changed: those at the indexes in renamed took new words,
+    // and their count was previousCount before.
+    virtual void ApplyAccessibleTexts(WindowRecord& /*window*/, const std::vector<std::size_t>& /*renamed*/,
+                                      std::size_t /*previousCount*/)
+    {
+    }
     virtual void ApplyStyle(WindowRecord& /*window*/) {}
     virtual void ApplyKeepAbove(WindowRecord& /*frame*/) {}
     virtual void ApplyPresParam(WindowRecord& /*window*/, ULONG /*id*/) {}

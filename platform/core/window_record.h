@@ -42,6 +42,8 @@ struct WindowRecord {
     ULONG frameFlags = 0;
     ULONG resources = 0; // a frame's resource id: its menu bar and icon
     std::string text; // code page 850
+    // What assistive technology reads of a window that draws its own contents (code page 850).
+    std::vector<std::string> accessibleTexts;
     std::vector<HWND> children;
     std::map<ULONG, std::vector<BYTE>> presParams;
     // Position and size relative to the parent, origin bottom left. The core keeps the

@@ -4,6 +4,7 @@
 #include "platform/core/display_driver.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_bitmaps.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_font.h"
@@ -191,8 +192,10 @@ public:
                 });
             static_cast<void>(registered);
         }
-        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? DisplayOpen::Opened
-                                                                                    : DisplayOpen::None;
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+            return DisplayOpen::None;
+        InstallWindowAccessibility();
+        return DisplayOpen::Opened;
     }
 
     void Close() override
@@ -286,6 +289,13 @@ public:
             widget->setWindowTitle(ToQString(window.text));
         else if (widget && window.kind == WindowKind::Control)
             ShowControl(*widget, window);
+    }
+
+    void ApplyAccessibleTexts(WindowRecord& window, const std::vector<std::size_t>& renamed,
+                              std::size_t previousCount) override
+    {
+        if (QWidget* widget = WidgetOf(window.hwnd))
+            AnnounceAccessibleTexts(*widget, renamed, previousCount);
     }
 
     void ApplyControl(WindowRecord& control) override

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -278,6 +279,33 @@ void ShowControl(QWidget& widget, const WindowRecord& control)
         view->Show(control);
     ShowColours(widget, control);
     ShowFontParam(widget, control);
+}
+
+// A list or a spin button has no text of its own. Assistive technology names it by the label a
+// sighted user reads before it: the nearest static text that starts above its middle and left
+// of its middle, which is the label over a list and the one beside a spin button's field.
+void NameControlsByTheirLabels(QWidget& dialog)
+{
+    std::vector<const StaticText*> labels;
+    std::vector<QWidget*> unnamed;
+    for (QObject* child : dialog.children()) {
+        if (const auto* label = dynamic_cast<const StaticText*>(child); label && !label->text().isEmpty())
+            labels.push_back(label);
+        else if (dynamic_cast<ListBox*>(child) || dynamic_cast<SpinButton*>(child))
+            unnamed.push_back(static_cast<QWidget*>(child));
+    }
+    for (QWidget* control : unnamed) {
+        const QRect at = control->geometry();
+        const auto distance = [&](const StaticText* label) {
+            return (label->geometry().topLeft() - at.topLeft()).manhattanLength();
+        };
+        const StaticText* nearest = nullptr;
+        for (const StaticText* label : labels)
+            if (label->geometry().top() < at.center().y() && label->geometry().left() < at.center().x() &&
+                (nearest == nullptr || distance(label) < distance(nearest)))
+                nearest = label;
+        control->setAccessibleName(nearest != nullptr ? nearest->text() : QString());
+    }
 }
 
 void ShowFontParam(QWidget& widget, const WindowRecord& window)

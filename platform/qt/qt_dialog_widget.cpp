@@ -105,6 +105,13 @@ protected:
         WinPostMsg(hwnd_, WM_CLOSE, 0, 0);
     }
 
+    // Every control stands in its place by the time the dialog is shown.
+    void showEvent(QShowEvent* event) override
+    {
+        NameControlsByTheirLabels(*this);
+        QWidget::showEvent(event);
+    }
+
     void moveEvent(QMoveEvent* /*event*/) override { Report(); }
     void resizeEvent(QResizeEvent* /*event*/) override { Report(); }
 

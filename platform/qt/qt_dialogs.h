@@ -27,6 +27,9 @@ void PlaceDialogWidget(QWidget& widget, const WindowRecord& window, ULONG fl);
 // Shows a control's text, contents and colours from its record.
 void ShowControl(QWidget& widget, const WindowRecord& control);
 
+// Gives each list and spin button of the dialog the text of its label as its accessible name.
+void NameControlsByTheirLabels(QWidget& dialog);
+
 // Sets the widget's font from the window's PP_FONTNAMESIZE, when it has one.
 void ShowFontParam(QWidget& widget, const WindowRecord& window);
 

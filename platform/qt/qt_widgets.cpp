@@ -2,6 +2,7 @@
 
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
+#include "platform/qt/qt_accessible.h"
 
 #include "platform/base/codepage.h"
 
@@ -77,6 +78,7 @@ POINTL ToPm(const QPoint& topLeft, LONG height)
 WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), hwnd_(hwnd)
 {
+    TakeOverAccessibility(*this);
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event)

@@ -16,6 +16,11 @@
 #include "state/settings.h"
 #include "support/desktop_entries.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QListWidget>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -115,6 +120,50 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalCase{"StoredTooSmallShowsAsOne", 0, 1, 0, kCtlOk, 1},
                       IntervalCase{"StoredTooLargeStaysOnCancel", 45, 30, 0, kCtlCancel, 45}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// ---- What a screen reader reads ----
+
+std::string WindowText(HWND hwnd)
+{
+    std::array<char, 80> text{};
+    WinQueryWindowText(hwnd, text.size(), text.data());
+    return text.data();
+}
+
+QWidget* ShownDialog(HWND hwnd)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().toStdString() == WindowText(hwnd))
+            return top;
+    return nullptr;
+}
+
+std::string AccessibleName(QWidget* widget)
+{
+    QAccessibleInterface* item = widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return item != nullptr ? item->text(QAccessible::Name).toStdString() : std::string();
+}
+
+TEST_F(DialogTest, ListsAndTheSpinButtonAreNamedByTheLabelsReadBeforeThem)
+{
+    ASSERT_NE(Load(IntervalDialog, kIntervalDialog), NULLHANDLE);
+    QWidget* interval = ShownDialog(dialog);
+    ASSERT_NE(interval, nullptr);
+    EXPECT_EQ(AccessibleName(interval->findChild<QAbstractSpinBox*>()), WindowText(Control(kCtlIntervalLabel)));
+    Command(kCtlCancel);
+    WinDestroyWindow(dialog);
+
+    // The lists' labels come after them in the template, above them on the screen.
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    QWidget* startup = ShownDialog(dialog);
+    ASSERT_NE(startup, nullptr);
+    QList<QListWidget*> lists = startup->findChildren<QListWidget*>();
+    ASSERT_EQ(lists.size(), 2);
+    std::ranges::sort(lists, {}, &QWidget::x);
+    EXPECT_EQ(AccessibleName(lists[0]), WindowText(Control(kCtlChosenLabel)));
+    EXPECT_EQ(AccessibleName(lists[1]), WindowText(Control(kCtlAvailableLabel)));
+    Command(kCtlCancel);
+}
 
 // ---- About ----
 

@@ -69,6 +69,8 @@ const PublicCall kPublicCalls[] = {
     {"WinSetKeepAbove", [] { return std::int64_t{WinSetKeepAbove(kStale, TRUE)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinSetFocus", [] { return std::int64_t{WinSetFocus(HWND_DESKTOP, kStale)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinSetWindowText", [] { return std::int64_t{WinSetWindowText(kStale, "t")}; }, FALSE, PMERR_INVALID_HWND},
+    {"WinSetAccessibleTexts", [] { const PCSZ texts[] = {"row"}; return std::int64_t{WinSetAccessibleTexts(kStale, 1, texts)}; },
+     FALSE, PMERR_INVALID_HWND},
     {"WinQueryWindowText", [] { std::array<char, 8> text{}; return std::int64_t{WinQueryWindowText(kStale, text.size(), text.data())}; },
      0, PMERR_INVALID_HWND},
     // Without a display the desktop has no size.
