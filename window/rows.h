@@ -30,5 +30,9 @@ LONG MarkerWidth(HPS hps);
 LONG RowTextsWidth(HPS hps, const SlotTexts& texts, bool withFigures);
 
 void PaintClient(HWND client);
+// Invalidates the band of every row whose figures changed in the latest cycle or that is to
+// show something else than it was last asked to show.
 void InvalidateChangedRows(HWND client);
+// Invalidates the whole client, which then shows the table's rows as they stand.
+void InvalidateClient(HWND client);
 void AutoSizeFrame();
