@@ -77,6 +77,8 @@ struct SlotTexts {
     std::array<char, sizeof InterfaceSlot::inOctetsText> inOctets;
     std::array<char, sizeof InterfaceSlot::outOctetsText> outOctets;
     std::array<char, sizeof InterfaceSlot::rateText> rate;
+
+    bool operator==(const SlotTexts&) const = default;
 };
 using TitleBuffer = std::array<char, sizeof titleText>;
 

@@ -4,6 +4,7 @@
 #include "state/settings.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -18,8 +19,19 @@ struct CycleTally {
     std::chrono::nanoseconds sampled{}; // when this cycle's counters were read
     LONG shown = 0;                     // rows displayed so far in this cycle
     bool repaintNeeded = false;
-    bool dialupTitled = false; // a dial-up row of this cycle gave the title
+    bool dialupTitled = false;    // a dial-up row of this cycle gave the title
+    bool rowTextsChanged = false; // a row shows other texts than in the previous cycle
 };
+
+using ShownSlots = std::bitset<kMaxInterfaces>;
+
+ShownSlots SlotsShown()
+{
+    ShownSlots shown;
+    for (std::size_t slot = 0; slot < kMaxInterfaces; ++slot)
+        shown[slot] = interfaceTable[slot].shown == 1;
+    return shown;
+}
 
 // Both requests are made whatever the first returned. A failure of either is reported in one
 // line with both results when a run of failures begins, and the next cycle asks again: a
@@ -89,8 +101,9 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
 {
     const char* record = Record(s, slot);
     InterfaceSlot& row = interfaceTable[static_cast<std::size_t>(slot)];
-    // A further address of an interface already shown in this cycle updates the texts of the
-    // same row; its rate was taken moments ago and is not taken again.
+    // A further address of an interface already shown in this cycle belongs to the same row,
+    // which keeps the interface's primary address, the first the stack lists; its rate was
+    // taken moments ago and is not taken again.
     const bool again = row.shown == 1;
     row.shown = 1;
     const SHORT type = LoadLe<std::int16_t>(record + field::kInterfaceType);
@@ -107,9 +120,11 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
         SetTitleText(lock, titleName, LoadLe<std::uint32_t>(record + field::kSpeed));
         tally.dialupTitled |= dialup;
     }
-    SetLineText(lock, static_cast<std::size_t>(slot), kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole));
-    SetOctetTexts(lock, static_cast<std::size_t>(slot), sample.inOctets, sample.outOctets);
     if (!again) {
+        const SlotTexts before = CopySlotTexts(lock, static_cast<std::size_t>(slot));
+        SetLineText(lock, static_cast<std::size_t>(slot), kind, address,
+                    LoadLe<std::uint32_t>(record + field::kMtuWhole));
+        SetOctetTexts(lock, static_cast<std::size_t>(slot), sample.inOctets, sample.outOctets);
         RateFigures& figures = s.figures[static_cast<std::size_t>(slot)];
         if (UpdateRate(figures, sample) != RateUpdate::Unchanged) {
             MarkSlotChanged(static_cast<std::size_t>(slot));
@@ -118,6 +133,8 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
         SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate,
                     *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes);
         ++tally.shown;
+        // An idle link whose address or MTU changed has figures that did not move.
+        tally.rowTextsChanged |= CopySlotTexts(lock, static_cast<std::size_t>(slot)) != before;
     }
     s.lastShownIndex = slot;
 }
@@ -163,6 +180,7 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     CycleTally tally;
     const std::optional<std::chrono::nanoseconds> sampled = QueryTables(s, in);
     const bool queried = sampled.has_value();
+    const ShownSlots shownBefore = SlotsShown();
     {
         // The rows are rebuilt under one hold of the text lock, so a paint sees the previous
         // cycle's rows or this one's, never a table half cleared and half filled. The
@@ -181,7 +199,8 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
         shownCount = tally.shown;
     }
 
-    if (tally.shown != countBefore || forceRelayout != 0) {
+    const bool relayout = tally.shown != countBefore || forceRelayout != 0;
+    if (relayout) {
         forceRelayout = 0;
         WinSendMsg(*in.frame, UM_RELAYOUT, 0, 0);
         // After a failed query the markers and records are the previous cycle's: nothing came
@@ -197,6 +216,12 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
         tally.repaintNeeded = true;
     }
     s.prevLastShownIndex = s.lastShownIndex;
+
+    // A relayout repaints the whole client. Without one, the window still has to repaint the
+    // rows whose texts changed, and those that moved up or down when another link went and a
+    // new one came in the same interval.
+    if (!relayout && (tally.rowTextsChanged || SlotsShown() != shownBefore))
+        tally.repaintNeeded = true;
 
     // The frame takes a new title only with UM_REPAINT, and a cycle that lost the connection
     // marks no slot.

@@ -32,8 +32,5 @@ void AutoSizeFrame()
                                           cx, cy, desktopRect);
     framePos = FramePos{place.x, place.y, cx, cy};
     WinSetWindowPos(hwndFrame, HWND_TOP, place.x, place.y, cx, cy, SWP_SIZE | SWP_MOVE);
-
-    RECTL rect{};
-    WinQueryWindowRect(hwndClient, &rect);
-    WinInvalidateRect(hwndClient, &rect, FALSE);
+    InvalidateClient(hwndClient);
 }

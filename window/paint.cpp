@@ -9,12 +9,39 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 constexpr LONG kMarkerColour = 0x0000FF;
 constexpr char kReceivedMarker[] = "\x19";
 constexpr char kSentMarker[] = "\x18";
+
+// What one row band shows: its row's texts, and whether the figures and the separator below
+// them are drawn.
+struct BandContent {
+    SlotTexts texts{};
+    bool figures = false;
+    bool separator = false;
+
+    bool operator==(const BandContent&) const = default;
+};
+
+BandContent ContentOf(const TableRows& rows, std::size_t i)
+{
+    return {rows.texts[i], rows.shown != 0, static_cast<LONG>(i + 1) < rows.shown};
+}
+
+// What each row band was last invalidated to show, by position from the top; empty when a
+// paint may have drawn something else there since. Rows move when a link goes or comes, so a
+// band is compared by what it shows rather than by which slot it showed. Main thread only.
+std::array<std::optional<BandContent>, kMaxInterfaces> askedBands;
+
+void AskRowsToShow(const TableRows& rows)
+{
+    for (std::size_t i = 0; i < askedBands.size(); ++i)
+        askedBands[i] = i < rows.count ? std::optional(ContentOf(rows, i)) : std::nullopt;
+}
 
 } // namespace
 
@@ -122,8 +149,14 @@ void PaintClient(HWND client)
     for (std::size_t i = 0; i < rows.count; ++i) {
         const auto k = static_cast<LONG>(i + 1);
         const RowReach reach = RowReachOf(k, lineHeight);
-        if (reach.bottom >= nearest && reach.top <= farthest)
-            DrawRow(hps, rect, k, rows.shown, rows.texts[i]);
+        if (reach.bottom < nearest || reach.top > farthest)
+            continue;
+        DrawRow(hps, rect, k, rows.shown, rows.texts[i]);
+        // The table changed since the band was invalidated, and the paint is clipped to what
+        // was invalidated: the band may now show part of the new row, and the next repaint has
+        // to draw it whole.
+        if (askedBands[i] != ContentOf(rows, i))
+            askedBands[i].reset();
     }
     WinEndPaint(hps);
 }
@@ -132,14 +165,21 @@ void InvalidateChangedRows(HWND client)
 {
     RECTL rect{};
     WinQueryWindowRect(client, &rect);
-    const TableTextsLock lock = LockTableTexts();
-    LONG j = 0;
-    for (size_t slot = 0; slot < kMaxInterfaces; ++slot) {
-        if (interfaceTable[slot].changed != 0) {
-            const RECTL band = RowBand(j + 1, lineHeight, rect.xRight, rect.yTop);
+    const TableRows rows = CopyRows();
+    for (std::size_t i = 0; i < rows.count; ++i) {
+        const BandContent now = ContentOf(rows, i);
+        if (interfaceTable[rows.slots[i]].changed != 0 || askedBands[i] != now) {
+            const RECTL band = RowBand(static_cast<LONG>(i + 1), lineHeight, rect.xRight, rect.yTop);
             WinInvalidateRect(client, &band, FALSE);
+            askedBands[i] = now;
         }
-        if (interfaceTable[slot].shown != 0)
-            ++j;
     }
+}
+
+void InvalidateClient(HWND client)
+{
+    RECTL rect{};
+    WinQueryWindowRect(client, &rect);
+    WinInvalidateRect(client, &rect, FALSE);
+    AskRowsToShow(CopyRows());
 }

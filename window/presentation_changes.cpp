@@ -10,13 +10,6 @@
 
 namespace {
 
-void InvalidateClient(HWND client)
-{
-    RECTL rect{};
-    WinQueryWindowRect(client, &rect);
-    WinInvalidateRect(client, &rect, FALSE);
-}
-
 void FontChanged(HWND client)
 {
     std::array<char, sizeof settings.font> font{};

@@ -33,5 +33,9 @@ void PaintClient(HWND client);
 // Gives assistive technology the rows as the paint shows them, each one sentence: the line,
 // then the counters after "received" and "sent", then the rates.
 void PublishRowTexts(HWND client, const TableRows& rows);
+// Invalidates the band of every row whose figures changed in the latest cycle or that is to
+// show something else than it was last asked to show.
 void InvalidateChangedRows(HWND client);
+// Invalidates the whole client, which then shows the table's rows as they stand.
+void InvalidateClient(HWND client);
 void AutoSizeFrame();

@@ -54,9 +54,13 @@ public:
                 const BatchScan scan = ScanBatch(Slot(i, sizes_[i]), socket_.Port(), seq, onAnswer, onNotice);
                 interrupted |= scan.interrupted;
                 intact &= !scan.failed || scan.interrupted;
-                if (scan.done)
+                if (scan.done) {
+                    // Notifications that came behind the answer's end in the same receive.
+                    for (std::size_t later = i + 1; later < got.Value(); ++later)
+                        ScanNotices(later, onNotice);
                     return !intact ? DumpOutcome::Failed
                                    : interrupted ? DumpOutcome::Interrupted : DumpOutcome::Intact;
+                }
             }
         }
     }
@@ -66,7 +70,6 @@ public:
     template <class OnNotice>
     bool Drain(OnNotice&& onNotice)
     {
-        const auto leftover = [](std::uint16_t, std::span<const std::byte>) { return true; };
         for (;;) {
             const auto got = socket_.ReceiveMany(buffer_, kSlotSize, sizes_, Wait::Never);
             if (!got.Ok()) {
@@ -77,11 +80,8 @@ public:
                 overrun_ = true;
                 continue;
             }
-            for (std::size_t i = 0; i < got.Value(); ++i) {
-                // A cut notification is a lost one.
-                overrun_ |= sizes_[i] > kSlotSize;
-                overrun_ |= ScanBatch(Slot(i, sizes_[i]), socket_.Port(), 0, leftover, onNotice).failed;
-            }
+            for (std::size_t i = 0; i < got.Value(); ++i)
+                ScanNotices(i, onNotice);
             // Fewer datagrams than slots: the queue was empty when the call returned.
             if (got.Value() < kSlots)
                 return true;
@@ -102,6 +102,17 @@ private:
     std::span<const std::byte> Slot(std::size_t i, std::size_t size) const
     {
         return std::span<const std::byte>(buffer_).subspan(i * kSlotSize, std::min(size, kSlotSize));
+    }
+
+    // Hands the notifications of received datagram i to onNotice; what is left of an abandoned
+    // answer is passed over.
+    template <class OnNotice>
+    void ScanNotices(std::size_t i, OnNotice& onNotice)
+    {
+        const auto leftover = [](std::uint16_t, std::span<const std::byte>) { return true; };
+        // A cut notification is a lost one.
+        overrun_ |= sizes_[i] > kSlotSize;
+        overrun_ |= ScanBatch(Slot(i, sizes_[i]), socket_.Port(), 0, leftover, onNotice).failed;
     }
 
     NetlinkSocket socket_;

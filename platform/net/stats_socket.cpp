@@ -142,39 +142,52 @@ int StatsSocket::LinksFromCounters(char* table)
 {
     const auto onCounters =
         Answers<StatsMessage>(RTM_NEWSTATS, ParseStats, [&](const StatsMessage& stats) { counters_.push_back(stats); });
-    for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
-        if (stale_) {
-            const DumpOutcome rebuilt = RebuildCache();
-            if (rebuilt == DumpOutcome::Failed)
-                return -1;
-            if (rebuilt == DumpOutcome::Interrupted)
-                continue;
-        }
+    for (int attempt = 1;; ++attempt) {
+        // Links that keep coming and going can interrupt every attempt. The last one is answered
+        // from what it gave rather than failing the cycle: each counter it holds is right for
+        // its link, and a cache still marked stale is rebuilt by the next request.
+        const bool last = attempt == kDumpAttempts;
+        if (stale_ && RebuildCache() == DumpOutcome::Failed)
+            return -1;
+        if (stale_ && !last)
+            continue;
         counters_.clear();
         // Notifications queued before the request come first in the answer's receive, so they
         // are applied without a receive of their own.
         const DumpOutcome outcome = channel_.Dump(RTM_GETSTATS, CountersRequest(), onCounters, Notices());
         if (outcome == DumpOutcome::Failed)
             return -1;
-        // A link the cache does not know means a notification went missing.
-        stale_ |= channel_.TakeOverrun() ||
-                  std::ranges::any_of(counters_, [&](const StatsMessage& s) { return !cache_.FindLink(s.kernelIndex); });
-        if (outcome == DumpOutcome::Interrupted || stale_)
+        // The kernel may count a link before its announcement reaches the socket, or after the
+        // announcement of its deletion: the waiting announcements are read, and a link they do
+        // not tell of is left out of this one answer. A lost announcement shows as an overrun.
+        if (std::ranges::any_of(counters_, [&](const StatsMessage& s) { return !cache_.FindLink(s.kernelIndex); }) &&
+            !channel_.Drain(Notices()))
+            return -1;
+        stale_ |= channel_.TakeOverrun();
+        if ((outcome == DumpOutcome::Interrupted || stale_) && !last)
             continue;
-        ++linkDump_;
-        walk_.clear();
-        for (const StatsMessage& stats : counters_) {
-            LinkMessage link = cache_.FindLink(stats.kernelIndex)->View();
-            link.inOctets = stats.inOctets;
-            link.outOctets = stats.outOctets;
-            const int position = RecordLink(table, link);
-            if (position >= 0)
-                walk_.push_back({stats.kernelIndex, position});
-        }
-        WriteTableCount(table + tcpip::kStatsCountOffset, static_cast<int>(walk_.size()));
+        WriteLinks(table);
         return 0;
     }
-    return -1;
+}
+
+void StatsSocket::WriteLinks(char* table)
+{
+    ++linkDump_;
+    walk_.clear();
+    for (const StatsMessage& stats : counters_) {
+        const LinkCache::Link* known = cache_.FindLink(stats.kernelIndex);
+        // An interrupted answer may name a link twice.
+        if (!known || std::ranges::any_of(walk_, [&](const Walked& w) { return w.kernelIndex == stats.kernelIndex; }))
+            continue;
+        LinkMessage link = known->View();
+        link.inOctets = stats.inOctets;
+        link.outOctets = stats.outOctets;
+        const int position = RecordLink(table, link);
+        if (position >= 0)
+            walk_.push_back({stats.kernelIndex, position});
+    }
+    WriteTableCount(table + tcpip::kStatsCountOffset, static_cast<int>(walk_.size()));
 }
 
 int StatsSocket::AddressesFromDump(char* table, int room)
@@ -198,22 +211,16 @@ int StatsSocket::AddressesFromDump(char* table, int room)
 
 int StatsSocket::AddressesFromCache(char* table, int room)
 {
-    bool current = false;
-    for (int attempt = 0; attempt < kDumpAttempts && !current; ++attempt) {
-        if (stale_) {
-            const DumpOutcome rebuilt = RebuildCache();
-            if (rebuilt == DumpOutcome::Failed)
-                return -1;
-            current = rebuilt == DumpOutcome::Intact;
-            continue;
-        }
-        if (!channel_.Drain(Notices()))
+    // As with the counters, churn that interrupts every rebuild does not fail the request: the
+    // addresses come from the cache as the last rebuild and the notifications left it, and the
+    // next request rebuilds again.
+    for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
+        if (stale_ ? RebuildCache() == DumpOutcome::Failed : !channel_.Drain(Notices()))
             return -1;
         stale_ |= channel_.TakeOverrun();
-        current = !stale_;
+        if (!stale_)
+            break;
     }
-    if (!current)
-        return -1;
     // The address dump lists links in the order the link cycle met them, so the table follows
     // that order; only links that cycle gave a position have a record to point to.
     int count = 0;

@@ -44,6 +44,8 @@ private:
 
     int LinksFromDump(char* table);
     int LinksFromCounters(char* table);
+    // Writes the records of the links of the latest counter answer that the cache knows.
+    void WriteLinks(char* table);
     int AddressesFromDump(char* table, int room);
     int AddressesFromCache(char* table, int room);
 

@@ -187,7 +187,7 @@ TEST_F(MonitorTest, SecondAddressKeepsTheRateOfItsInterface)
     RunCycle(twoAddresses(100));
     EXPECT_EQ(RunCycle(twoAddresses(1124)), Sequence{"repaint"});
     EXPECT_EQ(RateText(2), "1.00 KiB/s, Max 1.00 KiB/s");
-    EXPECT_EQ(LineText(2), "Tunnel 10.0.2.1 MTU=1500");
+    EXPECT_EQ(LineText(2), "Tunnel 10.0.0.1 MTU=1500") << "the primary address, the first listed";
     EXPECT_EQ(shownCount, 1);
 }
 

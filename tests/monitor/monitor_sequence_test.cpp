@@ -30,6 +30,13 @@ Link Dial(int position, ULONG in, ULONG out, ULONG epoch = 1)
     return {position, kDialup, "PPP", in, out, epoch};
 }
 
+Link IdleTunnel(int position, ULONG mtu = 1500)
+{
+    return {position, kTunnel, "tun", 100, 100, 1, mtu};
+}
+
+const std::vector<Link> kFourIdleTunnels{IdleTunnel(0), IdleTunnel(1), IdleTunnel(2), IdleTunnel(3)};
+
 struct Step {
     Tables tables;
     Sequence expected;
@@ -94,6 +101,28 @@ const Scenario kScenarios[] = {
       {{{Tunnel(2, 900, 100)}, {{2, kIpA}, {2, kIpB}}}, {"repaint"}},
       {{{Tunnel(2, 900, 100)}, {{2, kIpA}, {2, kIpB}}}, {"repaint"}},
       {{{Tunnel(2, 900, 100)}, {{2, kIpA}, {2, kIpB}}}, {}}}},
+    // Rows move up when a link goes and another comes in the same interval: their bands show
+    // other links now, though no figures moved and the count stayed.
+    {"RowsThatMoveRepaintThoughTheirFiguresRest", 0, 1,
+     {{{kFourIdleTunnels, {{0, kIpA}, {1, kIpB}, {2, kIpDialup}, {3, kIpA}}}, {"relayout 4", "repaint"}},
+      {{kFourIdleTunnels, {{0, kIpA}, {1, kIpB}, {3, kIpA}}}, {"relayout 3"}},
+      {{kFourIdleTunnels, {{1, kIpB}, {2, kIpDialup}, {3, kIpA}}}, {"repaint"}},
+      {{kFourIdleTunnels, {{1, kIpB}, {2, kIpDialup}, {3, kIpA}}}, {}}}},
+    {"IdleMtuChangeRepaints", 0, 1,
+     {{{{IdleTunnel(2)}, {{2, kIpA}}}, {"relayout 1", "repaint"}},
+      {{{IdleTunnel(2)}, {{2, kIpA}}}, {}},
+      {{{IdleTunnel(2, 1400)}, {{2, kIpA}}}, {"repaint"}},
+      {{{IdleTunnel(2, 1400)}, {{2, kIpA}}}, {}}}},
+    {"IdleAddressChangeRepaints", 0, 1,
+     {{{{IdleTunnel(2)}, {{2, kIpA}}}, {"relayout 1", "repaint"}},
+      {{{IdleTunnel(2)}, {{2, kIpA}}}, {}},
+      {{{IdleTunnel(2)}, {{2, kIpB}}}, {"repaint"}},
+      {{{IdleTunnel(2)}, {{2, kIpB}}}, {}}}},
+    // A secondary address coming or going leaves the row as it was.
+    {"SecondaryAddressChangeLeavesTheRow", 0, 1,
+     {{{{IdleTunnel(2)}, {{2, kIpA}}}, {"relayout 1", "repaint"}},
+      {{{IdleTunnel(2)}, {{2, kIpA}, {2, kIpB}}}, {}},
+      {{{IdleTunnel(2)}, {{2, kIpA}}}, {}}}},
 };
 
 class MonitorSequence : public MonitorTest, public ::testing::WithParamInterface<Scenario> {};

@@ -271,11 +271,11 @@ TEST_F(MonitorTest, NothingDisplayedShowsTheNoConnectionTextsAndKeepsOldRows)
 
 TEST_F(MonitorTest, RowsAreCountedOnceWhenTheRelayoutArrives)
 {
-    // Slot 2 carries two addresses: one row, showing the later address.
+    // Slot 2 carries two addresses: one row, showing the primary address, the first listed.
     EXPECT_EQ(RunCycle({{{2, kTunnel, "a"}, {7, kTunnel, "b"}}, {{2, kIpA}, {7, {10, 7, 7, 7}}, {2, {10, 2, 2, 2}}}}),
               (Sequence{"relayout 2", "repaint"}));
     EXPECT_EQ(interfaceTable[2].shown + interfaceTable[7].shown, 2);
-    EXPECT_EQ(LineText(2), "Tunnel 10.2.2.2 MTU=1500") << "the later address is shown";
+    EXPECT_EQ(LineText(2), "Tunnel 10.1.2.3 MTU=1500") << "the primary address is shown";
 }
 
 struct OutOfRangeCase {

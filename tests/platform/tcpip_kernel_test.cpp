@@ -3,6 +3,7 @@
 #include "netns_support.h"
 #include "platform/byte_order.h"
 #include "platform/tcpip.h"
+#include "platform/testing/stats_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -310,6 +312,110 @@ TEST_F(TcpipKernel, QueriesAnswerWhileLinksAndAddressesChurn)
     stop = true;
     churner.join();
     EXPECT_EQ(failures, 0) << "in " << queries << " pairs of queries";
+}
+
+// The monitor's pace: links added and deleted a few times a second while the tables are read
+// once a second, so each counter answer comes with a second's announcements waiting, and may
+// name a link whose announcement has not been read yet. No query may fail for it.
+class TcpipSlowChurn : public TcpipKernel, public testing::WithParamInterface<int> {};
+
+TEST_P(TcpipSlowChurn, OncePerSecondQueriesNeverFailWhileLinksComeAndGo)
+{
+    const int pairs = GetParam();
+    const ChurnBatches batches(prefix_, {"tws", 94, pairs, 1, true, 2});
+    ASSERT_TRUE(RunIp({"-n", ns_, "-batch", batches.setup}));
+    std::atomic<bool> stop{false};
+    std::thread churner([&] {
+        while (!stop) {
+            RunIp({"-n", ns_, "-force", "-batch", batches.churn});
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    Tables t;
+    int failures = 0;
+    constexpr int kCycles = 10;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        failures += tcpip::os2_ioctl(sock_, tcpip::SIOSTATIF, t.stats.data(), static_cast<int>(t.stats.size())) != 0;
+        failures += tcpip::os2_ioctl(sock_, tcpip::SIOSTATAT, t.addresses.data(), tcpip::kAddressRequestLength) != 0;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    stop = true;
+    churner.join();
+    EXPECT_EQ(failures, 0) << "in " << kCycles << " pairs of queries";
+    // Every link set up at the start is still counted: none was left out for good.
+    Query(t);
+    EXPECT_GE(PositionOf(t, "10.94.0.1"), 0);
+}
+
+// 20 and 120 links, the veth ends of 10 and 60 pairs, beside the churning ones.
+INSTANTIATE_TEST_SUITE_P(Links, TcpipSlowChurn, testing::Values(10, 60));
+
+// Deleting many links takes the kernel a while, link by link, and a counter answer made
+// meanwhile may still name a link whose deletion was announced before it. Every query answers,
+// none of them doubts what the announcements said (with room for all of them, no full dump is
+// needed), and the first one after the deletions lists only the links that are left.
+TEST_F(TcpipKernel, QueriesAnswerWhileManyLinksAreDeleted)
+{
+    constexpr int kPairs = 100;
+    const ChurnBatches batches(prefix_, {"twd", 96, kPairs, 1, true, 0});
+    ASSERT_TRUE(RunIp({"-n", ns_, "-batch", batches.setup}));
+    ASSERT_TRUE(platform::SetStatsReceiveBuffer(sock_, 16 << 20));
+    const std::string deletions = "/tmp/" + prefix_ + "-deletions";
+    {
+        std::ofstream batch(deletions);
+        for (int i = 1; i < kPairs; ++i)
+            batch << "link del twd" << i << "a\n";
+    }
+    Tables t;
+    Query(t);
+    const long rebuilds = platform::StatsCacheRebuilds(sock_);
+    std::atomic<bool> deleting{true};
+    std::thread deleter([&] {
+        RunIp({"-n", ns_, "-batch", deletions});
+        deleting = false;
+    });
+    int queries = 0;
+    int failures = 0;
+    while (deleting) {
+        failures += tcpip::os2_ioctl(sock_, tcpip::SIOSTATIF, t.stats.data(), static_cast<int>(t.stats.size())) != 0;
+        failures += tcpip::os2_ioctl(sock_, tcpip::SIOSTATAT, t.addresses.data(), tcpip::kAddressRequestLength) != 0;
+        ++queries;
+    }
+    deleter.join();
+    std::remove(deletions.c_str());
+    EXPECT_EQ(failures, 0) << "in " << queries << " pairs of queries";
+    EXPECT_EQ(platform::StatsCacheRebuilds(sock_), rebuilds);
+    Query(t);
+    EXPECT_GE(PositionOf(t, "10.96.0.1"), 0);
+    EXPECT_EQ(LoadLe<std::int16_t>(t.addresses.data() + tcpip::kAddressCountOffset), 2) << "lo and twd0a";
+}
+
+// A receive buffer too small for a moment's notifications: under churn every attempt of a
+// request overruns, and the request still answers from what the attempts gave.
+TEST_F(TcpipKernel, QueriesAnswerWhenEveryAttemptOverruns)
+{
+    const ChurnBatches batches(prefix_, {"two", 97, 20, 1, true, 10});
+    ASSERT_TRUE(RunIp({"-n", ns_, "-batch", batches.setup}));
+    Tables t;
+    Query(t);
+    ASSERT_TRUE(platform::SetStatsReceiveBuffer(sock_, 1));
+    std::atomic<bool> stop{false};
+    std::thread churner([&] {
+        while (!stop)
+            RunIp({"-n", ns_, "-force", "-batch", batches.churn});
+    });
+    int failures = 0;
+    constexpr int kQueries = 40;
+    for (int i = 0; i < kQueries; ++i) {
+        failures += tcpip::os2_ioctl(sock_, tcpip::SIOSTATIF, t.stats.data(), static_cast<int>(t.stats.size())) != 0;
+        failures += tcpip::os2_ioctl(sock_, tcpip::SIOSTATAT, t.addresses.data(), tcpip::kAddressRequestLength) != 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    stop = true;
+    churner.join();
+    EXPECT_EQ(failures, 0) << "in " << kQueries << " pairs of queries";
+    Query(t);
+    EXPECT_GE(PositionOf(t, "10.97.19.1"), 0);
 }
 
 TEST_F(TcpipKernel, RequestsThatCannotBeAnsweredFail)

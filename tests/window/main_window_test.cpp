@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -329,6 +330,123 @@ TEST_F(MainWindow, RepaintInvalidatesOnlyTheBandsOfChangedRows)
     EXPECT_EQ(invalidated[0].xRight, ClientRect().xRight);
 }
 
+// Records the client's invalidated rectangles until the next UM_REPAINT has been handled.
+std::vector<RECTL> InvalidatedByRepaint()
+{
+    std::vector<RECTL> invalidated;
+    platform::SetInvalidationHook([&](HWND hwnd, const RECTL& r) {
+        if (hwnd == hwndClient)
+            invalidated.push_back(r);
+    });
+    WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
+    platform::SetInvalidationHook(nullptr);
+    return invalidated;
+}
+
+struct StalePixels {
+    int count = 0;
+    int firstRow = -1; // pixels below the top
+};
+
+// Repaints only the given rectangles of the client into shown, as the display does after a
+// cycle, and finds the pixels that then differ from a whole repaint.
+StalePixels StalePixelsAfterRepainting(QWidget* client, QImage& shown, const std::vector<RECTL>& invalidated)
+{
+    for (const RECTL& r : invalidated) {
+        const QRect band(r.xLeft, client->height() - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+        client->render(&shown, band.topLeft(), QRegion(band));
+    }
+    QImage whole(client->size(), QImage::Format_RGB32);
+    client->render(&whole);
+    StalePixels stale;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (shown.pixel(x, y) != whole.pixel(x, y)) {
+                ++stale.count;
+                if (stale.firstRow < 0)
+                    stale.firstRow = y;
+            }
+    return stale;
+}
+
+// What a cycle changes in a table of four rows (slots 0 to 3), and the row bands, counted from
+// the top, that must be repainted for the window to show it.
+struct RowChangeCase {
+    const char* name;
+    void (*change)(const TableTextsLock& lock);
+    std::vector<LONG> bands;
+
+    friend void PrintTo(const RowChangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// A link goes and a new one, in a higher slot, comes in the same interval (a first sighting):
+// the rows below the one that went move up.
+void SwapFirstForNew(const TableTextsLock&)
+{
+    interfaceTable[0].shown = 0;
+    interfaceTable[5].shown = 1;
+    interfaceTable[5].changed = 6;
+}
+
+// A renamed link takes a slot after the others.
+void RenameSecond(const TableTextsLock&)
+{
+    interfaceTable[1].shown = 0;
+    interfaceTable[6].shown = 1;
+    interfaceTable[6].changed = 7;
+}
+
+void IdleMtuChange(const TableTextsLock& lock)
+{
+    SetLineText(lock, 2, "Dialup", {10, 0, 2, 1}, 1400);
+}
+
+void IdleAddressChange(const TableTextsLock& lock)
+{
+    SetLineText(lock, 3, "Dialup", {10, 0, 3, 7}, 1500);
+}
+
+void NoChange(const TableTextsLock&) {}
+
+const RowChangeCase kRowChanges[] = {
+    {"LinkGoneAndNewOneCome", SwapFirstForNew, {1, 2, 3, 4}},
+    {"Rename", RenameSecond, {2, 3, 4}},
+    {"IdleMtuChange", IdleMtuChange, {3}},
+    {"IdleAddressChange", IdleAddressChange, {4}},
+    {"NothingChanged", NoChange, {}},
+};
+
+class RowChange : public MainWindow, public ::testing::WithParamInterface<RowChangeCase> {};
+
+TEST_P(RowChange, RepaintsEveryRowThatShowsSomethingElse)
+{
+    ShowInterfaces(4);
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    QImage shown(client->size(), QImage::Format_RGB32);
+    client->render(&shown);
+
+    GetParam().change(LockTableTexts());
+    const std::vector<RECTL> invalidated = InvalidatedByRepaint();
+    for (auto& row : interfaceTable)
+        row.changed = 0;
+    std::vector<LONG> bands;
+    for (const RECTL& r : invalidated)
+        for (LONG k = 1; k <= 4; ++k)
+            if (r.yTop == RowBand(k, lineHeight, ClientRect().xRight, ClientRect().yTop).yTop)
+                bands.push_back(k);
+    EXPECT_EQ(bands, GetParam().bands);
+    const StalePixels stale = StalePixelsAfterRepainting(client, shown, invalidated);
+    EXPECT_EQ(stale.count, 0) << "stale pixels from " << stale.firstRow << " pixels below the top";
+    // Painted as asked, the rows need nothing more at the next cycle.
+    EXPECT_TRUE(InvalidatedByRepaint().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, RowChange, ::testing::ValuesIn(kRowChanges),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // A cycle has only the bands it invalidates repainted; what they then show must equal a whole
 // repaint, for the last of many rows as for the first and in a large font as in a small one.
 class BandRepaint : public MainWindow, public ::testing::WithParamInterface<const char*> {};
@@ -353,32 +471,12 @@ TEST_P(BandRepaint, ChangedRowsRepaintedBandByBandMatchAWholeRepaint)
             interfaceTable[slot].changed = static_cast<LONG>(slot + 1);
         }
     }
-    std::vector<RECTL> invalidated;
-    platform::SetInvalidationHook([&](HWND hwnd, const RECTL& r) {
-        if (hwnd == hwndClient)
-            invalidated.push_back(r);
-    });
-    WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
+    const std::vector<RECTL> invalidated = InvalidatedByRepaint();
     for (auto& row : interfaceTable)
         row.changed = 0;
     ASSERT_EQ(invalidated.size(), static_cast<size_t>(kRows));
-    for (const RECTL& r : invalidated) {
-        const QRect band(r.xLeft, client->height() - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
-        client->render(&shown, band.topLeft(), QRegion(band));
-    }
-
-    QImage whole(client->size(), QImage::Format_RGB32);
-    client->render(&whole);
-    int stale = 0;
-    int firstStaleRow = -1;
-    for (int y = 0; y < whole.height(); ++y)
-        for (int x = 0; x < whole.width(); ++x)
-            if (shown.pixel(x, y) != whole.pixel(x, y)) {
-                ++stale;
-                if (firstStaleRow < 0)
-                    firstStaleRow = y;
-            }
-    EXPECT_EQ(stale, 0) << "stale pixels from " << firstStaleRow << " pixels below the top";
+    const StalePixels stale = StalePixelsAfterRepainting(client, shown, invalidated);
+    EXPECT_EQ(stale.count, 0) << "stale pixels from " << stale.firstRow << " pixels below the top";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BandRepaint, ::testing::Values("8.Helv", "10.System VIO", "24.Helv"),
