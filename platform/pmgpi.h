@@ -52,6 +52,21 @@ BOOL GpiQueryCharStringPos(HPS hps, ULONG flOptions, LONG lCount, PCSZ pchString
                            const LONG* alXincrements, POINTL* aptlPositions);
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics);
 
+// The points GpiQueryTextBox gives, in this order, relative to the left end of the text's
+// baseline: the corners of the box the text takes (across its advance and all the ink of its
+// glyphs, from the font's ascent down to its descent), then the point where a following text
+// would start.
+inline constexpr LONG TXTBOX_TOPLEFT = 0;
+inline constexpr LONG TXTBOX_BOTTOMLEFT = 1;
+inline constexpr LONG TXTBOX_TOPRIGHT = 2;
+inline constexpr LONG TXTBOX_BOTTOMRIGHT = 3;
+inline constexpr LONG TXTBOX_CONCAT = 4;
+inline constexpr LONG TXTBOX_COUNT = 5;
+
+// Fills the first lCount2 of those points (at most TXTBOX_COUNT) for the first lCount1
+// characters of pchString in the space's font.
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, POINTL* aptlPoints);
+
 // Bitmaps from the program's resources. A width and height of 0 load the image at its own
 // size; the resource's image for the display is taken, the larger one on displays at least
 // 1024 pixels wide. A bitmap does not depend on the presentation space it was loaded with.

@@ -5,19 +5,26 @@
 #include "window/row_layout.h"
 #include "window/rows.h"
 
-void AutoSizeFrame()
+namespace {
+
+// The client width the rows' texts need.
+LONG WidestRow(const TableRows& rows)
 {
-    if (cachehps == NULLHANDLE)
-        return;
-    const TableRows rows = CopyRows();
-    LONG widest = 0;
-    for (std::size_t i = 0; i < rows.count; ++i)
-        widest = std::max(widest, RowTextsWidth(cachehps, rows.texts[i], rows.shown != 0));
     // With no row yet (before the first cycle) the width comes from slot 0's line, the one
     // shown when nothing is displayed, so the window never collapses.
     if (rows.count == 0)
-        widest = RowTextsWidth(cachehps, CopySlotTexts(LockTableTexts(), 0), false);
-    const LONG cx = widest + 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+        return RowTextsWidth(cachehps, CopySlotTexts(LockTableTexts(), 0), false);
+    LONG widest = 0;
+    for (std::size_t i = 0; i < rows.count; ++i)
+        widest = std::max(widest, RowTextsWidth(cachehps, rows.texts[i], rows.shown != 0));
+    return widest;
+}
+
+// Sizes the frame so its client is as wide as the rows need and as high as they take, keeping
+// its anchored corner, then has the whole client painted anew.
+void FitFrame(const TableRows& rows)
+{
+    const LONG cx = WidestRow(rows) + 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
     LONG decorations = 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
     if (settings.winFramed)
         decorations += WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
@@ -33,4 +40,26 @@ void AutoSizeFrame()
     framePos = FramePos{place.x, place.y, cx, cy};
     WinSetWindowPos(hwndFrame, HWND_TOP, place.x, place.y, cx, cy, SWP_SIZE | SWP_MOVE);
     InvalidateClient(hwndClient);
+}
+
+} // namespace
+
+void AutoSizeFrame()
+{
+    if (cachehps != NULLHANDLE)
+        FitFrame(CopyRows());
+}
+
+// Figures grow between the changes of the rows (a counter gains a digit, a new peak rate), so
+// each repaint checks that the texts still fit; the window only grows here, and goes back to
+// the rows' own width when they change. A check that finds room moves nothing.
+void WidenForGrownTexts()
+{
+    if (cachehps == NULLHANDLE)
+        return;
+    const TableRows rows = CopyRows();
+    RECTL client{};
+    WinQueryWindowRect(hwndClient, &client);
+    if (WidestRow(rows) > client.xRight - client.xLeft)
+        FitFrame(rows);
 }

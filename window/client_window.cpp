@@ -73,6 +73,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case UM_REPAINT:
         ApplyTitleText();
+        WidenForGrownTexts();
         InvalidateChangedRows(hwnd);
         return 0;
     case UM_RELAYOUT:

@@ -47,11 +47,9 @@ void AskRowsToShow(const TableRows& rows)
 
 LONG TextWidth(HPS hps, const char* text)
 {
-    const auto length = static_cast<LONG>(std::strlen(text));
-    std::array<POINTL, 64> positions{};
-    const LONG counted = std::min<LONG>(length, positions.size() - 1);
-    GpiQueryCharStringPos(hps, 0, counted, text, nullptr, positions.data());
-    return positions[static_cast<size_t>(counted)].x - positions[0].x;
+    std::array<POINTL, TXTBOX_COUNT> box{};
+    GpiQueryTextBox(hps, static_cast<LONG>(std::strlen(text)), text, TXTBOX_COUNT, box.data());
+    return box[TXTBOX_TOPRIGHT].x;
 }
 
 LONG MarkerWidth(HPS hps)

@@ -20,7 +20,9 @@ struct TableRows {
 };
 TableRows CopyRows();
 
-// The advance of a text in the presentation space's font.
+// The room a text takes from its start in the presentation space's font: its advance, or as
+// far as its glyphs ink when they reach beyond it, so nothing placed after it or at an edge
+// against it cuts or covers a glyph.
 LONG TextWidth(HPS hps, const char* text);
 
 // The room one arrow marker takes: its own advance, never less than the average character.
@@ -39,3 +41,5 @@ void InvalidateChangedRows(HWND client);
 // Invalidates the whole client, which then shows the table's rows as they stand.
 void InvalidateClient(HWND client);
 void AutoSizeFrame();
+// Widens the frame, its anchored corner kept, when a row's texts no longer fit the client.
+void WidenForGrownTexts();

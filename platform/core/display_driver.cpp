@@ -34,6 +34,12 @@ std::vector<LONG> DisplayDriver::CharAdvances(const std::string& /*font*/, const
     return std::vector<LONG>(static_cast<size_t>(CharacterCount(utf8)), kCellWidth);
 }
 
+TextBox DisplayDriver::TextBoxOf(const std::string& font, const std::string& utf8)
+{
+    const LONG advance = TextWidth(font, utf8);
+    return TextBox{0, advance, kCellAscent, -kCellDescent, advance};
+}
+
 FONTMETRICS DisplayDriver::FontMetrics(const std::string& font)
 {
     FONTMETRICS fm{};

@@ -24,6 +24,17 @@ namespace platform {
 struct PresentationSpace;
 struct WindowRecord;
 
+// Where a text lies about the left end of its baseline, in pixels, x to the right and y
+// upward: left and right bound both its advance and every column its glyphs ink, top and
+// bottom are the font's ascent and descent, and advance is where the next text would start.
+struct TextBox {
+    LONG left;
+    LONG right;
+    LONG top;
+    LONG bottom;
+    LONG advance;
+};
+
 // What a display keeps of a loaded bitmap's picture. A display without pictures keeps this
 // empty base; a backend that shows bitmaps derives its own.
 class DisplayImage {
@@ -104,6 +115,10 @@ public:
     virtual LONG TextWidth(const std::string& font, const std::string& utf8);
     // Each character's own advance, in order.
     virtual std::vector<LONG> CharAdvances(const std::string& font, const std::string& utf8);
+    // The box a text takes, from the left end of its baseline: glyphs may ink beyond their
+    // advance (a bearing, an italic overhang, antialiased edges), so a text's room is its
+    // advance or its ink, whichever reaches further.
+    virtual TextBox TextBoxOf(const std::string& font, const std::string& utf8);
     virtual FONTMETRICS FontMetrics(const std::string& font);
     // The 0x00RRGGBB colour of CLR_DEFAULT or a SYSCLR_* index, on any thread.
     virtual ULONG SystemColour(LONG index);

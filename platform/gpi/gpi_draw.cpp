@@ -8,6 +8,7 @@
 #include "platform/pmwin.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace platform {
@@ -118,6 +119,19 @@ BOOL GpiQueryCharStringPos(HPS hps, ULONG /*flOptions*/, LONG lCount, PCSZ pchSt
         x += alXincrements ? alXincrements[i] : (at < advances.size() ? advances[at] : 0);
         aptlPositions[i + 1] = POINTL{x, ps->position.y};
     }
+    return TRUE;
+}
+
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, POINTL* aptlPoints)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps || lCount1 < 0 || lCount2 < 0 || (lCount1 > 0 && !pchString) || (lCount2 > 0 && !aptlPoints))
+        return FALSE;
+    const TextBox box = HostDisplay().TextBoxOf(ps->font, ToGlyphs(pchString, lCount1));
+    const std::array<POINTL, TXTBOX_COUNT> points{POINTL{box.left, box.top}, POINTL{box.left, box.bottom},
+                                                  POINTL{box.right, box.top}, POINTL{box.right, box.bottom},
+                                                  POINTL{box.advance, 0}};
+    std::copy_n(points.begin(), std::min(lCount2, TXTBOX_COUNT), aptlPoints);
     return TRUE;
 }
 

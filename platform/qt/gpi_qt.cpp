@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -86,6 +87,15 @@ std::vector<LONG> QtGraphics::CharAdvances(const std::string& font, const std::s
     for (const QChar c : QString::fromStdString(utf8))
         advances.push_back(metrics.horizontalAdvance(c));
     return advances;
+}
+
+TextBox QtGraphics::TextBoxOf(const std::string& font, const std::string& utf8)
+{
+    const std::lock_guard lock(textsMutex_);
+    const QFontMetrics& metrics = texts_.Metrics(font);
+    const TextCache::Laid& laid = texts_.Text(font, utf8);
+    return TextBox{std::min<LONG>(0, laid.inkLeft), std::max(laid.advance, laid.inkRight), metrics.ascent(),
+                   -metrics.descent(), laid.advance};
 }
 
 void QtGraphics::ForgetTexts()

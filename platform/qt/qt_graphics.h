@@ -21,6 +21,7 @@ public:
 
     LONG TextWidth(const std::string& font, const std::string& utf8) override;
     std::vector<LONG> CharAdvances(const std::string& font, const std::string& utf8) override;
+    TextBox TextBoxOf(const std::string& font, const std::string& utf8) override;
     FONTMETRICS FontMetrics(const std::string& font) override;
     ULONG SystemColour(LONG index) override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_font.h"
 
+#include <cmath>
 #include <utility>
 
 namespace platform {
@@ -26,7 +27,11 @@ const TextCache::Laid& TextCache::Text(const std::string& font, const std::strin
     if (auto old = entry.older.find(utf8); old != entry.older.end())
         return entry.newer.emplace(utf8, std::move(old->second)).first->second;
     const QString text = QString::fromStdString(utf8);
-    Laid laid{QStaticText(text), entry.metrics.horizontalAdvance(text)};
+    // The ink is measured in fractions of a pixel, as the glyphs are placed, so a glyph that
+    // antialiases into the next column counts that column.
+    const QRectF ink = entry.exactMetrics.boundingRect(text);
+    Laid laid{QStaticText(text), entry.metrics.horizontalAdvance(text), static_cast<LONG>(std::floor(ink.left())),
+              static_cast<LONG>(std::ceil(ink.right()))};
     laid.glyphs.setTextFormat(Qt::PlainText);
     laid.glyphs.prepare(QTransform(), entry.font);
     return entry.newer.emplace(utf8, std::move(laid)).first->second;

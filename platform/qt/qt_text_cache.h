@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QStaticText>
 
 #include <string>
@@ -21,6 +22,10 @@ public:
     struct Laid {
         QStaticText glyphs;
         LONG advance = 0;
+        // The columns the glyphs ink, from the left end of the baseline: the first and one
+        // past the last, widened to whole pixels.
+        LONG inkLeft = 0;
+        LONG inkRight = 0;
     };
 
     const QFont& Font(const std::string& name) { return Entry(name).font; }
@@ -34,9 +39,10 @@ private:
     // older is dropped, so texts still in use survive while figures gone by are forgotten.
     static constexpr std::size_t kGeneration = 256;
     struct FontEntry {
-        explicit FontEntry(const QFont& f) : font(f), metrics(f) {}
+        explicit FontEntry(const QFont& f) : font(f), metrics(f), exactMetrics(f) {}
         QFont font;
         QFontMetrics metrics;
+        QFontMetricsF exactMetrics;
         std::unordered_map<std::string, Laid> newer;
         std::unordered_map<std::string, Laid> older;
     };

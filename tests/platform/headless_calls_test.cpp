@@ -101,6 +101,8 @@ const PublicCall kPublicCalls[] = {
     {"GpiCharString", [] { return std::int64_t{GpiCharString(kStale, 1, "x")}; }, GPI_ERROR, PMERR_INVALID_HPS},
     {"GpiQueryCharStringPos", [] { std::array<POINTL, 2> at{}; return std::int64_t{GpiQueryCharStringPos(kStale, 0, 1, "x", nullptr, at.data())}; },
      FALSE, PMERR_INVALID_HPS},
+    {"GpiQueryTextBox", [] { std::array<POINTL, TXTBOX_COUNT> box{}; return std::int64_t{GpiQueryTextBox(kStale, 1, "x", TXTBOX_COUNT, box.data())}; },
+     FALSE, PMERR_INVALID_HPS},
     {"GpiQueryFontMetrics", [] { FONTMETRICS fm{}; return std::int64_t{GpiQueryFontMetrics(kStale, sizeof fm, &fm)}; }, FALSE, PMERR_INVALID_HPS},
     {"GpiLoadBitmap", [] { return std::int64_t{GpiLoadBitmap(NULLHANDLE, NULLHANDLE, kUnknownId, 0, 0)}; }, NULLHANDLE, PMERR_RESOURCE_NOT_FOUND},
     {"GpiDeleteBitmap", [] { return std::int64_t{GpiDeleteBitmap(kStale)}; }, FALSE, PMERR_INVALID_HBITMAP},

@@ -73,6 +73,25 @@ TEST_F(HeadlessPainting, TextTakesOneCellPerCharacterOfTheMetricsWidth)
     EXPECT_EQ(at[0].x, start.x + 5 * fm.lAveCharWidth) << "the string advanced the position";
 }
 
+TEST_F(HeadlessPainting, TextBoxSpansTheCellsFromAscentToDescent)
+{
+    FONTMETRICS fm{};
+    ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
+    std::array<POINTL, TXTBOX_COUNT> box{};
+    ASSERT_TRUE(GpiQueryTextBox(hps, 3, "a\x19z", TXTBOX_COUNT, box.data()));
+    const LONG right = 3 * fm.lAveCharWidth;
+    const std::array<POINTL, TXTBOX_COUNT> expected{POINTL{0, fm.lMaxAscender}, POINTL{0, -fm.lMaxDescender},
+                                                    POINTL{right, fm.lMaxAscender}, POINTL{right, -fm.lMaxDescender},
+                                                    POINTL{right, 0}};
+    for (size_t i = 0; i < box.size(); ++i)
+        EXPECT_EQ((std::array{box[i].x, box[i].y}), (std::array{expected[i].x, expected[i].y})) << i;
+
+    std::array<POINTL, TXTBOX_COUNT> some{};
+    ASSERT_TRUE(GpiQueryTextBox(hps, 3, "a\x19z", 2, some.data()));
+    EXPECT_EQ(some[TXTBOX_TOPRIGHT].x, 0) << "only the points asked for are filled";
+    EXPECT_FALSE(GpiQueryTextBox(hps, -1, "a", TXTBOX_COUNT, box.data()));
+}
+
 TEST_F(HeadlessPainting, ColoursResolveInTheSpacesMode)
 {
     EXPECT_EQ(GpiQueryRGBColor(hps, 0, 1), 0x0000FF) << "index 1 of the default table";

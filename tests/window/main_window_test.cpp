@@ -209,6 +209,140 @@ INSTANTIATE_TEST_SUITE_P(
                                  1000, 0, 0, 2}),
     [](const auto& test) { return std::string(test.param.what); });
 
+struct GrowthCase {
+    const char* what;
+    LONG framed;
+    LONG x; // where the frame's left edge stands before the text grows
+};
+
+class GrowingText : public MainWindow, public ::testing::WithParamInterface<GrowthCase> {};
+
+// A figure that outgrows the client between two changes of the rows widens the frame at the
+// next repaint, its anchored corner kept; when the rows change the frame fits them again.
+TEST_P(GrowingText, WidensTheFrameUntilTheRowsChange)
+{
+    const GrowthCase& c = GetParam();
+    settings.winFramed = c.framed;
+    ShowInterfaces(2);
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    WinSetWindowPos(hwndFrame, HWND_TOP, c.x, 100, 0, 0, SWP_MOVE);
+    SWP fitted{};
+    WinQueryWindowPos(hwndFrame, &fitted);
+    ASSERT_EQ(fitted.x, c.x) << "the case's premise";
+    const LONG fittedWidth = ClientRect().xRight;
+
+    std::vector<RECTL> invalidated;
+    platform::SetInvalidationHook([&](HWND hwnd, const RECTL& r) {
+        if (hwnd == hwndClient)
+            invalidated.push_back(r);
+    });
+    WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
+    EXPECT_TRUE(invalidated.empty()) << "texts that still fit move and repaint nothing";
+
+    {
+        const TableTextsLock lock = LockTableTexts();
+        SetRateText(lock, 1, 999990000, 999990000);
+    }
+    WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
+    const LONG grownWidth = RowTextsWidth(cachehps, CopySlotTexts(LockTableTexts(), 1), true);
+    ASSERT_GT(grownWidth, fittedWidth) << "the case's premise";
+    EXPECT_EQ(ClientRect().xRight, grownWidth);
+    SWP grown{};
+    WinQueryWindowPos(hwndFrame, &grown);
+    EXPECT_EQ(grown.cy, fitted.cy);
+    EXPECT_EQ(grown.y, fitted.y);
+    if (c.x == 0)
+        EXPECT_EQ(grown.x, 0) << "a frame at the left edge keeps it";
+    else
+        EXPECT_EQ(grown.x + grown.cx, fitted.x + fitted.cx) << "the right edge stays";
+
+    ShowInterfaces(1);
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    EXPECT_EQ(ClientRect().xRight, RowTextsWidth(cachehps, CopySlotTexts(LockTableTexts(), 0), true))
+        << "the row that grew is gone";
+    SWP shrunk{};
+    WinQueryWindowPos(hwndFrame, &shrunk);
+    EXPECT_EQ(shrunk.x + shrunk.cx, c.x == 0 ? shrunk.cx : fitted.x + fitted.cx);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GrowingText,
+                         ::testing::Values(GrowthCase{"Unframed", 0, 300}, GrowthCase{"Framed", 1, 300},
+                                           GrowthCase{"AtTheLeftEdge", 0, 0}),
+                         [](const auto& test) { return std::string(test.param.what); });
+
+// One row whose widest text is the one named, at every size of both classic faces.
+enum class Widest { Line, Rate, Counters };
+
+struct FontCase {
+    const char* face;
+    int points;
+    Widest widest;
+};
+
+class GlyphsAtEveryFontSize : public MainWindow, public ::testing::WithParamInterface<FontCase> {};
+
+// Whatever the font, every glyph lies inside the client: the interface and rate lines keep
+// their margin at the right edge and the counters' markers theirs, also after a figure grew.
+TEST_P(GlyphsAtEveryFontSize, StayInsideTheClient)
+{
+    const FontCase& c = GetParam();
+    std::snprintf(settings.font, sizeof settings.font, "%d.%s", c.points, c.face);
+    settings.backColour = 0xFFFFFF;
+    settings.fontColour = 0x000000;
+    ShowInterfaces(1);
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    {
+        const TableTextsLock lock = LockTableTexts();
+        if (c.widest == Widest::Line)
+            SetLineText(lock, 0, "Loopback", {127, 0, 0, 1}, 65536);
+        if (c.widest == Widest::Rate)
+            SetRateText(lock, 0, 549800, 999990000);
+        if (c.widest == Widest::Counters)
+            SetOctetTexts(lock, 0, 18446744073709551615u, 18446744073709551615u);
+    }
+    WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
+
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    const QImage image = client->grab().toImage();
+    const RowDistances d = RowDistancesOf(1, lineHeight);
+    // A text's glyphs stand on its baseline, one pixel row above the distance, and reach at
+    // most a line height above it.
+    const auto expectClearRight = [&](const char* what, LONG distance, LONG margin) {
+        const int baseline = static_cast<int>(distance) - 1;
+        for (int y = std::max(0, baseline - static_cast<int>(lineHeight) + 1); y <= baseline; ++y)
+            for (int x = image.width() - static_cast<int>(margin); x < image.width(); ++x)
+                ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white))
+                    << what << " inks its margin at " << x << "," << y << " of " << image.width();
+    };
+    expectClearRight("the interface line", d.line, kLineMargin);
+    expectClearRight("the counters", d.receivedMarker, kMarkerInset);
+    expectClearRight("the rate line", d.rate, kLineMargin);
+}
+
+std::vector<FontCase> EveryFontSize()
+{
+    std::vector<FontCase> cases;
+    for (const Widest widest : {Widest::Line, Widest::Rate, Widest::Counters})
+        for (const char* face : {"System VIO", "Helv"})
+            for (int points = 8; points <= 36; ++points)
+                cases.push_back(FontCase{face, points, widest});
+    return cases;
+}
+
+std::string FontCaseName(const ::testing::TestParamInfo<FontCase>& test)
+{
+    constexpr std::array<const char*, 3> kWidest{"Line", "Rate", "Counters"};
+    std::string face = test.param.face;
+    std::erase(face, ' ');
+    return std::string(kWidest.at(static_cast<size_t>(test.param.widest))) + "_" + face + "_" +
+           std::to_string(test.param.points) + "pt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GlyphsAtEveryFontSize, ::testing::ValuesIn(EveryFontSize()), FontCaseName);
+
 // A frame's outer rectangle lies wholly on the desktop; a frame taller than the desktop
 // keeps its top edge on it.
 void ExpectOnDesktop(const std::string& when)
