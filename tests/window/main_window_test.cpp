@@ -242,7 +242,8 @@ TEST_P(GrowingText, WidensTheFrameUntilTheRowsChange)
 
     {
         const TableTextsLock lock = LockTableTexts();
-        SetRateText(lock, 1, 999990000, 999990000);
+        // The longest figures are those just past a prefix: "0.977 KiB".
+        SetRateText(lock, 1, 1000, 1000, FigureUnit::Bytes);
     }
     WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
     const LONG grownWidth = RowTextsWidth(cachehps, CopySlotTexts(LockTableTexts(), 1), true);
@@ -298,9 +299,9 @@ TEST_P(GlyphsAtEveryFontSize, StayInsideTheClient)
         if (c.widest == Widest::Line)
             SetLineText(lock, 0, "Loopback", {127, 0, 0, 1}, 65536);
         if (c.widest == Widest::Rate)
-            SetRateText(lock, 0, 549800, 999990000);
+            SetRateText(lock, 0, 1000, 1000, FigureUnit::Bytes);
         if (c.widest == Widest::Counters)
-            SetOctetTexts(lock, 0, 18446744073709551615u, 18446744073709551615u);
+            SetOctetTexts(lock, 0, 1000, 1000);
     }
     WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
 
