@@ -98,6 +98,12 @@ void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, doub
         << ScaledFigure(rate, unit).data() << "/s, Max " << ScaledFigure(maxRate, unit).data() << "/s";
 }
 
+void SetSlotFacts(const TableTextsLock& lock, std::size_t slot, const SlotFacts& facts)
+{
+    ExpectHeld(lock);
+    interfaceTable.at(slot).facts = facts;
+}
+
 void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed)
 {
     ExpectHeld(lock);
@@ -134,6 +140,12 @@ SlotTexts CopySlotTexts(const TableTextsLock& lock, std::size_t slot)
     ExpectHeld(lock);
     const InterfaceSlot& source = interfaceTable.at(slot);
     return {Copy(source.lineText), Copy(source.inOctetsText), Copy(source.outOctetsText), Copy(source.rateText)};
+}
+
+SlotFacts CopySlotFacts(const TableTextsLock& lock, std::size_t slot)
+{
+    ExpectHeld(lock);
+    return interfaceTable.at(slot).facts;
 }
 
 TitleBuffer CopyTitleText(const TableTextsLock& lock)

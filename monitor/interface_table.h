@@ -28,6 +28,17 @@ inline constexpr std::size_t kMaxInterfaces = tcpip::kPositions;
 inline constexpr ULONG UM_REPAINT = WM_USER + 1;
 inline constexpr ULONG UM_RELAYOUT = WM_USER + 2;
 
+// What a row stands for beyond its texts: the link and its figures whole, for a person who
+// asks for the exact facts behind the row.
+struct SlotFacts {
+    std::array<char, tcpip::statsfield::kNameSize> name{}; // the kernel's name, NUL-terminated
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+    double rate = 0; // bytes per second
+
+    bool operator==(const SlotFacts&) const = default;
+};
+
 struct InterfaceSlot {
     InterfaceSlot() = default;
     // A slot whose line shows line from the start, cut to the field.
@@ -44,6 +55,7 @@ struct InterfaceSlot {
     // Current rate and the highest seen, scaled: "251 KiB/s, Max 256 KiB/s". Whole for any
     // rate below 1000 EiB/s, which no 64-bit counter can reach in a second.
     char rateText[32] = "";
+    SlotFacts facts;
 };
 
 extern std::array<InterfaceSlot, kMaxInterfaces> interfaceTable;
@@ -62,6 +74,7 @@ void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const 
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t inOctets, std::uint64_t outOctets);
 // rate and maxRate in bytes per second, both shown in unit.
 void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate, FigureUnit unit);
+void SetSlotFacts(const TableTextsLock& lock, std::size_t slot, const SlotFacts& facts);
 // speed in bits per second; 0, a speed the stack does not know, is left out of the title.
 void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed);
 void SetNoDialupTitle(const TableTextsLock& lock);
@@ -83,4 +96,5 @@ struct SlotTexts {
 using TitleBuffer = std::array<char, sizeof titleText>;
 
 SlotTexts CopySlotTexts(const TableTextsLock& lock, std::size_t slot);
+SlotFacts CopySlotFacts(const TableTextsLock& lock, std::size_t slot);
 TitleBuffer CopyTitleText(const TableTextsLock& lock);

@@ -72,12 +72,14 @@ SHORT RecordType(const MonitorState& s, int slot)
     return LoadLe<std::int16_t>(Record(s, slot) + field::kInterfaceType);
 }
 
-// The record's description with its NUL, even when the stack filled the field to the end.
-std::array<char, field::kDescriptionSize + 1> Description(const char* record)
+// A text field of the record at offset, cut to N - 1 characters and NUL-terminated, even when
+// the stack filled the field to its end.
+template <std::size_t N>
+std::array<char, N> RecordText(const char* record, std::size_t offset)
 {
-    std::array<char, field::kDescriptionSize + 1> text{};
-    const char* source = record + field::kDescription;
-    std::copy_n(source, strnlen(source, field::kDescriptionSize), text.begin());
+    std::array<char, N> text{};
+    const char* source = record + offset;
+    std::copy_n(source, strnlen(source, N - 1), text.begin());
     return text;
 }
 
@@ -108,7 +110,7 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
     row.shown = 1;
     const SHORT type = LoadLe<std::int16_t>(record + field::kInterfaceType);
     const PCSZ kind = KindLabel(type, s.typeText);
-    const auto description = Description(record);
+    const auto description = RecordText<field::kDescriptionSize + 1>(record, field::kDescription);
     const PCSZ titleName = description[0] != '\0' ? description.data() : loopbackAddress ? "Loopback" : "Undefined";
     const CounterSample sample{LoadLe<std::uint64_t>(record + field::kInOctetsWhole),
                                LoadLe<std::uint64_t>(record + field::kOutOctetsWhole),
@@ -132,6 +134,8 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
         }
         SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate,
                     *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes);
+        SetSlotFacts(lock, static_cast<std::size_t>(slot),
+                     {RecordText<field::kNameSize>(record, field::kName), sample.inOctets, sample.outOctets, figures.rate});
         ++tally.shown;
         // An idle link whose address or MTU changed has figures that did not move.
         tally.rowTextsChanged |= CopySlotTexts(lock, static_cast<std::size_t>(slot)) != before;

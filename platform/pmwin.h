@@ -31,6 +31,13 @@ inline constexpr ULONG WM_BUTTON2DOWN = 0x0074;
 inline constexpr ULONG WM_BUTTON2UP = 0x0075;
 inline constexpr ULONG WM_CHAR = 0x007A;
 inline constexpr ULONG WM_BUTTON2MOTIONSTART = 0x0414;
+// Asks a window for the tip to show while the pointer rests on it: mp1 the pointer's position
+// in window coordinates (two SHORTs), mp2 a TIPINFO. A window with a tip there writes its text
+// (code page 850, lines broken by '\n', cut to fit cchText with its NUL) and the rectangle of
+// the window the tip is about, and returns TRUE; the default procedure returns FALSE, no tip.
+// While the tip shows, the window is asked again after each of its paints, so the tip keeps
+// up with what the window shows; it goes when the pointer leaves the rectangle.
+inline constexpr ULONG WM_QUERYTIP = 0x0480;
 inline constexpr ULONG WM_USER = 0x1000;
 
 // Class styles.
@@ -126,6 +133,12 @@ inline constexpr ULONG TF_BOTTOM = 0x0008;
 inline constexpr ULONG TF_MOVE = TF_LEFT | TF_TOP | TF_RIGHT | TF_BOTTOM;
 inline constexpr ULONG TF_STANDARD = 0x0040;
 inline constexpr ULONG TF_ALLINBOUNDARY = 0x0080;
+
+struct TIPINFO {
+    ULONG cchText;
+    PSZ pszText;
+    RECTL rclArea; // window coordinates
+};
 
 struct TRACKINFO {
     LONG cxBorder;

@@ -68,7 +68,11 @@ inline constexpr std::size_t kMtuWhole = 75;
 // uint64: the kernel's octet counters, whole.
 inline constexpr std::size_t kInOctetsWhole = 79;  // received octets
 inline constexpr std::size_t kOutOctetsWhole = 87; // sent octets
-static_assert(kOutOctetsWhole + sizeof(std::uint64_t) <= kStatsRecordSize);
+// The kernel's own name of the link ("eth0", "wlp2s0"), NUL-terminated, its bytes as the
+// kernel gives them; the description may be an alias instead.
+inline constexpr std::size_t kName = 95;
+inline constexpr std::size_t kNameSize = 16;
+static_assert(kName + kNameSize == kStatsRecordSize);
 } // namespace statsfield
 
 // AddressTable: a count, then 14-byte entries. The buffer the monitor keeps holds 42 entries;

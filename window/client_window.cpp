@@ -82,6 +82,8 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));
         return 0;
+    case WM_QUERYTIP:
+        return QueryRowTip(hwnd, mp1, static_cast<TIPINFO*>(PVOIDFROMMP(mp2)));
     case WM_BUTTON2DOWN:
         ShowPopupMenu();
         return 0;

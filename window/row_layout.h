@@ -51,6 +51,33 @@ constexpr RECTL RowBand(LONG k, LONG h, LONG width, LONG cy)
     return RECTL{0, std::max<LONG>(cy - reach.bottom, 0), width, std::min<LONG>(cy - reach.top, cy)};
 }
 
+// The part of a client cy pixels high that belongs to row k of count for the pointer, as
+// distances below the top edge, bottom excluded: from below the previous row's separator down
+// to its own, the first row from the top edge and the last one to the bottom edge, so the rows
+// share the client without gap or overlap.
+struct RowShare {
+    LONG top;
+    LONG bottom;
+};
+
+constexpr RowShare RowShareOf(LONG k, LONG h, LONG count, LONG cy)
+{
+    const LONG top = k == 1 ? 0 : std::min(RowDistancesOf(k - 1, h).separator + 1, cy);
+    const LONG bottom = k == count ? cy : std::min(RowDistancesOf(k, h).separator + 1, cy);
+    return RowShare{top, bottom};
+}
+
+// The row (1 to count) whose share holds the pixel d below the client's top edge; 0 for none.
+constexpr LONG RowAt(LONG d, LONG h, LONG count, LONG cy)
+{
+    for (LONG k = 1; k <= count; ++k) {
+        const RowShare share = RowShareOf(k, h, count, cy);
+        if (d >= share.top && d < share.bottom)
+            return k;
+    }
+    return 0;
+}
+
 // The client height for n displayed entries shown in rows rows (n = 0: the no-connection row).
 constexpr LONG ClientHeight(LONG n, LONG rows, LONG h)
 {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "monitor/interface_table.h"
+#include "platform/link_details.h"
 #include "platform/pmwin.h"
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 // Whether the slot is drawn as a row, given the displayed count.
 bool IsRow(std::size_t slot, LONG shown);
@@ -40,6 +42,11 @@ void PublishRowTexts(HWND client, const TableRows& rows);
 void InvalidateChangedRows(HWND client);
 // Invalidates the whole client, which then shows the table's rows as they stand.
 void InvalidateClient(HWND client);
+// The tip of the row under the pointer (WM_QUERYTIP): the link's kernel name, its addresses
+// with their prefix lengths, the counters whole, the link's speed and the rate in bytes and in
+// bits per second. FALSE where no row with figures is.
+BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip);
+std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details);
 void AutoSizeFrame();
 // Widens the frame, its anchored corner kept, when a row's texts no longer fit the client.
 void WidenForGrownTexts();

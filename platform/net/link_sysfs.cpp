@@ -37,7 +37,7 @@ std::optional<std::size_t> ReadLinkAttribute(std::string_view classNet, std::str
 
 } // namespace
 
-std::uint32_t ReadLinkSpeed(std::string_view classNet, std::string_view name)
+std::uint64_t ReadLinkSpeed(std::string_view classNet, std::string_view name)
 {
     std::array<char, 32> text{};
     const auto read = ReadLinkAttribute(classNet, name, "speed", text);
@@ -49,10 +49,9 @@ std::uint32_t ReadLinkSpeed(std::string_view classNet, std::string_view name)
     constexpr std::int64_t kUnknownUnsigned = std::numeric_limits<std::uint32_t>::max();
     if (parsed.ec != std::errc{} || megabits <= 0 || megabits == kUnknownUnsigned)
         return 0;
-    constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
-    if (megabits > kMax / 1'000'000)
-        return kMax;
-    return static_cast<std::uint32_t>(megabits * 1'000'000);
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    const auto whole = static_cast<std::uint64_t>(megabits);
+    return whole > kMax / 1'000'000 ? kMax : whole * 1'000'000;
 }
 
 LinkDevice ReadLinkDevice(std::string_view classNet, std::string_view name)

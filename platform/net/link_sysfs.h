@@ -16,9 +16,9 @@ inline constexpr std::string_view kSysClassNet = "/sys/class/net";
 // The speed of the named link in bits per second, from <classNet>/<name>/speed (megabits per
 // second there). 0 when the kernel does not know it (the attribute reads -1, or 4294967295 as
 // older kernels wrote the same unknown speed, or fails, as it does for a link that is down or
-// has no speed at all, such as PPP); clamped to 2^32 - 1 above 4.29 Gb/s. sysfs shows the
-// links of the network namespace it was mounted in.
-std::uint32_t ReadLinkSpeed(std::string_view classNet, std::string_view name);
+// has no speed at all, such as PPP). sysfs shows the links of the network namespace it was
+// mounted in.
+std::uint64_t ReadLinkSpeed(std::string_view classNet, std::string_view name);
 
 // The named link's device type, from the DEVTYPE line of <classNet>/<name>/uevent; Plain when
 // there is none or it cannot be read.

@@ -5,6 +5,7 @@
 #include "platform/net/tcpip_records.h"
 
 #include <algorithm>
+#include <limits>
 #include <linux/if_arp.h>
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
@@ -114,11 +115,14 @@ int StatsSocket::RecordLink(char* table, const LinkMessage& link)
     const std::int16_t type =
         loopback ? tcpip::kIfTypeLoopback : InterfaceTypeFromLinkType(link.linkType, facts.device);
     // A dial-up link's speed is unknown: a PPP or SLIP link reports none, and a tun device
-    // carrying PPP only the tun driver's nominal one.
-    const std::uint32_t speed = type == tcpip::kIfTypeDialup ? 0 : facts.speed;
+    // carrying PPP only the tun driver's nominal one. The record's field holds 4.29 Gb/s at most.
+    const std::uint32_t speed =
+        type == tcpip::kIfTypeDialup
+            ? 0
+            : static_cast<std::uint32_t>(std::min<std::uint64_t>(facts.speed, std::numeric_limits<std::uint32_t>::max()));
     WriteStatsRecord(table, position,
                      {type, link.alias.empty() ? link.name : link.alias, link.mtu, speed, outcome.counterEpoch,
-                      link.inOctets, link.outOctets});
+                      link.inOctets, link.outOctets, link.name});
     return position;
 }
 

@@ -67,7 +67,7 @@ private:
     LinkHistory history_;
     // What sysfs said of each position's link when the link last changed.
     struct SysfsFacts {
-        std::uint32_t speed = 0;
+        std::uint64_t speed = 0;
         LinkDevice device = LinkDevice::Plain;
     };
     std::array<SysfsFacts, tcpip::kPositions> sysfsFacts_{};

@@ -54,6 +54,7 @@ void WriteStatsRecord(char* table, int position, const StatsRecord& record)
     StoreLe(r + f::kOutOctets, static_cast<std::uint32_t>(record.outOctets));
     StoreLe(r + f::kInOctetsWhole, record.inOctets);
     StoreLe(r + f::kOutOctetsWhole, record.outOctets);
+    std::copy_n(record.name.begin(), std::min(record.name.size(), f::kNameSize - 1), r + f::kName);
 }
 
 void WriteAddressEntry(char* table, int entry, const AddressRecord& record)

@@ -13,12 +13,16 @@
 #include <QRegularExpression>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
+#include <QToolTip>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -91,15 +95,58 @@ void WindowWidget::paintEvent(QPaintEvent* event)
     currentPaint = PaintInProgress{hwnd_, &painter, event->rect()};
     CallWindowProc(*window, WM_PAINT, 0, 0);
     currentPaint = outer;
+    // A tip shown over the window tells what the window shows: after the paint, once the
+    // painter is gone, the window is asked for it again. A tip hidden meanwhile (the pointer
+    // left it, a click, its time ran out) stays hidden.
+    if (tipAt_)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (tipAt_ && QToolTip::isVisible())
+                    ShowTip(*tipAt_);
+                else
+                    tipAt_.reset();
+            },
+            Qt::QueuedConnection);
+}
+
+MPARAM WindowWidget::WindowPoint(const QPoint& pos) const
+{
+    return MPFROM2SHORT(static_cast<USHORT>(pos.x()), static_cast<USHORT>(height() - 1 - pos.y()));
 }
 
 void WindowWidget::SendMouse(ULONG msg, const QPoint& pos)
 {
-    // Window coordinates with the origin at the bottom left.
-    const auto x = static_cast<USHORT>(pos.x());
-    const auto y = static_cast<USHORT>(height() - 1 - pos.y());
     if (const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_))
-        CallWindowProc(*window, msg, MPFROM2SHORT(x, y), 0);
+        CallWindowProc(*window, msg, WindowPoint(pos), 0);
+}
+
+bool WindowWidget::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    ShowTip(static_cast<QHelpEvent*>(event)->pos());
+    return true;
+}
+
+void WindowWidget::ShowTip(const QPoint& pos)
+{
+    std::array<char, 2048> text{};
+    TIPINFO tip{static_cast<ULONG>(text.size()), text.data(), {}};
+    const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_);
+    if (!window || CallWindowProc(*window, WM_QUERYTIP, WindowPoint(pos), MPFROMP(&tip)) == 0) {
+        if (tipAt_)
+            QToolTip::hideText();
+        tipAt_.reset();
+        return;
+    }
+    text.back() = '\0';
+    const QRect area(QPoint(tip.rclArea.xLeft, height() - tip.rclArea.yTop),
+                     QPoint(tip.rclArea.xRight - 1, height() - 1 - tip.rclArea.yBottom));
+    // Plain text whatever it holds: a link's name may look like markup.
+    const QString shown = Qt::convertFromPlainText(QString::fromStdString(Cp850ToUtf8(text.data())), Qt::WhiteSpaceNormal);
+    QToolTip::showText(mapToGlobal(pos), shown, this, area);
+    tipAt_ = pos;
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event)

@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <optional>
+
 namespace platform {
 
 struct WindowRecord;
@@ -52,13 +54,22 @@ protected:
     // its presentation parameters; a colour dropped with Ctrl held is the text colour.
     void dragEnterEvent(class QDragEnterEvent* event) override;
     void dropEvent(class QDropEvent* event) override;
+    // A pointer resting on the window asks it for its tip.
+    bool event(QEvent* event) override;
 
 private:
+    // The point in window coordinates, origin at the bottom left, as mouse messages carry it.
+    MPARAM WindowPoint(const QPoint& pos) const;
     void SendMouse(ULONG msg, const QPoint& pos);
+    // Shows the window's tip for the pointer at pos, or hides the one shown when the window
+    // has none there now.
+    void ShowTip(const QPoint& pos);
 
     const HWND hwnd_;
     QPoint button2Press_;
     bool button2Tracking_ = false;
+    // Where the pointer rested for the tip this window shows; empty while it shows none.
+    std::optional<QPoint> tipAt_;
 };
 
 // A frame: a top-level window. Its outer rectangle, decoration included, is the frame's

@@ -122,6 +122,8 @@ TEST_P(MonitorRateOverTime, IsTheBytesMovedOverTheTimeBetweenSamples)
         EXPECT_DOUBLE_EQ(figures.rate, expectedRate);
         EXPECT_DOUBLE_EQ(figures.maxRate, expectedMax);
         EXPECT_LE(figures.maxRate, kSteadyRate);
+        // The row's facts carry the rate the row shows.
+        EXPECT_DOUBLE_EQ(CopySlotFacts(LockTableTexts(), 2).rate, expectedRate);
         if (step.rateText != nullptr) {
             EXPECT_EQ(RateText(2), step.rateText);
         }

@@ -81,13 +81,20 @@ const CounterCase kCounters[] = {
 
 class MonitorCounters : public MonitorTest, public ::testing::WithParamInterface<CounterCase> {};
 
+// The row's facts keep what the texts round: the counters whole, and the link by its kernel
+// name, whatever its description says.
 TEST_P(MonitorCounters, ShowScaledWithTheFirstRateAsZero)
 {
     const CounterCase& c = GetParam();
-    RunCycle({{{2, kTunnel, "t", c.in, c.out}}, {{2, kIpA}}});
+    RunCycle({{{2, kTunnel, "Office VPN", c.in, c.out, 1, 1500, 0, "tun0"}}, {{2, kIpA}}});
     EXPECT_EQ(InOctetsText(2), c.inText);
     EXPECT_EQ(OutOctetsText(2), c.outText);
     EXPECT_EQ(RateText(2), "0 B/s, Max 0 B/s");
+    const SlotFacts facts = CopySlotFacts(LockTableTexts(), 2);
+    EXPECT_STREQ(facts.name.data(), "tun0");
+    EXPECT_EQ(facts.inOctets, c.in);
+    EXPECT_EQ(facts.outOctets, c.out);
+    EXPECT_EQ(facts.rate, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorCounters, ::testing::ValuesIn(kCounters),

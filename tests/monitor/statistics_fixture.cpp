@@ -31,6 +31,8 @@ void WriteLinks(char* table)
         StoreLe(r + f::kOutOctets, static_cast<std::uint32_t>(link.outOctets));
         StoreLe(r + f::kInOctetsWhole, link.inOctets);
         StoreLe(r + f::kOutOctetsWhole, link.outOctets);
+        std::fill_n(r + f::kName, f::kNameSize, '\0');
+        std::copy_n(link.name.begin(), std::min(link.name.size(), f::kNameSize - 1), r + f::kName);
     }
 }
 

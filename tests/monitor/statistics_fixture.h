@@ -33,6 +33,7 @@ struct Link {
     ULONG epoch = 1;
     ULONG mtu = 1500;
     ULONG speed = 28800;
+    std::string name{}; // the kernel's name, written with its NUL
 };
 
 struct Address {

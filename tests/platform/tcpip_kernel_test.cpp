@@ -2,6 +2,7 @@
 // pair, loopback, a tun device and a dial-up (PPP-type) link relayed to a peer namespace.
 #include "netns_support.h"
 #include "platform/byte_order.h"
+#include "platform/link_details.h"
 #include "platform/tcpip.h"
 #include "platform/testing/stats_socket.h"
 
@@ -43,6 +44,7 @@ struct RecordView {
     std::uint32_t epoch;
     std::uint64_t inOctets;
     std::uint64_t outOctets;
+    std::string name;
 };
 
 RecordView Record(const Tables& t, int position)
@@ -51,7 +53,8 @@ RecordView Record(const Tables& t, int position)
     const char* r = tcpip::StatsRecord(t.stats.data(), position);
     const RecordView view{LoadLe<std::int16_t>(r + f::kInterfaceType), std::string(r + f::kDescription),
                           LoadLe<std::int16_t>(r + f::kMtu),           LoadLe<std::uint32_t>(r + f::kCounterEpoch),
-                          LoadLe<std::uint64_t>(r + f::kInOctetsWhole), LoadLe<std::uint64_t>(r + f::kOutOctetsWhole)};
+                          LoadLe<std::uint64_t>(r + f::kInOctetsWhole), LoadLe<std::uint64_t>(r + f::kOutOctetsWhole),
+                          std::string(r + f::kName)};
     // The old layout's fields keep the counters' low 32 bits.
     EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kInOctets), static_cast<std::uint32_t>(view.inOctets));
     EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kOutOctets), static_cast<std::uint32_t>(view.outOctets));
@@ -193,12 +196,13 @@ TEST_F(TcpipKernel, EachKindOfLinkHasItsTypeAtItsPosition)
         std::int16_t type;
         const char* description;
         std::int16_t mtu;
+        const char* name;
     };
     const Expected links[] = {
-        {"127.0.0.1", 24, "lo", 0},  // loopback's MTU of 65536 keeps its low 16 bits
-        {"10.77.0.1", 6, "Office LAN", 1500},
-        {"10.79.0.1", 131, "twtun0", static_cast<std::int16_t>(40000 - 65536)},
-        {kDialupLocal, 28, "twppp0", 1500},
+        {"127.0.0.1", 24, "lo", 0, "lo"},  // loopback's MTU of 65536 keeps its low 16 bits
+        {"10.77.0.1", 6, "Office LAN", 1500, "twveth0"},
+        {"10.79.0.1", 131, "twtun0", static_cast<std::int16_t>(40000 - 65536), "twtun0"},
+        {kDialupLocal, 28, "twppp0", 1500, "twppp0"},
     };
     std::vector<int> seen;
     for (const Expected& e : links) {
@@ -212,9 +216,31 @@ TEST_F(TcpipKernel, EachKindOfLinkHasItsTypeAtItsPosition)
         EXPECT_EQ(r.type, e.type);
         EXPECT_EQ(r.description, e.description);
         EXPECT_EQ(r.mtu, e.mtu);
+        EXPECT_EQ(r.name, e.name);
         EXPECT_NE(r.epoch, 0u);
     }
     EXPECT_EQ(PositionOf(t, "127.0.0.1"), tcpip::kLoopbackPosition);
+}
+
+// A link's details list every address of both families with its prefix, the primary IPv4
+// address first, found by the kernel name the record carries.
+TEST_F(TcpipKernel, DetailsOfALinkListEveryAddressPrimaryFirst)
+{
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "add", kVeth, "type", "veth", "peer", "name", "twveth1"}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "fd00:77::1/64", "dev", kVeth, "nodad"}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.77.0.1/24", "dev", kVeth}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.77.0.9/24", "dev", kVeth}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.66.0.1/16", "dev", kVeth}));
+    NetnsScope inside(ns_);
+    ASSERT_TRUE(inside.entered);
+    const tcpip::LinkDetails details = tcpip::DescribeLink(kVeth);
+    EXPECT_EQ(details.name, kVeth);
+    // As the kernel lists them: the primary addresses of each subnet before the secondary ones.
+    EXPECT_EQ(details.addresses,
+              (std::vector<std::string>{"10.77.0.1/24", "10.66.0.1/16", "10.77.0.9/24", "fd00:77::1/64"}));
+    const tcpip::LinkDetails loopback = tcpip::DescribeLink("lo");
+    EXPECT_EQ(loopback.addresses.front(), "127.0.0.1/8");
+    EXPECT_TRUE(tcpip::DescribeLink("twgone0").addresses.empty());
 }
 
 TEST_F(TcpipKernel, AddressTableEndsWithTheAnnouncedLength)

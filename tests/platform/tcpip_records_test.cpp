@@ -23,22 +23,25 @@ struct StatsCase {
 };
 
 const StatsCase kStatsCases[] = {
-    {"plain ethernet", {6, "eth0", 1500, 1'000'000'000, 1, 1234, 5678}, 6, 1500, 1234, 5678, "eth0"},
+    {"plain ethernet", {6, "eth0", 1500, 1'000'000'000, 1, 1234, 5678, "eth0"}, 6, 1500, 1234, 5678, "eth0"},
+    {"an alias describes, the name stays the kernel's",
+     {71, "Caf\xC3\xA9 uplink", 1500, 0, 1, 0, 0, "wl\xC3\xA9p2s0"}, 71, 1500, 0, 0, "Caf? uplink"},
+    {"a name of the kernel's 15 bytes whole", {6, "x", 1500, 0, 1, 0, 0, "abcdefghijklmno"}, 6, 1500, 0, 0, "x"},
     {"counters keep their low 32 bits",
-     {28, "ppp0", 1500, 0, 2, 0x1'0000'0010ULL, 0xFFFF'FFFF'FFFF'FFFFULL}, 28, 1500, 0x10,
+     {28, "ppp0", 1500, 0, 2, 0x1'0000'0010ULL, 0xFFFF'FFFF'FFFF'FFFFULL, "ppp0"}, 28, 1500, 0x10,
      0xFFFF'FFFF, "ppp0"},
-    {"counters past 2^32 and 2^40", {6, "eth0", 1500, 0, 1, 0x123'4567'89ABULL, 5'270'110'390ULL}, 6, 1500,
+    {"counters past 2^32 and 2^40", {6, "eth0", 1500, 0, 1, 0x123'4567'89ABULL, 5'270'110'390ULL, "eth0"}, 6, 1500,
      0x4567'89AB, 975'143'094, "eth0"},
-    {"MTU of 32768 and more reads negative", {131, "tun0", 40000, 0, 3, 0, 0}, 131,
+    {"MTU of 32768 and more reads negative", {131, "tun0", 40000, 0, 3, 0, 0, "tun0"}, 131,
      static_cast<std::int16_t>(40000 - 65536), 0, 0, "tun0"},
-    {"MTU keeps its low 16 bits", {24, "lo", 65536, 0, 1, 0, 0}, 24, 0, 0, 0, "lo"},
-    {"type code above 0x7fff reads negative", {static_cast<std::int16_t>(0x8001), "x", 1, 0, 1, 0, 0},
+    {"MTU keeps its low 16 bits", {24, "lo", 65536, 0, 1, 0, 0, "lo"}, 24, 0, 0, 0, "lo"},
+    {"type code above 0x7fff reads negative", {static_cast<std::int16_t>(0x8001), "x", 1, 0, 1, 0, 0, "x"},
      static_cast<std::int16_t>(0x8001), 1, 0, 0, "x"},
     {"long description cut to 44 characters",
-     {6, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", 1500, 0, 1, 0, 0}, 6, 1500, 0, 0,
+     {6, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", 1500, 0, 1, 0, 0, "eth0"}, 6, 1500, 0, 0,
      "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqr"},
     {"UTF-8 characters and controls become one '?' each",
-     {6, "Caf\xC3\xA9 \xE2\x86\x91x\t", 1500, 0, 1, 0, 0}, 6, 1500, 0, 0, "Caf? ?x?"},
+     {6, "Caf\xC3\xA9 \xE2\x86\x91x\t", 1500, 0, 1, 0, 0, "eth0"}, 6, 1500, 0, 0, "Caf? ?x?"},
 };
 
 TEST(TcpipRecords, StatsRecordFieldsReadBackAtTheirOffsets)
@@ -60,14 +63,15 @@ TEST(TcpipRecords, StatsRecordFieldsReadBackAtTheirOffsets)
         EXPECT_EQ(LoadLe<std::uint64_t>(r + f::kInOctetsWhole), c.record.inOctets);
         EXPECT_EQ(LoadLe<std::uint64_t>(r + f::kOutOctetsWhole), c.record.outOctets);
         EXPECT_EQ(std::string(r + f::kDescription), c.description);
+        EXPECT_EQ(std::string(r + f::kName), c.record.name);
     }
 }
 
 TEST(TcpipRecords, StatsRecordTouchesOnlyItsOwnBytes)
 {
     auto table = FilledTable(tcpip::kStatsTableSize);
-    platform::WriteStatsRecord(table.data(), 41, {6, "eth0", 1500, 0, 1, 0, 0});
-    platform::WriteStatsRecord(table.data(), 0, {6, "eth1", 1500, 0, 1, 0, 0});
+    platform::WriteStatsRecord(table.data(), 41, {6, "eth0", 1500, 0, 1, 0, 0, "eth0"});
+    platform::WriteStatsRecord(table.data(), 0, {6, "eth1", 1500, 0, 1, 0, 0, "eth1"});
     const char* first = tcpip::StatsRecord(table.data(), 0);
     const char* last = tcpip::StatsRecord(table.data(), 41);
     for (std::size_t i = 0; i < table.size(); ++i) {

@@ -24,19 +24,20 @@ TEST_F(FakeClassNet, SpeedInBitsPerSecond)
     struct Case {
         const char* name;
         const char* text;
-        std::uint32_t bits;
+        std::uint64_t bits;
     };
-    constexpr auto kMax = std::numeric_limits<std::uint32_t>::max();
     const Case cases[] = {
         {"eth0", "1000\n", 1'000'000'000u},
         {"ppp0", "56", 56'000'000u},
         {"eth1", "4294\n", 4'294'000'000u},
-        {"eth2", "4295\n", kMax},
-        {"veth0", "10000\n", kMax},
+        {"eth2", "4295\n", 4'295'000'000u},
+        {"veth0", "10000\n", 10'000'000'000u},
+        {"eth7", "400000\n", 400'000'000'000u},
         {"wlan0", "-1\n", 0},
         // The same unknown speed as older kernels wrote it.
         {"ppp0old", "4294967295\n", 0},
-        {"eth6", "4294967294\n", kMax},
+        {"eth6", "4294967294\n", 4'294'967'294'000'000u},
+        {"huge", "9223372036854775807\n", std::numeric_limits<std::uint64_t>::max()},
         {"eth3", "0\n", 0},
         {"eth4", "fast\n", 0},
         {"eth5", "", 0},

@@ -28,6 +28,9 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
@@ -633,6 +636,62 @@ TEST_F(MainWindow, RepaintAppliesAChangedTitleOnlyWithTheWindowListOn)
     WinQueryWindowText(hwndFrame, title.size(), title.data());
     EXPECT_STREQ(title.data(), "I/Face ppp0 115200 bps");
     EXPECT_STREQ(appliedTitleText.data(), "I/Face ppp0 115200 bps");
+}
+
+// The tip of the row under the pointer, as Qt asks for it when the pointer rests, in the
+// words a person reads; empty while no tip shows.
+QString TipAt(QWidget* client, const QPoint& at)
+{
+    QHelpEvent rest(QEvent::ToolTip, at, client->mapToGlobal(at));
+    QApplication::sendEvent(client, &rest);
+    if (!QToolTip::isVisible())
+        return {};
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    return shown.toPlainText().replace(QChar::LineSeparator, '\n');
+}
+
+// The loopback link stands in for a row's link: the tip reads its addresses from the kernel.
+TEST_F(MainWindow, RowTipTellsEachRowsLinkAndLatestFigures)
+{
+    ShowInterfaces(3);
+    for (const size_t slot : {0, 1, 2})
+        SetSlotFacts(LockTableTexts(), slot, {{'l', 'o'}, 1000 * slot, 5'270'110'390ULL, 257'000.0 * (slot + 1)});
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+
+    const LONG second = RowDistancesOf(2, lineHeight).counters;
+    const QString tip = TipAt(client, QPoint(20, second));
+    EXPECT_TRUE(tip.contains("127.0.0.1/8")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Received 1,000 bytes")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Sent 5,270,110,390 bytes")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("502 KiB/s = 4.11 Mbit/s")) << tip.toStdString();
+
+    // The monitor moves on: the next tip tells the new figures.
+    SetSlotFacts(LockTableTexts(), 1, {{'l', 'o'}, 2048, 1, 0});
+    const QString later = TipAt(client, QPoint(20, second));
+    EXPECT_TRUE(later.contains("Received 2,048 bytes")) << later.toStdString();
+    EXPECT_TRUE(later.contains("Sent 1 byte\n")) << later.toStdString();
+
+    // Each row has its own tip, and the bottom of the client belongs to the last row. A name
+    // that looks like markup is shown as it is.
+    SetSlotFacts(LockTableTexts(), 2, {{'<', 'b', '>', 'x'}, 2000, 0, 0});
+    EXPECT_TRUE(TipAt(client, QPoint(20, RowDistancesOf(1, lineHeight).line)).contains("Received 0 bytes"));
+    const QString last = TipAt(client, QPoint(20, client->height() - 1));
+    EXPECT_TRUE(last.startsWith("<b>x\nNo address now\nReceived 2,000 bytes")) << last.toStdString();
+    QToolTip::hideText();
+}
+
+TEST_F(MainWindow, NoTipWithoutAConnection)
+{
+    ShowInterfaces(0);
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(TipAt(client, QPoint(10, 5)).isEmpty());
 }
 
 ULONG MenuBarMark(USHORT item)

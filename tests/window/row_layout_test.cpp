@@ -44,6 +44,31 @@ TEST(RowLayout, BandsHoldTheirRows)
     }
 }
 
+// For the pointer, the rows share the client without gap or overlap, and each row's share
+// holds the baselines of its line, counters and rate.
+TEST(RowLayout, RowsShareTheClientForThePointer)
+{
+    for (const LONG h : {10, 13, 40}) {
+        for (const LONG n : {1, 2, 3, 21}) {
+            const LONG cy = ClientHeight(n, n, h);
+            LONG expected = 1;
+            for (LONG d = 0; d < cy; ++d) {
+                if (expected < n && d == RowShareOf(expected, h, n, cy).bottom)
+                    ++expected;
+                ASSERT_EQ(RowAt(d, h, n, cy), expected) << "h " << h << ", " << n << " rows, " << d << " below the top";
+            }
+            EXPECT_EQ(RowShareOf(n, h, n, cy).bottom, cy);
+            EXPECT_EQ(RowAt(-1, h, n, cy), 0);
+            EXPECT_EQ(RowAt(cy, h, n, cy), 0);
+            for (LONG k = 1; k <= n; ++k) {
+                const RowDistances d = RowDistancesOf(k, h);
+                for (const LONG baseline : {d.line, d.counters, d.rate})
+                    EXPECT_EQ(RowAt(baseline, h, n, cy), k) << "row " << k << " of " << n << " at h " << h;
+            }
+        }
+    }
+}
+
 struct AnchorCase {
     const char* what;
     LONG x, y, cx0, cy0, cx, cy;
