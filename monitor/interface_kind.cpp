@@ -22,7 +22,6 @@ using tcpip::kIfTypeWifi;
 
 PCSZ KindLabel(SHORT type, TypeText& typeText)
 {
-    std::snprintf(typeText, sizeof typeText, "0x%08x", static_cast<unsigned>(static_cast<LONG>(type)));
     switch (type) {
     case kTypeUnknownLoopback:
     case kIfTypeLoopback: return "Loopback";
@@ -32,7 +31,10 @@ PCSZ KindLabel(SHORT type, TypeText& typeText)
     case kTypeInjoy: return "Injoy";
     case kIfTypeTunnel: return "Tunnel";
     case kIfTypeCellular: return "Cellular";
-    default: return typeText;
+    default:
+        // Written only for a kind without a label: a cycle labels every shown row.
+        std::snprintf(typeText, sizeof typeText, "0x%08x", static_cast<unsigned>(static_cast<LONG>(type)));
+        return typeText;
     }
 }
 

@@ -73,13 +73,18 @@ TableTextsLock LockTableTexts()
     return TableTextsLock(tableTextsMutex);
 }
 
-void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
+bool SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
                  ULONG mtu)
 {
     ExpectHeld(lock);
-    FieldWriter(interfaceTable.at(slot).lineText)
-        << kind << " " << unsigned{address[0]} << "." << unsigned{address[1]} << "." << unsigned{address[2]} << "."
-        << unsigned{address[3]} << " MTU=" << static_cast<unsigned>(mtu);
+    char line[sizeof InterfaceSlot::lineText];
+    FieldWriter(line) << kind << " " << unsigned{address[0]} << "." << unsigned{address[1]} << "."
+                      << unsigned{address[2]} << "." << unsigned{address[3]} << " MTU=" << static_cast<unsigned>(mtu);
+    char(&field)[sizeof line] = interfaceTable.at(slot).lineText;
+    if (std::strcmp(field, line) == 0)
+        return false;
+    std::memcpy(field, line, sizeof line);
+    return true;
 }
 
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t inOctets, std::uint64_t outOctets)

@@ -69,7 +69,8 @@ using TableTextsLock = std::unique_lock<std::mutex>;
 [[nodiscard]] TableTextsLock LockTableTexts();
 
 // Writing, with the text lock held. Each text is cut to its field, never written beyond it.
-void SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
+// SetLineText tells whether the line reads otherwise than before.
+bool SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
                  ULONG mtu);
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t inOctets, std::uint64_t outOctets);
 // rate and maxRate in bytes per second, both shown in unit.

@@ -15,15 +15,16 @@ namespace field = tcpip::statsfield;
 
 constexpr std::array<BYTE, 4> kLoopbackAddress{127, 0, 0, 1};
 
+using ShownSlots = std::bitset<kMaxInterfaces>;
+
 struct CycleTally {
+    ShownSlots shownBefore;             // the slots the previous cycle showed
     std::chrono::nanoseconds sampled{}; // when this cycle's counters were read
     LONG shown = 0;                     // rows displayed so far in this cycle
     bool repaintNeeded = false;
     bool dialupTitled = false;    // a dial-up row of this cycle gave the title
     bool rowTextsChanged = false; // a row shows other texts than in the previous cycle
 };
-
-using ShownSlots = std::bitset<kMaxInterfaces>;
 
 ShownSlots SlotsShown()
 {
@@ -123,22 +124,26 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
         tally.dialupTitled |= dialup;
     }
     if (!again) {
-        const SlotTexts before = CopySlotTexts(lock, static_cast<std::size_t>(slot));
-        SetLineText(lock, static_cast<std::size_t>(slot), kind, address,
-                    LoadLe<std::uint32_t>(record + field::kMtuWhole));
-        SetOctetTexts(lock, static_cast<std::size_t>(slot), sample.inOctets, sample.outOctets);
-        RateFigures& figures = s.figures[static_cast<std::size_t>(slot)];
-        if (UpdateRate(figures, sample) != RateUpdate::Unchanged) {
-            MarkSlotChanged(static_cast<std::size_t>(slot));
+        const auto index = static_cast<std::size_t>(slot);
+        // An idle link whose address or MTU changed has figures that did not move.
+        tally.rowTextsChanged |= SetLineText(lock, index, kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole));
+        RateFigures& figures = s.figures[index];
+        const RateUpdate update = UpdateRate(figures, sample);
+        if (update != RateUpdate::Unchanged) {
+            MarkSlotChanged(index);
             tally.repaintNeeded = true;
         }
-        SetRateText(lock, static_cast<std::size_t>(slot), figures.rate, figures.maxRate,
-                    *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes);
-        SetSlotFacts(lock, static_cast<std::size_t>(slot),
+        // The figure texts are written from the counters and rates alone, so a row shown in the
+        // previous cycle whose counters stood still already shows them: an idle link costs no
+        // formatting.
+        if (update != RateUpdate::Unchanged || !tally.shownBefore.test(index)) {
+            SetOctetTexts(lock, index, sample.inOctets, sample.outOctets);
+            SetRateText(lock, index, figures.rate, figures.maxRate,
+                        *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes);
+        }
+        SetSlotFacts(lock, index,
                      {RecordText<field::kNameSize>(record, field::kName), sample.inOctets, sample.outOctets, figures.rate});
         ++tally.shown;
-        // An idle link whose address or MTU changed has figures that did not move.
-        tally.rowTextsChanged |= CopySlotTexts(lock, static_cast<std::size_t>(slot)) != before;
     }
     s.lastShownIndex = slot;
 }
@@ -184,7 +189,7 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     CycleTally tally;
     const std::optional<std::chrono::nanoseconds> sampled = QueryTables(s, in);
     const bool queried = sampled.has_value();
-    const ShownSlots shownBefore = SlotsShown();
+    tally.shownBefore = SlotsShown();
     {
         // The rows are rebuilt under one hold of the text lock, so a paint sees the previous
         // cycle's rows or this one's, never a table half cleared and half filled. The
@@ -224,7 +229,7 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     // A relayout repaints the whole client. Without one, the window still has to repaint the
     // rows whose texts changed, and those that moved up or down when another link went and a
     // new one came in the same interval.
-    if (!relayout && (tally.rowTextsChanged || SlotsShown() != shownBefore))
+    if (!relayout && (tally.rowTextsChanged || SlotsShown() != tally.shownBefore))
         tally.repaintNeeded = true;
 
     // The frame takes a new title only with UM_REPAINT, and a cycle that lost the connection

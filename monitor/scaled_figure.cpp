@@ -42,6 +42,13 @@ char* WriteThreeDigits(double value, int mostDecimals, std::span<char> room)
     return nullptr;
 }
 
+// The most decimals that can leave a figure below 1000 with three significant digits: any
+// more give a fourth, so trying them first would only be undone.
+int MostDecimals(double value)
+{
+    return value < 1 ? 3 : value < 10 ? 2 : value < 100 ? 1 : 0;
+}
+
 } // namespace
 
 FigureText ScaledFigure(double bytes, FigureUnit unit)
@@ -54,9 +61,12 @@ FigureText ScaledFigure(double bytes, FigureUnit unit)
     std::size_t prefix = 0;
     char* end = nullptr;
     for (;; ++prefix, value /= scale.step) {
+        // A figure of 1000 or more has four digits before the point under this prefix.
+        if (value >= 1000 && prefix + 1 < scale.units.size())
+            continue;
         // Without a prefix a figure is whole, as the counters count whole bytes; under a prefix
         // a figure just past it needs three decimals ("0.977 KiB").
-        end = WriteThreeDigits(value, prefix == 0 ? 0 : 3, room);
+        end = WriteThreeDigits(value, prefix == 0 ? 0 : MostDecimals(value), room);
         if (end != nullptr || prefix + 1 == scale.units.size())
             break;
     }

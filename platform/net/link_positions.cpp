@@ -5,10 +5,12 @@
 namespace platform {
 
 LinkPositions::Assignment LinkPositions::Assign(std::string_view name, bool loopback,
-                                                std::uint64_t dump)
+                                                std::uint64_t dump, int hint)
 {
-    const auto held = std::ranges::find_if(
-        holders_, [name](const Holder& h) { return h.used && h.Name() == name; });
+    const auto holds = [name](const Holder& h) { return h.used && h.Name() == name; };
+    const bool hinted = hint >= 0 && hint < static_cast<int>(holders_.size()) &&
+                        holds(holders_[static_cast<std::size_t>(hint)]);
+    const auto held = hinted ? holders_.begin() + hint : std::ranges::find_if(holders_, holds);
     if (held != holders_.end()) {
         held->lastSeen = dump;
         return {static_cast<int>(held - holders_.begin()), false};

@@ -23,8 +23,10 @@ public:
         bool fresh;    // the position changed hands: its history starts again
     };
 
-    // dump numbers the link dump in progress, counting up from 1.
-    Assignment Assign(std::string_view name, bool loopback, std::uint64_t dump);
+    // dump numbers the link dump in progress, counting up from 1. hint is the position the
+    // link is thought to hold, or -1: it is looked at first, since links keep their positions
+    // from one dump to the next, and a wrong hint only costs the search it did not spare.
+    Assignment Assign(std::string_view name, bool loopback, std::uint64_t dump, int hint = -1);
 
 private:
     struct Holder {

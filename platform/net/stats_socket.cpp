@@ -5,6 +5,7 @@
 #include "platform/net/tcpip_records.h"
 
 #include <algorithm>
+#include <bitset>
 #include <limits>
 #include <linux/if_arp.h>
 #include <linux/if_link.h>
@@ -79,6 +80,7 @@ StatsSocket::StatsSocket(StatsSource source)
         return;
     counters_.reserve(kExpectedLinks);
     walk_.reserve(tcpip::kPositions);
+    previousWalk_.reserve(tcpip::kPositions);
     // Subscribed from here on, so no change can fall between the notifications and the full
     // dump that the first request makes (the cache starts stale).
 }
@@ -99,10 +101,10 @@ int StatsSocket::QueryAddresses(char* table, int length)
                                                   : AddressesFromDump(table, room);
 }
 
-int StatsSocket::RecordLink(char* table, const LinkMessage& link)
+int StatsSocket::RecordLink(char* table, const LinkMessage& link, int hint)
 {
     const bool loopback = link.linkType == ARPHRD_LOOPBACK || link.name == "lo";
-    const auto [position, fresh] = positions_.Assign(link.name, loopback, linkDump_);
+    const auto [position, fresh] = positions_.Assign(link.name, loopback, linkDump_, hint);
     if (position < 0)
         return -1;
     if (fresh)
@@ -178,18 +180,35 @@ int StatsSocket::LinksFromCounters(char* table)
 void StatsSocket::WriteLinks(char* table)
 {
     ++linkDump_;
+    std::swap(walk_, previousWalk_);
     walk_.clear();
+    // The kernel answers in the same order from one cycle to the next, so the previous walk,
+    // followed along, tells where each link stood; a link gone or come since puts it a step
+    // out, which the one after the expected link catches up on.
+    std::size_t expected = 0;
+    const auto hintFor = [&](int kernelIndex) {
+        for (std::size_t at = expected; at < std::min(expected + 2, previousWalk_.size()); ++at)
+            if (previousWalk_[at].kernelIndex == kernelIndex) {
+                expected = at + 1;
+                return previousWalk_[at].position;
+            }
+        return -1;
+    };
+    std::bitset<tcpip::kPositions> written;
     for (const StatsMessage& stats : counters_) {
         const LinkCache::Link* known = cache_.FindLink(stats.kernelIndex);
-        // An interrupted answer may name a link twice.
-        if (!known || std::ranges::any_of(walk_, [&](const Walked& w) { return w.kernelIndex == stats.kernelIndex; }))
+        if (!known)
             continue;
         LinkMessage link = known->View();
         link.inOctets = stats.inOctets;
         link.outOctets = stats.outOctets;
-        const int position = RecordLink(table, link);
-        if (position >= 0)
+        const int position = RecordLink(table, link, hintFor(stats.kernelIndex));
+        // An interrupted answer may name a link twice: its record is written again, and the
+        // link counted once.
+        if (position >= 0 && !written.test(static_cast<std::size_t>(position))) {
+            written.set(static_cast<std::size_t>(position));
             walk_.push_back({stats.kernelIndex, position});
+        }
     }
     WriteTableCount(table + tcpip::kStatsCountOffset, static_cast<int>(walk_.size()));
 }

@@ -57,8 +57,9 @@ private:
     {
         return [this](std::uint16_t type, std::span<const std::byte> message) { OnNotice(type, message); };
     }
-    // Writes the record of a link and returns its position; -1 when it has none.
-    int RecordLink(char* table, const LinkMessage& link);
+    // Writes the record of a link and returns its position; -1 when it has none. hint is the
+    // position the link is thought to hold, or -1.
+    int RecordLink(char* table, const LinkMessage& link, int hint = -1);
 
     StatsSource source_;
     RouteChannel channel_;
@@ -78,6 +79,7 @@ private:
     long rebuilds_ = 0;
     std::vector<StatsMessage> counters_;  // the latest counter answer, in the kernel's order
     std::vector<Walked> walk_;            // the links the latest cycle gave a position, in its order
+    std::vector<Walked> previousWalk_;    // the cycle's before, whose order the next one mostly keeps
 };
 
 } // namespace platform

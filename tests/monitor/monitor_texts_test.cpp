@@ -100,6 +100,25 @@ TEST_P(MonitorCounters, ShowScaledWithTheFirstRateAsZero)
 INSTANTIATE_TEST_SUITE_P(Monitor, MonitorCounters, ::testing::ValuesIn(kCounters),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// An idle row is not formatted again while it stays shown; one that comes back shows its
+// figures again, though they did not move, over whatever its slot showed meanwhile.
+TEST_F(MonitorTest, IdleRowsKeepTheirFiguresAndRowsThatComeBackShowThemAgain)
+{
+    const Tables idle{{{0, kTunnel, "t", 5'270'110'390, 1024}}, {{0, kIpA}}};
+    RunCycle(idle);
+    RunCycle(idle);
+    EXPECT_EQ(InOctetsText(0), "4.91 GiB");
+    EXPECT_EQ(RateText(0), "0 B/s, Max 0 B/s");
+
+    RunCycle({{{0, kTunnel, "t", 5'270'110'390, 1024}}, {}});
+    ASSERT_EQ(shownCount, 0);
+    ASSERT_EQ(InOctetsText(0), "") << "slot 0 shows the no-connection line meanwhile";
+    RunCycle(idle);
+    EXPECT_EQ(InOctetsText(0), "4.91 GiB");
+    EXPECT_EQ(OutOctetsText(0), "1.00 KiB");
+    EXPECT_EQ(RateText(0), "0 B/s, Max 0 B/s");
+}
+
 struct UnitCase {
     const char* name;
     LONG bits;

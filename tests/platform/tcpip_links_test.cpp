@@ -71,6 +71,24 @@ TEST(TcpipLinkPositions, NameKeepsItsPositionWhileAbsent)
     EXPECT_FALSE(back.fresh);
 }
 
+// A hint only spares the search: a wrong one, one out of range or one naming a free position
+// finds the link's own position all the same, and never hands out another.
+TEST(TcpipLinkPositions, HintsNeverChangeTheAnswer)
+{
+    platform::LinkPositions positions;
+    const int eth0 = positions.Assign("eth0", false, 1).position;
+    const int eth1 = positions.Assign("eth1", false, 1).position;
+    for (const int hint : {eth0, eth1, -1, 9, 41, 42, 1000}) {
+        const auto a = positions.Assign("eth1", false, 2, hint);
+        EXPECT_EQ(a.position, eth1) << "hint " << hint;
+        EXPECT_FALSE(a.fresh) << "hint " << hint;
+    }
+    const auto fresh = positions.Assign("eth2", false, 2, eth0);
+    EXPECT_TRUE(fresh.fresh);
+    EXPECT_NE(fresh.position, eth0);
+    EXPECT_NE(fresh.position, eth1);
+}
+
 TEST(TcpipLinkPositions, FullTableReusesThePositionMissingLongest)
 {
     platform::LinkPositions positions;
