@@ -57,8 +57,8 @@ Files:
   $TARNWICK_CONFIG_DIR/profile.ini, or else $XDG_CONFIG_HOME/tarnwick/profile.ini
   (~/.config/tarnwick/profile.ini)
                the settings, written when the window closes
-  QUARLOX.INI  in the folder tarnwick starts from: the object IDs to open when a
-               dial-up link comes up (<APP:desktop-file ID> or <FOLDER:NAME>)
+  QUARLOX.INI  beside profile.ini: the object IDs to open when a dial-up link
+               comes up (<APP:desktop-file ID> or <FOLDER:NAME>)
 
 Under a Wayland session tarnwick runs through XWayland unless QT_QPA_PLATFORM is set.
 See tarnwick(1).

@@ -89,9 +89,13 @@ void FillLists(HWND dialog, const Lists& lists)
 {
     for (const std::string& objectId : ListObjectIds())
         Insert(lists.available, LIT_SORTASCENDING, objectId);
-    // A profile that cannot be opened shows an empty list, and says why, rather than failing
-    // later at the close of a profile that was never open.
-    const HINI profile = PrfOpenProfile(mainHab, kObjectProfile);
+    // No list stored yet is an empty one; opening the dialog creates no file. A profile that
+    // cannot be opened shows an empty list, and says why, rather than failing later at the
+    // close of a profile that was never open.
+    const std::optional<std::string> stored = ObjectListToRead();
+    if (!stored)
+        return;
+    const HINI profile = PrfOpenProfile(mainHab, stored->c_str());
     if (profile == NULLHANDLE) {
         ShowPmError(WinGetLastError(mainHab), "PrfOpenProfile", dialog);
         return;
@@ -115,7 +119,7 @@ void SaveChosenList(HWND dialog, HWND chosen)
     for (const std::string& objectId : objectIds)
         keys.push_back({objectId.c_str(), &colour, sizeof colour});
 
-    const HINI profile = PrfOpenProfile(mainHab, kObjectProfile);
+    const HINI profile = PrfOpenProfile(mainHab, ObjectListToWrite().c_str());
     if (profile == NULLHANDLE) {
         ShowPmError(WinGetLastError(mainHab), "PrfOpenProfile", dialog);
         return;

@@ -8,6 +8,7 @@
 #include "state/show_pm_error.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,22 @@ void OpenListedObject(HAB anchor, std::string_view listed)
     ShowPmError(WinGetLastError(anchor), text.data(), HWND_DESKTOP);
 }
 
+// Objects open in the order the profile gives their IDs; an unknown one does not stop the
+// walk, which goes on once its box is closed.
+void OpenStoredList(HAB anchor, const std::string& path)
+{
+    const HINI profile = PrfOpenProfile(anchor, path.c_str());
+    if (profile == NULLHANDLE) {
+        ShowPmError(WinGetLastError(anchor), "PrfOpenProfile", HWND_DESKTOP);
+        return;
+    }
+    const std::string names = ReadProfileBytes(profile, kObjectApp, nullptr);
+    for (const std::string_view objectId : SplitNameList(names))
+        OpenListedObject(anchor, objectId);
+    if (!PrfCloseProfile(profile))
+        ShowPmError(WinGetLastError(anchor), "PrfCloseProfile", HWND_DESKTOP);
+}
+
 } // namespace
 
 void DialupLauncher()
@@ -40,18 +57,9 @@ void DialupLauncher()
     const HAB anchor = WinInitialize(0);
     const HMQ queue = WinCreateMsgQueue(anchor, 0);
 
-    const HINI profile = PrfOpenProfile(anchor, kObjectProfile);
-    if (profile == NULLHANDLE) {
-        ShowPmError(WinGetLastError(anchor), "PrfOpenProfile", HWND_DESKTOP);
-    } else {
-        // Objects open in the order the profile gives their IDs; an unknown one does not stop
-        // the walk, which goes on once its box is closed.
-        const std::string names = ReadProfileBytes(profile, kObjectApp, nullptr);
-        for (const std::string_view objectId : SplitNameList(names))
-            OpenListedObject(anchor, objectId);
-        if (!PrfCloseProfile(profile))
-            ShowPmError(WinGetLastError(anchor), "PrfCloseProfile", HWND_DESKTOP);
-    }
+    // Without a stored list there is nothing to open, and no file is made for it.
+    if (const std::optional<std::string> stored = ObjectListToRead())
+        OpenStoredList(anchor, *stored);
 
     WinDestroyMsgQueue(queue);
     WinTerminate(anchor);

@@ -9,6 +9,20 @@ inline constexpr HINI HINI_USERPROFILE = static_cast<HINI>(-1);
 
 // A bare file name is a file in the current directory; a missing file is created.
 HINI PrfOpenProfile(HAB hab, PCSZ pszFileName);
+
+// Where the profiles live: the user profile's path, and the system profile's, which is empty
+// here since every setting of this system is the user's.
+struct PRFPROFILE {
+    ULONG cchUserName;
+    PSZ pszUserName;
+    ULONG cchSysName;
+    PSZ pszSysName;
+};
+
+// Copies both paths with their NULs into the buffers given, and sets each length to the bytes
+// the path takes with its NUL. A buffer that is null or too small gets nothing, and the call
+// returns FALSE (PMERR_BUFFER_TOO_SMALL) with the lengths needed, so it can be asked again.
+BOOL PrfQueryProfile(HAB hab, PRFPROFILE* pPrfProfile);
 BOOL PrfCloseProfile(HINI hini);
 
 // With a key: the value's length. Without a key: the length of the application's key names,

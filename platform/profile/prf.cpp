@@ -135,6 +135,25 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName)
     return hini;
 }
 
+BOOL PrfQueryProfile(HAB /*hab*/, PRFPROFILE* pPrfProfile)
+{
+    if (pPrfProfile == nullptr)
+        return Fail(PMERR_INVALID_PARAMETERS);
+    const std::string user = platform::UserProfilePath();
+    const auto fits = [](const std::string& path, ULONG room, PSZ buffer) {
+        return buffer != nullptr && path.size() < room;
+    };
+    const bool copied = fits(user, pPrfProfile->cchUserName, pPrfProfile->pszUserName) &&
+                        fits({}, pPrfProfile->cchSysName, pPrfProfile->pszSysName);
+    if (copied) {
+        std::memcpy(pPrfProfile->pszUserName, user.c_str(), user.size() + 1);
+        pPrfProfile->pszSysName[0] = '\0';
+    }
+    pPrfProfile->cchUserName = static_cast<ULONG>(user.size() + 1);
+    pPrfProfile->cchSysName = 1;
+    return copied ? TRUE : Fail(PMERR_BUFFER_TOO_SMALL);
+}
+
 BOOL PrfCloseProfile(HINI hini)
 {
     return platform::OpenProfiles().Remove(hini) != nullptr ? TRUE : Fail(PMERR_INVALID_INI_FILE_HANDLE);

@@ -191,7 +191,7 @@ protected:
 
     static void StoreList(const std::vector<std::string>& ids)
     {
-        const HINI hini = PrfOpenProfile(NULLHANDLE, kObjectProfile);
+        const HINI hini = PrfOpenProfile(NULLHANDLE, ObjectListToWrite().c_str());
         ASSERT_NE(hini, NULLHANDLE);
         for (const std::string& id : ids)
             ASSERT_TRUE(PrfWriteProfileData(hini, kObjectApp, id.c_str(), "\x80\x80\x80", 4));
@@ -199,9 +199,9 @@ protected:
     }
 
     // The key names under "Objectids", each ending in a NUL; "<none>" without the application.
-    static std::string StoredList()
+    std::string StoredList() const
     {
-        const HINI hini = PrfOpenProfile(NULLHANDLE, kObjectProfile);
+        const HINI hini = PrfOpenProfile(NULLHANDLE, ObjectListFile().c_str());
         ULONG size = 0;
         std::string names = "<none>";
         if (PrfQueryProfileSize(hini, kObjectApp, nullptr, &size)) {
@@ -294,7 +294,7 @@ TEST_F(StartupDialogTest, DoubleClicksAddAndRemoveAndOkSavesADuplicateOnce)
     Command(kCtlOk);
     EXPECT_EQ(StoredList(), available[1] + '\0');
     // Each key carries the text colour.
-    const HINI hini = PrfOpenProfile(NULLHANDLE, kObjectProfile);
+    const HINI hini = PrfOpenProfile(NULLHANDLE, ObjectListFile().c_str());
     LONG colour = 0;
     ULONG size = sizeof colour;
     EXPECT_TRUE(PrfQueryProfileData(hini, kObjectApp, available[1].c_str(), &colour, &size));
@@ -315,7 +315,7 @@ TEST_F(StartupDialogTest, OkWithAnEmptyListDeletesTheList)
 TEST_F(StartupDialogTest, CancelEscAndCloseLeaveTheFileByteForByte)
 {
     StoreList({"<APP:zeta>", "<APP:mid>"});
-    const std::string before = ReadFile(Dir() / kObjectProfile);
+    const std::string before = ReadFile(ObjectListFile());
     for (const ULONG command : {kCtlCancel, DID_CANCEL}) {
         ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
         Select(kCtlChosenList, 0);
@@ -325,8 +325,43 @@ TEST_F(StartupDialogTest, CancelEscAndCloseLeaveTheFileByteForByte)
         Command(command);
         WinDestroyWindow(dialog);
         dialog = NULLHANDLE;
-        EXPECT_EQ(ReadFile(Dir() / kObjectProfile), before) << command;
+        EXPECT_EQ(ReadFile(ObjectListFile()), before) << command;
     }
+}
+
+// The list is the one beside the settings, whatever folder the program started from; without
+// one, opening and cancelling the dialog leaves no file anywhere.
+TEST_F(StartupDialogTest, TheListLivesBesideTheSettingsAndOnlyOkWritesIt)
+{
+    for (const ULONG command : {kCtlCancel, DID_CANCEL}) {
+        ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+        EXPECT_TRUE(Items(Control(kCtlChosenList)).empty());
+        Command(command);
+        WinDestroyWindow(dialog);
+        dialog = NULLHANDLE;
+        EXPECT_FALSE(std::filesystem::exists(ObjectListFile())) << command;
+        EXPECT_FALSE(std::filesystem::exists(Dir() / kObjectProfile)) << command;
+    }
+
+    StoreList({"<APP:zeta>"});
+    std::filesystem::create_directory(Dir() / "elsewhere");
+    std::filesystem::current_path(Dir() / "elsewhere");
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    EXPECT_EQ(Items(Control(kCtlChosenList)), (std::vector<std::string>{"<APP:zeta>"}));
+    std::filesystem::current_path(Dir());
+}
+
+// A list an earlier version kept in the start folder is read until OK stores one beside the
+// settings; the old file is left as it was.
+TEST_F(StartupDialogTest, AListInTheStartFolderIsReadUntilOneIsStoredBesideTheSettings)
+{
+    WriteFile(Dir() / kObjectProfile, "[Objectids]\n<APP:mid> = \"\\x80\\x80\\x80\\x00\"\n");
+    const std::string old = ReadFile(Dir() / kObjectProfile);
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    EXPECT_EQ(Items(Control(kCtlChosenList)), (std::vector<std::string>{"<APP:mid>"}));
+    Command(kCtlOk);
+    EXPECT_EQ(StoredList(), std::string("<APP:mid>") + '\0');
+    EXPECT_EQ(ReadFile(Dir() / kObjectProfile), old);
 }
 
 TEST_F(StartupDialogTest, ObjectIdsLongerThanTheOldBufferAreKeptWhole)

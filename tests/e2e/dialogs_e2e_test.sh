@@ -46,7 +46,9 @@ shoot "$dialog" dialog-startup.png
 xdotool key Tab space
 sleep 0.5
 xdotool search --onlyvisible --name "What to start" >/dev/null 2>&1 && fail "Startup-objects dialog still open"
-grep -q '^<APP:tarnwick-e2e-marker> = ' QUARLOX.INI || fail "chosen list not saved: $(cat QUARLOX.INI)"
+list=$TARNWICK_CONFIG_DIR/QUARLOX.INI
+grep -q '^<APP:tarnwick-e2e-marker> = ' "$list" || fail "chosen list not saved beside the settings: $(cat "$list")"
+[ -e QUARLOX.INI ] && fail "a list was written into the folder the program started from"
 
 # A dial-up link comes up: the chosen application starts.
 ip netns exec "$ns" "$ppp_link" twppp0 || fail "no PPP link"

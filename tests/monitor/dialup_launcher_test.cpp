@@ -5,6 +5,7 @@
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_thread.h"
 #include "state/globals.h"
+#include "state/object_list.h"
 #include "statistics_fixture.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ protected:
 
     static void WriteObjectIds(const std::vector<std::string>& ids)
     {
-        const HINI hini = PrfOpenProfile(NULLHANDLE, "QUARLOX.INI");
+        const HINI hini = PrfOpenProfile(NULLHANDLE, ObjectListToWrite().c_str());
         ASSERT_NE(hini, NULLHANDLE);
         const std::array<BYTE, 4> colour{0x80, 0x80, 0x80, 0x00};
         for (const std::string& id : ids)
@@ -279,9 +280,10 @@ TEST_F(DialupLauncherTest, NothingListedOpensNothingAndSaysNothing)
 {
     RunLauncherOnMonitorThread();
     EXPECT_TRUE(boxes.empty()) << "no private profile yet";
-    EXPECT_TRUE(std::filesystem::exists(Dir() / "QUARLOX.INI")) << "opening creates it";
+    EXPECT_FALSE(std::filesystem::exists(ObjectListFile())) << "nothing to read makes no file";
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "QUARLOX.INI")) << "nothing to read makes no file";
 
-    const HINI hini = PrfOpenProfile(NULLHANDLE, "QUARLOX.INI");
+    const HINI hini = PrfOpenProfile(NULLHANDLE, ObjectListToWrite().c_str());
     const std::array<BYTE, 4> value{};
     ASSERT_TRUE(PrfWriteProfileData(hini, "Other", "<APP:alpha>", value.data(), value.size()));
     ASSERT_TRUE(PrfCloseProfile(hini));
@@ -292,7 +294,7 @@ TEST_F(DialupLauncherTest, NothingListedOpensNothingAndSaysNothing)
 
 TEST_F(DialupLauncherTest, AProfileThatCannotBeOpenedIsReported)
 {
-    std::filesystem::create_directory(Dir() / "QUARLOX.INI");
+    std::filesystem::create_directories(ObjectListFile());
     RunLauncherOnMonitorThread();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "PrfOpenProfile failed with errorid 0x00081104");

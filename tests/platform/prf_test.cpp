@@ -72,6 +72,31 @@ TEST_F(Prf, OpenCreatesTheFileInTheCurrentDirectory)
     EXPECT_EQ(LastError(), PMERR_NOT_FOUND);
 }
 
+// The paths come whole or not at all, with the lengths they need either way.
+TEST_F(Prf, QueryProfileGivesTheUserProfilesPath)
+{
+    const std::string path = UserProfileFile().string();
+    PRFPROFILE profile{};
+    EXPECT_FALSE(PrfQueryProfile(NULLHANDLE, &profile));
+    EXPECT_EQ(LastError(), PMERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(profile.cchUserName, path.size() + 1);
+    EXPECT_EQ(profile.cchSysName, 1u);
+
+    std::string user(path.size(), '?');
+    std::string system(1, '?');
+    profile = {static_cast<ULONG>(user.size()), user.data(), 1, system.data()};
+    EXPECT_FALSE(PrfQueryProfile(NULLHANDLE, &profile)) << "no room for the NUL";
+    EXPECT_EQ(user, std::string(path.size(), '?'));
+
+    user.assign(path.size() + 1, '?');
+    profile = {static_cast<ULONG>(user.size()), user.data(), 1, system.data()};
+    ASSERT_TRUE(PrfQueryProfile(NULLHANDLE, &profile));
+    EXPECT_EQ(user, path + '\0');
+    EXPECT_EQ(system, std::string(1, '\0'));
+    EXPECT_FALSE(PrfQueryProfile(NULLHANDLE, nullptr));
+    EXPECT_EQ(LastError(), PMERR_INVALID_PARAMETERS);
+}
+
 TEST_F(Prf, ValuesKeepEveryByte)
 {
     std::string all;

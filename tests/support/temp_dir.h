@@ -38,6 +38,8 @@ protected:
 
     const std::filesystem::path& Dir() const { return dir_; }
     std::filesystem::path UserProfileFile() const { return dir_ / "config" / "profile.ini"; }
+    // The list of objects to open on a dial-up connection, beside the user profile.
+    std::filesystem::path ObjectListFile() const { return dir_ / "config" / "QUARLOX.INI"; }
 
     static std::string ReadFile(const std::filesystem::path& path)
     {
