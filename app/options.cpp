@@ -35,7 +35,7 @@ bool HasArgument(int argc, const char* const argv[], std::initializer_list<std::
     return false;
 }
 
-constexpr char kUsage[] = R"(Usage: tarnwick [/lan] [/loopback] [/all] [/bits] [/defcolour]
+constexpr char kUsage[] = R"(Usage: tarnwick [/lan] [/loopback] [/all] [/bits] [/vpn] [/cellular] [/defcolour]
        tarnwick --help | --version
 
 Watches the machine's TCP/IP interfaces in a small window: kind, IPv4 address and MTU,
@@ -48,6 +48,9 @@ Options (compared without regard to case):
   /all         both of the above
   /bits        show the rates in bits per second (kbit/s, Mbit/s ...) instead of
                bytes per second (KiB/s, MiB/s ...); the counters stay in bytes
+  /vpn         count tunnel links (VPNs: tun, WireGuard ...) as dial-up connections:
+               the title follows them and the chosen objects open when one comes up
+  /cellular    count cellular modem links as dial-up connections likewise
   /defcolour   start with the default colours; they replace the saved ones on close
   -h, --help   print this help and exit
   --version    print the version line and exit
@@ -94,6 +97,10 @@ void ParseOptions(int argc, const char* const argv[])
             showLoopback = 1;
         } else if (SameOption(arg, "/bits")) {
             showBits = 1;
+        } else if (SameOption(arg, "/vpn")) {
+            vpnDialup = 1;
+        } else if (SameOption(arg, "/cellular")) {
+            cellularDialup = 1;
         } else {
             ReportUnknown(argv[i]);
         }

@@ -1,4 +1,5 @@
-// The command line: "/lan", "/loopback", "/defcolour", "/all" and "/bits", in any case;
+// The command line: "/lan", "/loopback", "/defcolour", "/all", "/bits", "/vpn" and
+// "/cellular", in any case;
 // "--help", "-h" and "--version" answered on standard output without starting.
 #pragma once
 

@@ -48,7 +48,8 @@ bool PassesDisplayFilters(const DisplayOptions& options, SHORT type, bool loopba
     return !loopbackAddress || *options.showLoopback == 1;
 }
 
-bool IsDialupType(SHORT type)
+bool IsDialupType(SHORT type, const DisplayOptions& options)
 {
-    return type == kIfTypeDialup || type == kTypeInjoy;
+    return type == kIfTypeDialup || type == kTypeInjoy || (type == kIfTypeTunnel && *options.vpnDialup == 1) ||
+           (type == kIfTypeCellular && *options.cellularDialup == 1);
 }

@@ -18,10 +18,14 @@ struct DisplayOptions {
     const std::atomic<LONG>* showLan;      // Ethernet and Wi-Fi interfaces are shown
     const std::atomic<LONG>* showLoopback; // loopback interfaces and the loopback address are shown
     const std::atomic<LONG>* showBits;     // rates are shown in bits per second
+    const std::atomic<LONG>* vpnDialup;      // tunnel links count as dial-up connections
+    const std::atomic<LONG>* cellularDialup; // cellular modem links count as dial-up connections
 };
 
 // Ethernet and Wi-Fi need showLan, loopback types and the loopback address need showLoopback.
 bool PassesDisplayFilters(const DisplayOptions& options, SHORT type, bool loopbackAddress);
 
-// Serial-line dial-up (28) and the Injoy dialler's interfaces (51).
-bool IsDialupType(SHORT type);
+// Serial-line dial-up (28) and the Injoy dialler's interfaces (51); with the options, tunnels
+// (VPNs) and cellular modem links too. A dial-up connection gives the title and opens the
+// chosen objects when it comes up.
+bool IsDialupType(SHORT type, const DisplayOptions& options);

@@ -114,7 +114,9 @@ void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed)
     ExpectHeld(lock);
     FieldWriter title(titleText);
     title << "I/Face " << description;
-    if (speed != 0)
+    // The record's field holds 4.29 Gb/s at most: a link faster than that (a 10 Gb/s NIC, a
+    // tun device's nominal speed) has no true figure to show.
+    if (speed != 0 && speed != std::numeric_limits<ULONG>::max())
         title << " " << static_cast<unsigned>(speed) << " bps";
 }
 

@@ -76,7 +76,8 @@ void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t i
 // rate and maxRate in bytes per second, both shown in unit.
 void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate, FigureUnit unit);
 void SetSlotFacts(const TableTextsLock& lock, std::size_t slot, const SlotFacts& facts);
-// speed in bits per second; 0, a speed the stack does not know, is left out of the title.
+// speed in bits per second; 0, a speed the stack does not know, and 2^32 - 1, a speed above
+// what the field holds, are left out of the title.
 void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed);
 void SetNoDialupTitle(const TableTextsLock& lock);
 // Slot 0 shows that no interface is displayed.

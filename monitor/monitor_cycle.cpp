@@ -118,7 +118,7 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
                                LoadLe<std::uint32_t>(record + field::kCounterEpoch), tally.sampled};
     // The title is for the connection: a tunnel or a LAN listed after the dial-up link must not
     // take it over.
-    const bool dialup = IsDialupType(type);
+    const bool dialup = IsDialupType(type, in.display);
     if (*in.titleFollows != 0 && (dialup || !tally.dialupTitled)) {
         SetTitleText(lock, titleName, LoadLe<std::uint32_t>(record + field::kSpeed));
         tally.dialupTitled |= dialup;
@@ -164,11 +164,12 @@ void WalkAddresses(const TableTextsLock& lock, MonitorState& s, const MonitorInp
 
 // The first slot whose figures were set in this cycle and whose interface is a dial-up link
 // starts the launcher; one launch per cycle at most.
-void LaunchForNewDialup(const MonitorState& s, Launcher launch)
+void LaunchForNewDialup(const MonitorState& s, const MonitorInputs& in)
 {
     for (int slot = 0; slot < tcpip::kPositions; ++slot) {
-        if (interfaceTable[static_cast<std::size_t>(slot)].changed != 0 && IsDialupType(RecordType(s, slot))) {
-            launch();
+        if (interfaceTable[static_cast<std::size_t>(slot)].changed != 0 &&
+            IsDialupType(RecordType(s, slot), in.display)) {
+            in.launch();
             return;
         }
     }
@@ -215,7 +216,7 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
         // After a failed query the markers and records are the previous cycle's: nothing came
         // up in this one.
         if (queried)
-            LaunchForNewDialup(s, in.launch);
+            LaunchForNewDialup(s, in);
     }
 
     // The last-displayed interface is gone and a lower slot is last now: its figures start

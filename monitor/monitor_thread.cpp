@@ -9,7 +9,7 @@
 MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch)
 {
     return {query, clock, launch, &hwndFrame, &settings.winInt, &settings.winList,
-            {&showLan, &showLoopback, &showBits}};
+            {&showLan, &showLoopback, &showBits, &vpnDialup, &cellularDialup}};
 }
 
 void MonitorThread(ULONG)

@@ -5,6 +5,8 @@ HMQ mainHmq = NULLHANDLE;
 std::atomic<LONG> showLan{0};
 std::atomic<LONG> showLoopback{0};
 std::atomic<LONG> showBits{0};
+std::atomic<LONG> vpnDialup{0};
+std::atomic<LONG> cellularDialup{0};
 LONG keepDefaultColours = 0;
 RECTL desktopRect{};
 

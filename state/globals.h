@@ -19,6 +19,8 @@ extern HMQ mainHmq;
 extern std::atomic<LONG> showLan;      // "/lan", "/all": Ethernet interfaces are shown
 extern std::atomic<LONG> showLoopback; // "/loopback", "/all": loopback interfaces are shown
 extern std::atomic<LONG> showBits;     // "/bits": rates are shown in bits per second
+extern std::atomic<LONG> vpnDialup;    // "/vpn": tunnel links count as dial-up connections
+extern std::atomic<LONG> cellularDialup; // "/cellular": cellular modem links count as dial-up
 extern LONG keepDefaultColours;        // "/defcolour": the saved colours are not loaded
 extern RECTL desktopRect;              // taken once at start
 

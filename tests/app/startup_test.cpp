@@ -64,6 +64,8 @@ struct OptionCase {
     LONG defcolour;
     LONG bits;
     std::vector<std::string> boxTexts;
+    LONG vpn = 0;
+    LONG cellular = 0;
 };
 
 class Options : public WithBoxRecorder, public ::testing::WithParamInterface<OptionCase> {};
@@ -78,6 +80,8 @@ TEST_P(Options, SetTheFlagsAndReportEachUnknownArgument)
     EXPECT_EQ(showLoopback, c.loopback);
     EXPECT_EQ(keepDefaultColours, c.defcolour);
     EXPECT_EQ(showBits, c.bits);
+    EXPECT_EQ(vpnDialup, c.vpn);
+    EXPECT_EQ(cellularDialup, c.cellular);
     ASSERT_EQ(boxes.size(), c.boxTexts.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ(boxes[i].text, c.boxTexts[i]);
@@ -101,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // The rate unit is no display filter: "/all" leaves it alone.
                       OptionCase{{"/Bits", "/all"}, 1, 1, 0, 1, {}},
                       OptionCase{{"/BITS", "/bits"}, 0, 0, 0, 1, {}},
+                      // Which links count as dial-up connections is no display filter either.
+                      OptionCase{{"/VPN", "/all"}, 1, 1, 0, 0, {}, 1, 0},
+                      OptionCase{{"/Cellular", "/vpns", "/cell"}, 0, 0, 0, 0,
+                                 {"Unknown option /vpns", "Unknown option /cell"}, 0, 1},
                       OptionCase{{"/bit", "/bitsx", "bits", "--bits"}, 0, 0, 0, 0,
                                  {"Unknown option /bit", "Unknown option /bitsx", "Unknown option bits",
                                   "Unknown option --bits"}},

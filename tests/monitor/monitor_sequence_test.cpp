@@ -47,6 +47,8 @@ struct Scenario {
     LONG lan;
     LONG winList;
     std::vector<Step> steps;
+    LONG vpn = 0;
+    LONG cellular = 0;
 
     friend void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 };
@@ -60,6 +62,22 @@ const Scenario kScenarios[] = {
       {{{Dial(3, 900, 700)}, {{3, kIpDialup}}}, {"repaint"}},
       {{{Dial(3, 900, 700)}, {{3, kIpDialup}}}, {"repaint"}},
       {{{Dial(3, 900, 700)}, {{3, kIpDialup}}}, {}}}},
+    // With "/vpn" a tunnel is a dial-up connection, with "/cellular" a cellular link: each
+    // launches once when it comes up, and only with its option.
+    {"VpnComingUpLaunchesOnceWithItsOption", 0, 1,
+     {{{{Dial(3, 40, 40)}, {{3, kIpDialup}}}, {"relayout 1", "launch", "repaint"}},
+      {{{Dial(3, 40, 40), Tunnel(5, 9, 9)}, {{3, kIpDialup}, {5, kIpA}}}, {"relayout 2", "launch", "repaint"}},
+      {{{Dial(3, 40, 40), Tunnel(5, 9, 9)}, {{3, kIpDialup}, {5, kIpA}}}, {}}},
+     1},
+    {"TunnelWithoutTheOptionIsNoConnection", 0, 1,
+     {{{{Tunnel(5, 9, 9)}, {{5, kIpA}}}, {"relayout 1", "repaint"}}}},
+    {"CellularComingUpLaunchesOnceWithItsOption", 0, 1,
+     {{{{{6, kCellular, "wwan0", 10, 10}}, {{6, kIpA}}}, {"relayout 1", "launch", "repaint"}},
+      {{{{6, kCellular, "wwan0", 10, 10}}, {{6, kIpA}}}, {}}},
+     0, 1},
+    {"CellularWithoutItsOptionIsNoConnection", 0, 1,
+     {{{{{6, kCellular, "wwan0", 10, 10}}, {{6, kIpA}}}, {"relayout 1", "repaint"}}},
+     1, 0},
     {"InjoyAtStartLaunchesOnce", 0, 1,
      {{{{{4, kInjoy, "Injoy", 10, 10}}, {{4, kIpDialup}}}, {"relayout 1", "launch", "repaint"}},
       {{{{4, kInjoy, "Injoy", 10, 10}}, {{4, kIpDialup}}}, {}}}},
@@ -130,6 +148,8 @@ class MonitorSequence : public MonitorTest, public ::testing::WithParamInterface
 TEST_P(MonitorSequence, MatchesTheExpectedMessagesAndLaunches)
 {
     showLan = GetParam().lan;
+    vpnDialup = GetParam().vpn;
+    cellularDialup = GetParam().cellular;
     settings.winList = GetParam().winList;
     int cycle = 0;
     for (const Step& step : GetParam().steps)

@@ -210,6 +210,9 @@ const TitleCase kTitles[] = {
     {"UndefinedWithoutDescription", "", kIpA, 1, 28800, "I/Face Undefined 28800 bps"},
     // A PPP link has no speed: the title names the link alone.
     {"UnknownSpeedIsLeftOut", "ppp0", kIpA, 1, 0, "I/Face ppp0"},
+    // 2^32 - 1 is any speed from 4.29 Gb/s up, which the record cannot tell.
+    {"SpeedBeyondTheFieldIsLeftOut", "eth0", kIpA, 1, 4'294'967'295, "I/Face eth0"},
+    {"SpeedJustWithinTheField", "eth0", kIpA, 1, 4'294'967'294, "I/Face eth0 4294967294 bps"},
     // The field holds 60 characters; the description fills its 45 bytes without a NUL and
     // must not run into the type code behind it.
     {"UnterminatedDescriptionStopsAtItsField", std::string(45, 'd'), kIpA, 1, 28800,
@@ -235,6 +238,8 @@ struct TitleOrderCase {
     const char* name;
     std::vector<int> order; // positions in address-table order
     std::string title;
+    LONG vpn = 0;
+    LONG cellular = 0;
 
     friend void PrintTo(const TitleOrderCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -247,6 +252,10 @@ const TitleOrderCase kTitleOrders[] = {
     {"DialupAfterATunnelNamesIt", {5, 3}, "I/Face ppp0"},
     {"LaterDialupNamesIt", {3, 9, 5, 4}, "I/Face ppp1"},
     {"WithoutDialupTheLastRowNamesIt", {5, 7}, "I/Face wwan0 100000000 bps"},
+    // "/vpn" makes the tunnel a dial-up connection, "/cellular" the cellular link.
+    {"VpnWinsOverALaterCellularLink", {5, 7}, "I/Face tun0 10000000 bps", 1, 0},
+    {"CellularWinsOverALaterWifi", {7, 9}, "I/Face wwan0 100000000 bps", 0, 1},
+    {"LaterDialupNamesItAmongVpnAndCellular", {5, 7}, "I/Face wwan0 100000000 bps", 1, 1},
 };
 
 class MonitorTitleOrder : public MonitorTest, public ::testing::WithParamInterface<TitleOrderCase> {};
@@ -254,6 +263,8 @@ class MonitorTitleOrder : public MonitorTest, public ::testing::WithParamInterfa
 TEST_P(MonitorTitleOrder, DialupLinkNamesTheTitle)
 {
     showLan = 1;
+    vpnDialup = GetParam().vpn;
+    cellularDialup = GetParam().cellular;
     Tables tables{{{3, kDialup, "ppp0", 0, 0, 1, 1500, 0},
                    {4, kInjoy, "ppp1", 0, 0, 1, 1500, 0},
                    {5, kTunnel, "tun0", 0, 0, 1, 1500, 10'000'000},

@@ -53,6 +53,8 @@ void MonitorTest::SetUp()
     showLan = 0;
     showLoopback = 0;
     showBits = 0;
+    vpnDialup = 0;
+    cellularDialup = 0;
     {
         const TableTextsLock lock = LockTableTexts();
         for (InterfaceSlot& slot : interfaceTable) {

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# End-to-end: with /vpn a tunnel is a connection, with /cellular it is not: in a network
+# namespace of the test's own, a tun link coming up takes the title and opens the chosen
+# application once each time it comes up, and only with /vpn. A tun device's nominal speed
+# (10 Gb/s) is beyond what the title can tell, so the title names the link alone.
+# Usage: connection_options_e2e_test.sh TARNWICK
+set -euo pipefail
+tarnwick=$1
+. "$(dirname "$0")/netns_session.sh" twvpn
+
+# A private desktop whose one application only leaves a marker line behind, and a stored list
+# that chooses it, beside the settings.
+export XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/system-data XDG_CONFIG_HOME=$work/xdg
+export HOME=$work/home TARNWICK_CONFIG_DIR=$work/config
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS" "$HOME" "$TARNWICK_CONFIG_DIR"
+cat > "$XDG_DATA_HOME/applications/tarnwick-e2e-marker.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Marker
+Exec=/bin/sh -c "echo opened >> $work/marker"
+ENTRY
+printf '[Objectids]\n<APP:tarnwick-e2e-marker> = "\\x80\\x80\\x80\\x00"\n' > "$TARNWICK_CONFIG_DIR/QUARLOX.INI"
+cd "$work"
+
+# Waits up to 5 seconds for the window's title to be $1; fails with what it is otherwise.
+expect_title() {
+    local title
+    for _ in $(seq 50); do
+        title=$(xdotool getwindowname "$window")
+        [ "$title" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "title is '$title', not '$1'"
+}
+
+tunnel_up() {
+    ip -n "$ns" tuntap add mode tun name "$1"
+    ip -n "$ns" addr add "$2" dev "$1"
+    ip -n "$ns" link set "$1" up
+}
+
+# Without /vpn a tunnel has its row, and as the last row its title, but is no connection.
+start_program ip netns exec "$ns" "$tarnwick" /cellular
+tunnel_up twtun0 10.97.0.1/24
+expect_title "I/Face twtun0"
+sleep 2
+[ -e marker ] && fail "a tunnel opened the chosen application without /vpn"
+close_program
+ip -n "$ns" link del twtun0
+
+# With /vpn the tunnel coming up is the connection: the title names it, the application opens
+# once, and stays opened once while the tunnel stays up.
+start_program ip netns exec "$ns" "$tarnwick" /vpn
+expect_title "No dialup IP connection"
+tunnel_up twvpn0 10.97.1.1/24
+for _ in $(seq 100); do [ -e marker ] && break; sleep 0.1; done
+[ -e marker ] || fail "the chosen application did not open when the VPN came up"
+title=$(xdotool getwindowname "$window")
+[ "$title" = "I/Face twvpn0" ] || fail "title is '$title' with the VPN up"
+sleep 3
+[ "$(wc -l < marker)" -eq 1 ] || fail "opened $(wc -l < marker) times for one coming up"
+
+# It goes, and comes up again: one more opening.
+ip -n "$ns" link del twvpn0
+expect_title "No dialup IP connection"
+tunnel_up twvpn0 10.97.1.1/24
+for _ in $(seq 100); do [ "$(wc -l < marker)" -ge 2 ] && break; sleep 0.1; done
+[ "$(wc -l < marker)" -eq 2 ] || fail "opened $(wc -l < marker) times for two comings up"
+close_program
+echo "connection_options_e2e: all checks passed"
