@@ -1,6 +1,7 @@
 // A fresh directory for one test, made the current directory and the home of the user profile
-// for the test's duration, and removed afterwards. The program opens its list of objects by a
-// relative name, so a test that reaches it writes here and nowhere else.
+// for the test's duration, and removed afterwards. The user profile and the list of objects
+// beside it live in its "config" folder, and private profiles opened by a bare name in the
+// directory itself, so a test that reaches them writes here and nowhere else.
 #pragma once
 
 #include <gtest/gtest.h>
