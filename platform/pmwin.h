@@ -30,6 +30,11 @@ inline constexpr ULONG WM_BUTTON1DBLCLK = 0x0073;
 inline constexpr ULONG WM_BUTTON2DOWN = 0x0074;
 inline constexpr ULONG WM_BUTTON2UP = 0x0075;
 inline constexpr ULONG WM_CHAR = 0x007A;
+// The user asks for a window's context menu: mp1 the pointer's position in window coordinates
+// (two SHORTs), mp2 MPFROM2SHORT(0, fPointer), TRUE when asked with the pointer, FALSE with the
+// keyboard (Shift+F10 or the Menu key), where the menu belongs at the window rather than at the
+// pointer. A frame hands it to its client.
+inline constexpr ULONG WM_CONTEXTMENU = 0x0093;
 inline constexpr ULONG WM_BUTTON2MOTIONSTART = 0x0414;
 // Asks a window for the tip to show while the pointer rests on it: mp1 the pointer's position
 // in window coordinates (two SHORTs), mp2 a TIPINFO. A window with a tip there writes its text

@@ -18,8 +18,10 @@ extern TitleBuffer appliedTitleText;
 // Lets the user move the frame by dragging its client.
 void DragMoveFrame(HWND client);
 
-// Shows the pop-up menu beside the pointer while the frame has no menu bar.
-void ShowPopupMenu();
+// Shows the pop-up menu while the frame has no menu bar: beside the pointer when the mouse
+// asked for it, inside the window's top-left corner when the keyboard did.
+enum class MenuPlace { AtPointer, AtWindow };
+void ShowPopupMenu(MenuPlace place);
 
 // Reads a colour parameter of the client into its setting; an absent one leaves the setting
 // as it was. An index parameter can be taken as it is or resolved to RGB by the cached

@@ -85,7 +85,10 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_QUERYTIP:
         return QueryRowTip(hwnd, mp1, static_cast<TIPINFO*>(PVOIDFROMMP(mp2)));
     case WM_BUTTON2DOWN:
-        ShowPopupMenu();
+        ShowPopupMenu(MenuPlace::AtPointer);
+        return 0;
+    case WM_CONTEXTMENU:
+        ShowPopupMenu(SHORT2FROMMP(mp2) != 0 ? MenuPlace::AtPointer : MenuPlace::AtWindow);
         return 0;
     case WM_BUTTON1DOWN:
     case WM_BUTTON2MOTIONSTART:

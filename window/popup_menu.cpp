@@ -11,12 +11,19 @@ HWND popupMenu = NULLHANDLE;
 
 } // namespace
 
-void ShowPopupMenu()
+void ShowPopupMenu(MenuPlace place)
 {
     if (settings.winFramed)
         return;
     POINTL pointer{};
-    WinQueryPointerPos(HWND_DESKTOP, &pointer);
+    if (place == MenuPlace::AtPointer) {
+        WinQueryPointerPos(HWND_DESKTOP, &pointer);
+    } else {
+        // Asked from the keyboard, the menu opens inside the window's top-left corner.
+        SWP frame{};
+        WinQueryWindowPos(hwndFrame, &frame);
+        pointer = {frame.x, frame.y + frame.cy - 10};
+    }
     pointer.x += 10;
     WinSetFocus(HWND_DESKTOP, hwndFrame);
     if (popupMenu != NULLHANDLE)

@@ -14,6 +14,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -182,6 +184,27 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event)
         button2Tracking_ = false;
         SendMouse(WM_BUTTON2UP, pos);
     }
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool contextMenu =
+        (key == Qt::Key_Menu && modifiers == Qt::NoModifier) || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (contextMenu) {
+        if (const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_))
+            CallWindowProc(*window, WM_CONTEXTMENU, WindowPoint(QPoint(0, 0)), MPFROM2SHORT(0, FALSE));
+        return;
+    }
+    if (key == Qt::Key_F10 && modifiers == Qt::NoModifier) {
+        if (QMenuBar* bar = window()->findChild<QMenuBar*>(); bar != nullptr && !bar->actions().isEmpty()) {
+            bar->setFocus(Qt::MenuBarFocusReason);
+            bar->setActiveAction(bar->actions().constFirst());
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 namespace {

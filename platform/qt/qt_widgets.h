@@ -50,6 +50,9 @@ protected:
     void mousePressEvent(class QMouseEvent* event) override;
     void mouseMoveEvent(class QMouseEvent* event) override;
     void mouseReleaseEvent(class QMouseEvent* event) override;
+    // Shift+F10 and the Menu key ask for the context menu (WM_CONTEXTMENU); F10 opens the
+    // frame's menu bar, when it has one.
+    void keyPressEvent(class QKeyEvent* event) override;
     // Fonts ("size.Face" text) and colours (application/x-color) dropped on the window become
     // its presentation parameters; a colour dropped with Ctrl held is the text colour.
     void dragEnterEvent(class QDragEnterEvent* event) override;

@@ -65,8 +65,11 @@ for _ in $(seq 50); do
 done
 [ "$title" = "I/Face twppp0" ] || fail "title is '$title'"
 
-# About: the picture changes within an interval (1 second).
-menu a
+# About, from the keyboard: Shift+F10 opens the pop-up menu at the window, the mnemonic picks
+# the item. The picture changes within an interval (1 second).
+xdotool windowactivate --sync "$window" key shift+F10
+sleep 0.7
+xdotool key a
 about=$(window_named "^Tarnwick$") || fail "no About dialog"
 shoot "$about" dialog-about.png
 import -window "$about" "$work/about-1.png"

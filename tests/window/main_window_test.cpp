@@ -26,7 +26,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QHelpEvent>
 #include <QTextDocument>
@@ -761,6 +763,51 @@ TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
     EXPECT_FALSE(checked[kCmdWindowList]);
     EXPECT_FALSE(checked[kCmdTitlebar]);
     EXPECT_EQ(popup->actions().size(), 9);
+}
+
+QMenu* VisiblePopup()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+}
+
+// From the keyboard: Shift+F10 and the Menu key open the pop-up menu inside the window's
+// top-left corner, wherever the pointer is; F10 opens the menu bar's first menu when the title
+// bar is on. Other keys open nothing.
+TEST_F(MainWindow, TheKeyboardReachesTheMenus)
+{
+    settings.winFramed = 0;
+    CreateMainWindow();
+    QWidget* client = ClientWidget();
+    ASSERT_NE(client, nullptr);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}}) {
+        PressKey(client->window(), key, modifiers);
+        QMenu* popup = VisiblePopup();
+        ASSERT_NE(popup, nullptr) << key;
+        const QRect frame = client->window()->frameGeometry();
+        EXPECT_TRUE(frame.contains(popup->geometry().topLeft())) << key;
+        popup->hide();
+    }
+    PressKey(client->window(), Qt::Key_F10, Qt::ControlModifier);
+    PressKey(client->window(), Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(VisiblePopup(), nullptr);
+
+    WinSendMsg(hwndClient, WM_COMMAND, MPFROM2SHORT(kCmdTitlebar, CMDSRC_MENU), 0);
+    ASSERT_EQ(settings.winFramed, 1);
+    QWidget* frame = ClientWidget()->window();
+    auto* bar = frame->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    PressKey(frame, Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), bar->actions().constFirst());
 }
 
 TEST_F(MainWindow, TitleBarToggledTwiceGivesTheSameFlagsAndPlace)
