@@ -16,6 +16,9 @@ void WindowPositionChanged(const SWP* newAndOld)
     WinQueryWindowPos(hwndFrame, &settings.winPos);
     const SWP& now = newAndOld[0];
     const bool onlySized = (now.fl & ~(SWP_SIZE | SWP_NOADJUST)) == 0;
-    if (onlySized && now.cx == desktopRect.xRight - desktopRect.xLeft && now.x == kMaximisedClientInset)
+    const bool fullWidth = onlySized && now.cx == desktopRect.xRight - desktopRect.xLeft && now.x == kMaximisedClientInset;
+    // A desktop's window manager maximises a frame by its own means, not by stretching the
+    // client: its maximised state counts as the full width.
+    if (fullWidth || (now.fl & SWP_MAXIMIZE))
         WinPostMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdRestore), 0);
 }

@@ -50,7 +50,8 @@ void LayoutMenu(WindowRecord& frame, const RECTL& clientRect)
 }
 
 // Fits the client into the frame after the frame moved or changed size. The client hears of a
-// frame move too (as a move), so it always knows where its frame stands.
+// frame move too (as a move), so it always knows where its frame stands, and of the frame
+// being maximised (SWP_MAXIMIZE).
 void LayoutClient(WindowRecord& frame, const SWP& newFrame, const SWP& oldFrame)
 {
     const RECTL rect = FrameClientRect(frame.frameFlags, newFrame.cx, newFrame.cy);
@@ -61,7 +62,7 @@ void LayoutClient(WindowRecord& frame, const SWP& newFrame, const SWP& oldFrame)
         return;
     const SWP target{0, rect.yTop - rect.yBottom, rect.xRight - rect.xLeft, rect.yBottom,
                      rect.xLeft, NULLHANDLE, clientHandle, 0, 0};
-    ULONG fl = 0;
+    ULONG fl = newFrame.fl & SWP_MAXIMIZE;
     if (target.cx != client->pos.cx || target.cy != client->pos.cy)
         fl |= SWP_SIZE;
     if (target.x != client->pos.x || target.y != client->pos.y || newFrame.x != oldFrame.x ||

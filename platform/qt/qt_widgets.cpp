@@ -346,6 +346,13 @@ void FrameWidget::resizeEvent(QResizeEvent* /*event*/)
     ReportGeometry();
 }
 
+void FrameWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        ReportGeometry();
+    WindowWidget::changeEvent(event);
+}
+
 // A move or resize that the core did not ask for (the user dragged the frame, or the window
 // manager placed it) becomes the frame's new position.
 void FrameWidget::ReportGeometry()
@@ -376,7 +383,8 @@ void ReportOuterGeometry(HWND hwnd, const QWidget& widget)
     const QRect outer = widget.frameGeometry();
     const POINTL bottomLeft = ToPm(outer.topLeft(), outer.height());
     const SWP& pos = window->pos;
-    ULONG fl = 0;
+    // A frame the window manager maximised says so, whether or not its rectangle moved yet.
+    ULONG fl = (widget.windowState() & Qt::WindowMaximized) ? SWP_MAXIMIZE : 0;
     if (bottomLeft.x != pos.x || bottomLeft.y != pos.y)
         fl |= SWP_MOVE;
     if (outer.width() != pos.cx || outer.height() != pos.cy)

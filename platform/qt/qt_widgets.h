@@ -95,6 +95,8 @@ protected:
     void closeEvent(class QCloseEvent* event) override;
     void moveEvent(class QMoveEvent* event) override;
     void resizeEvent(class QResizeEvent* event) override;
+    // The window manager maximised the frame: the core hears of it as SWP_MAXIMIZE.
+    void changeEvent(QEvent* event) override;
 
 private:
     void ReportGeometry();

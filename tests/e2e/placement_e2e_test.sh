@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: where the window stands on a real desktop with a window manager. At the default
-# place, switching the title bar on keeps the title bar on the screen; a window of more rows
+# place, switching the title bar on keeps the title bar on the screen, and a maximize from the
+# window manager is undone; a window of more rows
 # than the screen holds keeps its first row in sight. The rows are veth links in a network
 # namespace of the test's own. Usage: placement_e2e_test.sh TARNWICK [SCREENSHOT]
 set -euo pipefail
@@ -41,6 +42,14 @@ extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
 case "$extents" in *=*) ;; *) fail "the window has no title bar: $extents" ;; esac
 top=$(frame_top "$window")
 [ "$top" -ge 0 ] || fail "title bar at y $top, above the screen"
+
+# Maximised by the window manager, framed, the window returns to its own size and place.
+before=$(xdotool getwindowgeometry "$window" | tail -n 2)
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+sleep 1.5
+after=$(xdotool getwindowgeometry "$window" | tail -n 2)
+[ "$after" = "$before" ] || fail "after maximize: $after; before: $before"
+xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED && fail "still maximised"
 stop
 
 # More rows than fit: 24 links of 12 veth pairs, each a row of at least 40 pixels on a

@@ -845,6 +845,38 @@ TEST_F(MainWindow, RestoreCommandReturnsAMaximisedFrameToNormal)
     EXPECT_TRUE(frame->isVisible());
 }
 
+// A frame the window manager maximises is as good as stretched over the desktop: the window
+// returns to its own size, by its own restore command, framed or not. (The offscreen display
+// has no window manager to put the decoration back around a framed one, so only the unframed
+// frame's size is compared; the end-to-end test compares both.)
+TEST_F(MainWindow, AFrameMaximisedByTheWindowManagerReturnsToItsSize)
+{
+    for (const LONG framed : {0, 1}) {
+        settings.winFramed = framed;
+        ShowInterfaces(1);
+        CreateMainWindow();
+        WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+        QWidget* frame = ClientWidget()->window();
+        SWP before{};
+        WinQueryWindowPos(hwndFrame, &before);
+        frame->setWindowState(Qt::WindowMaximized);
+        QApplication::processEvents();
+        // What the frame posted meanwhile is served, up to a message of the test's own.
+        constexpr ULONG kServed = WM_USER + 99;
+        WinPostMsg(hwndFrame, kServed, 0, 0);
+        for (QMSG qmsg{}; WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0) && qmsg.msg != kServed;)
+            WinDispatchMsg(mainHab, &qmsg);
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->isMaximized()) << "framed " << framed;
+        SWP after{};
+        WinQueryWindowPos(hwndFrame, &after);
+        if (framed == 0) {
+            EXPECT_EQ((std::array{after.cx, after.cy}), (std::array{before.cx, before.cy}));
+        }
+        WinDestroyWindow(hwndFrame);
+    }
+}
+
 TEST_F(MainWindow, SaveApplicationSavesAndLeavesTheThreadsRunning)
 {
     CreateMainWindow();
