@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -35,33 +36,16 @@ public:
     template <class Body, class OnAnswer, class OnNotice>
     DumpOutcome Dump(std::uint16_t type, const Body& body, OnAnswer&& onAnswer, OnNotice&& onNotice)
     {
-        const std::uint32_t seq = ++seq_;
-        if (!socket_.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).Ok())
-            return DumpOutcome::Failed;
-        bool intact = true;
-        bool interrupted = false;
-        for (;;) {
-            const auto got = socket_.ReceiveMany(buffer_, kSlotSize, sizes_);
-            if (!got.Ok()) {
-                if (got.Error() != ENOBUFS)
-                    return DumpOutcome::Failed;
-                // Notifications were dropped; the answer itself is still on its way.
-                overrun_ = true;
-                continue;
-            }
-            for (std::size_t i = 0; i < got.Value(); ++i) {
-                intact &= sizes_[i] <= kSlotSize;
-                const BatchScan scan = ScanBatch(Slot(i, sizes_[i]), socket_.Port(), seq, onAnswer, onNotice);
-                interrupted |= scan.interrupted;
-                intact &= !scan.failed || scan.interrupted;
-                if (scan.done) {
-                    // Notifications that came behind the answer's end in the same receive.
-                    for (std::size_t later = i + 1; later < got.Value(); ++later)
-                        ScanNotices(later, onNotice);
-                    return !intact ? DumpOutcome::Failed
-                                   : interrupted ? DumpOutcome::Interrupted : DumpOutcome::Intact;
-                }
-            }
+        // The kernel refuses to start a dump while notifications fill the socket's queue (a
+        // burst of links coming or going): they are read, the ones dropped make an overrun, and
+        // the request is made again.
+        for (int refusals = 0;; ++refusals) {
+            const std::optional<DumpOutcome> outcome = DumpOnce(type, body, onAnswer, onNotice);
+            if (outcome)
+                return *outcome;
+            overrun_ = true;
+            if (refusals == kRefusalsTaken || !Drain(onNotice))
+                return DumpOutcome::Failed;
         }
     }
 
@@ -93,6 +77,52 @@ public:
     bool TakeOverrun() { return std::exchange(overrun_, false); }
 
 private:
+    // A queue refilled by notifications faster than it is read could refuse every request;
+    // after this many refusals in a row the dump fails.
+    static constexpr int kRefusalsTaken = 4;
+
+    // One request and its answer; none when the kernel refused the request for want of room
+    // before answering any of it, so it can be made again without answering anything twice.
+    template <class Body, class OnAnswer, class OnNotice>
+    std::optional<DumpOutcome> DumpOnce(std::uint16_t type, const Body& body, OnAnswer& onAnswer, OnNotice& onNotice)
+    {
+        const std::uint32_t seq = ++seq_;
+        if (!socket_.RequestDump(type, std::as_bytes(std::span(&body, 1)), seq).Ok())
+            return DumpOutcome::Failed;
+        bool answered = false;
+        const auto counted = [&](std::uint16_t answerType, std::span<const std::byte> message) {
+            answered = true;
+            return onAnswer(answerType, message);
+        };
+        bool intact = true;
+        bool interrupted = false;
+        for (;;) {
+            const auto got = socket_.ReceiveMany(buffer_, kSlotSize, sizes_);
+            if (!got.Ok()) {
+                if (got.Error() != ENOBUFS)
+                    return DumpOutcome::Failed;
+                // Notifications were dropped; the answer itself is still on its way.
+                overrun_ = true;
+                continue;
+            }
+            for (std::size_t i = 0; i < got.Value(); ++i) {
+                intact &= sizes_[i] <= kSlotSize;
+                const BatchScan scan = ScanBatch(Slot(i, sizes_[i]), socket_.Port(), seq, counted, onNotice);
+                interrupted |= scan.interrupted;
+                intact &= !scan.failed || scan.interrupted;
+                if (scan.done) {
+                    // Notifications that came behind the answer's end in the same receive.
+                    for (std::size_t later = i + 1; later < got.Value(); ++later)
+                        ScanNotices(later, onNotice);
+                    if (scan.noRoom && !answered)
+                        return std::nullopt;
+                    return !intact ? DumpOutcome::Failed
+                                   : interrupted ? DumpOutcome::Interrupted : DumpOutcome::Intact;
+                }
+            }
+        }
+    }
+
     // The kernel fills a dump datagram up to about 32 KiB once it has seen a reader that
     // large; a slot of twice that leaves room for a single oversized link message. Four slots
     // take in the link dump of 42 links and its closing message in one receive.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <linux/netlink.h>
 #include <span>
@@ -18,6 +19,9 @@ struct BatchScan {
     bool done = false;    // the dump's closing message was in this batch
     bool failed = false;  // an error answer, an interrupted dump or a malformed message
     bool interrupted = false;  // the kernel's tables changed while the dump was read
+    // The answer was an error saying the socket's queue had no room (ENOBUFS): the kernel
+    // dropped what it could not queue, a dump's answer or notifications.
+    bool noRoom = false;
 };
 
 // Walks the messages of one received datagram. A message from the kernel addressed to port
@@ -55,6 +59,10 @@ BatchScan ScanBatch(std::span<const std::byte> batch, std::uint32_t port, std::u
         if (header.nlmsg_type == NLMSG_DONE || header.nlmsg_type == NLMSG_ERROR) {
             scan.done = true;
             scan.failed |= header.nlmsg_type == NLMSG_ERROR;
+            int error = 0;
+            if (header.nlmsg_type == NLMSG_ERROR && message.size() >= NLMSG_HDRLEN + sizeof error)
+                std::memcpy(&error, message.data() + NLMSG_HDRLEN, sizeof error);
+            scan.noRoom = error == -ENOBUFS;
             return scan;
         }
         if (!onAnswer(header.nlmsg_type, message))

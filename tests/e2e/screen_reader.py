@@ -8,42 +8,13 @@ import socket
 import subprocess
 import sys
 import threading
-import time
 
 import pyatspi
 from gi.repository import GLib
 
+from atspi_rows import application, fail, rows, wait_for
+
 ROW = re.compile(r"^(\S+) (\d+\.\d+\.\d+\.\d+) MTU=(\d+), received (\S.*), sent (\S.*), (\S.*)$")
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def wait_for(what, find, seconds=10):
-    """What find returns once it returns something, trying for a while; fails otherwise."""
-    deadline = time.monotonic() + seconds
-    while True:
-        found = find()
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            fail(what)
-        time.sleep(0.2)
-
-
-def application(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
-
-
-def rows(frame):
-    """The names of the texts in the window, in order."""
-    texts = pyatspi.findAllDescendants(frame, lambda a: a.getRole() == pyatspi.ROLE_LABEL)
-    return [text.name for text in texts]
 
 
 def loopback_row(frame):
