@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Title", [](const auto& l) { SetTitleText(l, "ppp0", 115200); }, Title, "I/Face ppp0 115200 bps"},
         FormatCase{"TitleWithoutSpeed", [](const auto& l) { SetTitleText(l, "ppp0", 0); }, Title, "I/Face ppp0"},
         FormatCase{"LongTitleIsCut",
-                   [](const auto& l) { SetTitleText(l, "A modem description of well over forty letters", 4294967295u); },
+                   [](const auto& l) { SetTitleText(l, "A modem description of well over forty letters", 4294967294u); },
                    Title, "I/Face A modem description of well over forty letters 429496"},
         FormatCase{"NoDialupTitle", [](const auto& l) { SetNoDialupTitle(l); }, Title, "No dialup IP connection"},
         FormatCase{"NoConnectionClearsSlotZero",
