@@ -190,6 +190,11 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl);
+// The desktop may span several monitors. The rectangle, in desktop coordinates, of the monitor a
+// window rectangle belongs to: the one holding the most of it, else the nearest one (a monitor
+// unplugged since the rectangle was saved); the primary monitor when prclWindow is null.
+// Without a display, the desktop's rectangle.
+BOOL WinQueryMonitorRect(HWND hwndDesktop, const RECTL* prclWindow, RECTL* prclMonitor);
 HWND WinQueryWindow(HWND hwnd, LONG cmd);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);

@@ -120,11 +120,16 @@ SWP ReadWinPos()
             return swp;
         }
     }
+    // A first start puts the window on the primary monitor, whatever others stand around it;
+    // without a display there is only the desktop.
+    RECTL primary{};
+    if (!WinQueryMonitorRect(HWND_DESKTOP, nullptr, &primary) || primary.xRight <= primary.xLeft)
+        primary = desktopRect;
     SWP swp{};
     swp.cx = kDefaultWidth;
     swp.cy = kDefaultHeight;
-    swp.x = desktopRect.xLeft + kDesktopMargin;
-    swp.y = desktopRect.yTop - kDefaultHeight - kDesktopMargin;
+    swp.x = primary.xLeft + kDesktopMargin;
+    swp.y = primary.yTop - kDefaultHeight - kDesktopMargin;
     return swp;
 }
 

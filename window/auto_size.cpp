@@ -36,7 +36,7 @@ void FitFrame(const TableRows& rows)
     if (current.x + current.y + current.cx + current.cy == 0)
         return;
     const Placement place = KeptOnDesktop(AnchoredPlacement(current.x, current.y, current.cx, current.cy, cx, cy),
-                                          cx, cy, desktopRect);
+                                          cx, cy, MonitorOf(FramePos{current.x, current.y, current.cx, current.cy}));
     framePos = FramePos{place.x, place.y, cx, cy};
     WinSetWindowPos(hwndFrame, HWND_TOP, place.x, place.y, cx, cy, SWP_SIZE | SWP_MOVE);
     InvalidateClient(hwndClient);

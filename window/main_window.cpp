@@ -42,6 +42,14 @@ FramePos PlaceInsideDesktop(FramePos pos, const RECTL& desktop)
     return pos;
 }
 
+RECTL MonitorOf(const FramePos& pos)
+{
+    const RECTL frame{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    RECTL monitor = desktopRect;
+    WinQueryMonitorRect(HWND_DESKTOP, &frame, &monitor);
+    return monitor;
+}
+
 void SetCheckMark(HWND menu, USHORT item, LONG flag)
 {
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE),
@@ -78,9 +86,10 @@ void CreateMainWindow()
     lineHeight = metrics.lMaxBaselineExt;
     charWidth = metrics.lAveCharWidth;
 
-    framePos = PlaceInsideDesktop(
-        FramePos{settings.winPos.x, settings.winPos.y, settings.winPos.cx, settings.winPos.cy},
-        desktopRect);
+    // The saved place is kept on the monitor it is on, or brought onto the nearest one when
+    // that monitor is gone.
+    const FramePos saved{settings.winPos.x, settings.winPos.y, settings.winPos.cx, settings.winPos.cy};
+    framePos = PlaceInsideDesktop(saved, MonitorOf(saved));
     WinSetWindowPos(hwndFrame, HWND_TOP, framePos.x, framePos.y, framePos.cx, framePos.cy,
                     SWP_SIZE | SWP_MOVE | SWP_ACTIVATE);
 

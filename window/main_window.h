@@ -37,3 +37,6 @@ void SetCheckMark(HWND menu, USHORT item, LONG flag);
 // Where a frame of the given place must go to stand inside the desktop at its right and top
 // edges, kDesktopMargin inside them; the left and bottom edges are not tested.
 FramePos PlaceInsideDesktop(FramePos pos, const RECTL& desktop);
+
+// The monitor a frame at this place belongs to: the one holding most of it, else the nearest.
+RECTL MonitorOf(const FramePos& pos);

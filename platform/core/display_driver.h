@@ -89,6 +89,8 @@ public:
     virtual POINTL CharBox(const std::string& /*font*/) { return {6, 13}; }
 
     virtual RECTL DesktopRect() { return {0, 0, 0, 0}; }
+    // The monitors' rectangles on the desktop, the primary one first; none without a display.
+    virtual std::vector<RECTL> MonitorRects() { return {}; }
     virtual LONG SysValue(LONG /*id*/) { return 0; }
     virtual POINTL PointerPos() { return {0, 0}; }
     virtual ULONG ShowMessageBox(const MessageBoxRequest& /*request*/) { return 0; }

@@ -1,5 +1,6 @@
 // Window placement, state and the queries about windows and the desktop.
 #include "platform/core/display_driver.h"
+#include "platform/core/monitors.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 #include "platform/testing/invalidation_hook.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -104,6 +106,18 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp)
         *pswp = window.pos;
         return BOOL{TRUE};
     });
+}
+
+BOOL WinQueryMonitorRect(HWND hwndDesktop, const RECTL* prclWindow, RECTL* prclMonitor)
+{
+    if (hwndDesktop != HWND_DESKTOP || prclMonitor == nullptr) {
+        SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    const std::vector<RECTL> monitors =
+        AskDisplay(std::vector<RECTL>{}, [] { return HostDisplay().MonitorRects(); });
+    *prclMonitor = monitors.empty() ? DesktopRect() : ChooseMonitor(monitors, prclWindow);
+    return TRUE;
 }
 
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl)

@@ -31,6 +31,7 @@
 #include <xcb/xcb.h>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -377,14 +378,27 @@ public:
             popup->popup(ToQt(at.x, at.y));
     }
 
-    RECTL DesktopRect() override { return RECTL{0, 0, ScreenWidth(), DesktopHeight()}; }
+    RECTL DesktopRect() override { return RECTL{0, 0, VirtualDesktop().width(), DesktopHeight()}; }
+
+    std::vector<RECTL> MonitorRects() override
+    {
+        std::vector<RECTL> monitors;
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->geometry();
+            const POINTL bottomLeft = ToPm(area.topLeft(), area.height());
+            const RECTL rect{bottomLeft.x, bottomLeft.y, bottomLeft.x + area.width(), bottomLeft.y + area.height()};
+            monitors.insert(screen == primary ? monitors.begin() : monitors.end(), rect);
+        }
+        return monitors;
+    }
 
     LONG SysValue(LONG id) override
     {
         const Decoration decoration = WmDecoration();
         switch (id) {
         case SV_CXSCREEN:
-            return ScreenWidth();
+            return VirtualDesktop().width();
         case SV_CYSCREEN:
             return DesktopHeight();
         case SV_CXBORDER:
@@ -405,8 +419,8 @@ public:
 
     POINTL PointerPos() override
     {
-        const QPoint pos = QCursor::pos();
-        return POINTL{pos.x(), DesktopHeight() - 1 - pos.y()};
+        // The pixel under the pointer, whose top edge the pointer's position is.
+        return ToPm(QCursor::pos(), 1);
     }
 
     ULONG ShowMessageBox(const MessageBoxRequest& request) override
@@ -429,12 +443,6 @@ private:
             return static_cast<LONG>(bar.sizeHint().height());
         }();
         return height;
-    }
-
-    static LONG ScreenWidth()
-    {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->geometry().width() : 0;
     }
 
     QWidget* WidgetOf(HWND hwnd) const

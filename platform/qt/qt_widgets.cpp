@@ -65,20 +65,27 @@ Decoration WmDecoration()
     return Decoration{QMargins(kSizeBorder, kSizeBorder + title, kSizeBorder, kSizeBorder), false};
 }
 
-LONG DesktopHeight()
+QRect VirtualDesktop()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
+    return screen ? screen->virtualGeometry() : QRect();
+}
+
+LONG DesktopHeight()
+{
+    return VirtualDesktop().height();
 }
 
 QPoint ToQt(LONG x, LONG yTop)
 {
-    return QPoint(x, DesktopHeight() - yTop);
+    const QRect desktop = VirtualDesktop();
+    return QPoint(desktop.left() + x, desktop.top() + desktop.height() - yTop);
 }
 
 POINTL ToPm(const QPoint& topLeft, LONG height)
 {
-    return POINTL{topLeft.x(), DesktopHeight() - topLeft.y() - height};
+    const QRect desktop = VirtualDesktop();
+    return POINTL{topLeft.x() - desktop.left(), desktop.top() + desktop.height() - topLeft.y() - height};
 }
 
 WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)

@@ -23,7 +23,10 @@ class QPainter* PainterOf(HWND hwnd);
 // coordinates.
 QRect PaintRegionOf(HWND hwnd);
 
-// Desktop coordinates (origin bottom left) and Qt's screen coordinates (origin top left).
+// Desktop coordinates (origin bottom left) and Qt's screen coordinates (origin top left). The
+// desktop is the virtual one, the bounding rectangle of every screen, which need not start at
+// Qt's (0, 0): a monitor left of or above the primary one has negative Qt coordinates.
+QRect VirtualDesktop();
 LONG DesktopHeight();
 QPoint ToQt(LONG x, LONG yTop);
 POINTL ToPm(const QPoint& topLeft, LONG height);
