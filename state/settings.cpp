@@ -53,6 +53,22 @@ SWP DecodeSwp(const SwpBytes& bytes)
     return swp;
 }
 
+// A saved place is in the screen's own pixels, so it means the same spot whatever scale the
+// desktop runs at (a HiDPI desktop scaled to double size, then not); in memory it is in
+// desktop pixels, as the window calls take it. The scale is in hundredths.
+LONG DeviceScale()
+{
+    const LONG scale = WinQuerySysValue(HWND_DESKTOP, SV_DEVICESCALE);
+    return scale > 0 ? scale : 100;
+}
+
+SWP ScaledPlace(SWP swp, LONG numerator, LONG denominator)
+{
+    for (LONG* value : {&swp.x, &swp.y, &swp.cx, &swp.cy})
+        *value = static_cast<LONG>(std::int64_t{*value} * numerator / denominator);
+    return swp;
+}
+
 // The value of key when the profile delivers all of the size asked; a shorter value would
 // leave part of the field unset, so it counts as missing.
 template <std::size_t N>
@@ -113,7 +129,7 @@ void BringAxisInside(LONG& place, LONG& size, LONG low, LONG high)
 SWP ReadWinPos()
 {
     if (const auto bytes = Read<36>("Winpos")) {
-        SWP swp = DecodeSwp(*bytes);
+        SWP swp = ScaledPlace(DecodeSwp(*bytes), 100, DeviceScale());
         if (swp.cx > 0 && swp.cy > 0) {
             BringAxisInside(swp.x, swp.cx, desktopRect.xLeft, desktopRect.xRight);
             BringAxisInside(swp.y, swp.cy, desktopRect.yBottom, desktopRect.yTop);
@@ -160,7 +176,7 @@ void LoadSettings()
 
 void WriteSettings()
 {
-    const SwpBytes winPos = EncodeSwp(settings.winPos);
+    const SwpBytes winPos = EncodeSwp(ScaledPlace(settings.winPos, DeviceScale(), 100));
     const LongBytes winInt = EncodeLong(settings.winInt);
     const LongBytes winFloat = EncodeLong(settings.winFloat);
     const LongBytes winFramed = EncodeLong(settings.winFramed);

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <xcb/xcb.h>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -412,6 +413,10 @@ public:
             return decoration.margins.top() - decoration.margins.bottom();
         case SV_CYMENU:
             return MenuBarHeight();
+        case SV_DEVICESCALE: {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            return screen != nullptr ? static_cast<LONG>(std::lround(screen->devicePixelRatio() * 100)) : 0;
+        }
         default:
             return 0;
         }

@@ -4,6 +4,8 @@
 // Each case needs a process of its own, as ctest runs them, since Qt reads the layout once.
 #include "dialogs/resources.h"
 #include "monitor/interface_table.h"
+#include "platform/byte_order.h"
+#include "platform/prf.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "support/temp_dir.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -25,6 +28,7 @@ namespace {
 
 struct Screen {
     int x, y, width, height;
+    double dpr = 1; // the screen's own pixels per desktop pixel
 };
 
 struct LayoutCase {
@@ -70,7 +74,7 @@ protected:
         for (const Screen& s : GetParam().screens) {
             json << separator << R"({ "name": "s)" << number++ << R"(", "x": )" << s.x << R"(, "y": )" << s.y
                  << R"(, "width": )" << s.width << R"(, "height": )" << s.height
-                 << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 })";
+                 << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": )" << s.dpr << " }";
             separator = ", ";
         }
         json << "] }";
@@ -106,8 +110,7 @@ TEST_P(MonitorPlacement, TheFrameStandsWhollyOnItsMonitor)
     ASSERT_NE(frame, nullptr);
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), static_cast<qsizetype>(GetParam().screens.size()));
-    const Screen& s = GetParam().screens[static_cast<std::size_t>(GetParam().expectedScreen)];
-    const QRect expected(s.x, s.y, s.width, s.height);
+    const QRect expected = screens[GetParam().expectedScreen]->geometry();
     EXPECT_TRUE(expected.contains(frame->frameGeometry()))
         << "frame at " << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " "
         << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
@@ -119,6 +122,34 @@ TEST_P(MonitorPlacement, TheFrameStandsWhollyOnItsMonitor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MonitorPlacement, ::testing::ValuesIn(kLayouts),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A place is saved in the screen's own pixels: a window at the top of a desktop scaled to
+// double size is saved at the top of the 768 pixels the screen has, so it comes back at the
+// top when the desktop is not scaled, not halfway down.
+class ScaledDesktop : public MonitorPlacement {};
+
+TEST_P(ScaledDesktop, SavesThePlaceInTheScreensOwnPixels)
+{
+    CreateMainWindow();
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    SaveSettings();
+    std::array<BYTE, 36> stored{};
+    ULONG size = stored.size();
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "zelquorbit", "Winpos", stored.data(), &size));
+    const auto word = [&](std::size_t i) { return LoadLe<LONG>(&stored[4 * i]); };
+    const LONG cy = word(1);
+    const LONG cx = word(2);
+    const LONG y = word(3);
+    SWP now{};
+    WinQueryWindowPos(hwndFrame, &now);
+    EXPECT_EQ(cx, 2 * now.cx);
+    EXPECT_EQ(cy, 2 * now.cy);
+    EXPECT_LE(768 - (y + cy), 4 * kDesktopMargin) << "top edge saved at " << y + cy << " of 768";
+}
+
+const LayoutCase kScaled[] = {{"DoubleSize", {{0, 0, 1024, 768, 2}}, std::nullopt, 0}};
+INSTANTIATE_TEST_SUITE_P(HiDpi, ScaledDesktop, ::testing::ValuesIn(kScaled),
                          [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
