@@ -144,11 +144,10 @@ void TryObject(HWND dialog, HWND available)
     const auto objectId = CursorItemText(available);
     if (!objectId)
         return;
+    // A failure is told as the launcher tells it on a connection.
     const HOBJECT object = WinQueryObject(objectId->c_str());
-    if (object != NULLHANDLE)
-        WinOpenObject(object, OPEN_DEFAULT, TRUE);
-    else
-        ShowPmError(WinGetLastError(mainHab), "WinOpenObject", dialog);
+    if (object == NULLHANDLE || !WinOpenObject(object, OPEN_DEFAULT, TRUE))
+        ShowOpenFailure(mainHab, objectId->c_str(), dialog);
 }
 
 void IdentifyObject(HWND dialog, HWND available)

@@ -7,29 +7,20 @@
 #include "state/profile_bytes.h"
 #include "state/show_pm_error.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-constexpr std::string_view kOpenOperation = "WinOpenObject ";
-
-// Opens the object the ID names, or says that no object has it. The ID is used whole however
-// long it is: a cut ID could name another object.
+// Opens the object the ID names, or says that no object has it, or why it could not be
+// opened. The ID is used whole however long it is: a cut ID could name another object.
 void OpenListedObject(HAB anchor, std::string_view listed)
 {
     const std::string objectId(listed);
     const HOBJECT object = WinQueryObject(objectId.c_str());
-    // An object that exists but cannot be opened (no program to open it with) is reported as
-    // a missing one is, with the reason's error id.
-    if (object != NULLHANDLE && WinOpenObject(object, OPEN_DEFAULT, TRUE))
-        return;
-    std::vector<char> text(kOpenOperation.size() + objectId.size() + 1);
-    std::snprintf(text.data(), text.size(), "WinOpenObject %s", objectId.c_str());
-    ShowPmError(WinGetLastError(anchor), text.data(), HWND_DESKTOP);
+    if (object == NULLHANDLE || !WinOpenObject(object, OPEN_DEFAULT, TRUE))
+        ShowOpenFailure(anchor, objectId.c_str(), HWND_DESKTOP);
 }
 
 // Objects open in the order the profile gives their IDs; an unknown one does not stop the

@@ -44,3 +44,6 @@ inline constexpr USHORT PMERR_NO_INFORMATION = 0x1645;
 
 // Desktop-object services.
 inline constexpr USHORT WPERR_OBJECT_NOT_FOUND = 0x1714;
+// The object exists, but the desktop could not open it (no program for a folder, a program
+// that cannot be started); WinQueryOpenFailure tells why.
+inline constexpr USHORT WPERR_OPEN_FAILED = 0x1715;

@@ -31,8 +31,14 @@ inline constexpr ULONG OPEN_DEFAULT = 0;
 HOBJECT WinQueryObject(PCSZ pszObjectID);
 
 // Opens the object without waiting for it; the started program inherits none of the caller's
-// descriptors and is never left behind as a zombie.
+// descriptors and is never left behind as a zombie. FALSE with WPERR_OBJECT_NOT_FOUND when no
+// object has the handle, WPERR_OPEN_FAILED when the desktop could not open the object.
 BOOL WinOpenObject(HOBJECT hObject, ULONG ulView, BOOL fFlag);
+
+// The desktop's reason (UTF-8 turned to code page 850) for the calling thread's latest
+// WinOpenObject that failed with WPERR_OPEN_FAILED, NUL-terminated and cut to the buffer; an
+// empty text when it gave none. FALSE only for a buffer that is null or of no size.
+BOOL WinQueryOpenFailure(PSZ pszReason, ULONG cbReason);
 
 // The full path of a folder, NUL-terminated and cut to the buffer; FALSE when it had to be cut
 // (PMERR_BUFFER_TOO_SMALL) or when the object has no path (PMERR_NO_INFORMATION).

@@ -1,9 +1,11 @@
 #include "state/show_pm_error.h"
 
 #include "platform/pmerr.h"
+#include "platform/wpobject.h"
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 void ShowPmError(ERRORID errorId, PCSZ operation, HWND owner)
 {
@@ -24,4 +26,19 @@ void ShowPmError(ERRORID errorId, PCSZ operation, HWND owner)
         break;
     }
     WinMessageBox(HWND_DESKTOP, owner, text.data(), "Error", 1, style);
+}
+
+void ShowOpenFailure(HAB anchor, PCSZ objectId, HWND owner)
+{
+    const ERRORID errorId = WinGetLastError(anchor);
+    const std::string id = objectId != nullptr ? objectId : "";
+    if (ERRORIDERROR(errorId) != WPERR_OPEN_FAILED) {
+        ShowPmError(errorId, ("WinOpenObject " + id).c_str(), owner);
+        return;
+    }
+    std::array<char, 200> reason{};
+    WinQueryOpenFailure(reason.data(), static_cast<ULONG>(reason.size()));
+    const std::string text = reason[0] != '\0' ? id + " could not be opened: " + reason.data()
+                                                : id + " could not be opened.";
+    WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "Error", 1, MB_OK | MB_ERROR | MB_MOVEABLE);
 }

@@ -9,7 +9,7 @@ std::vector<HostObject> HostObjects()
     return {};
 }
 
-bool OpenHostObject(const HostObject& /*object*/)
+bool OpenHostObject(const HostObject& /*object*/, std::string& /*reason*/)
 {
     return false;
 }

@@ -30,7 +30,8 @@ struct HostObject {
 // The objects present now, applications in desktop-file ID order after the folders.
 std::vector<HostObject> HostObjects();
 
-// Starts the object's program, or its folder's default handler; false when the host refused.
-bool OpenHostObject(const HostObject& object);
+// Starts the object's program, or its folder's default handler; false when the host refused,
+// with the host's reason in reason (UTF-8) when it gave one.
+bool OpenHostObject(const HostObject& object, std::string& reason);
 
 } // namespace platform

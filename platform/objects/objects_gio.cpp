@@ -105,7 +105,7 @@ std::vector<HostObject> HostObjects()
     return objects;
 }
 
-bool OpenHostObject(const HostObject& object)
+bool OpenHostObject(const HostObject& object, std::string& reason)
 {
     const GObjectRef<GAppLaunchContext> context(g_app_launch_context_new());
     GError* failure = nullptr;
@@ -119,8 +119,10 @@ bool OpenHostObject(const HostObject& object)
         opened = info != nullptr && g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &failure);
     }
     const GErrorPtr error(failure);
-    if (error != nullptr)
+    if (error != nullptr) {
         std::fprintf(stderr, "tarnwick: cannot open %s: %s\n", object.id.c_str(), error->message);
+        reason = error->message;
+    }
     return opened;
 }
 

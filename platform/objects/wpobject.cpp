@@ -2,6 +2,7 @@
 // are now, so an entry installed or removed while the program runs is seen at once.
 #include "platform/wpobject.h"
 
+#include "platform/base/codepage.h"
 #include "platform/core/last_error.h"
 #include "platform/objects/object_catalogue.h"
 
@@ -9,8 +10,16 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace platform;
+
+namespace {
+
+// Why the thread's latest open of an existing object failed, as the host said it.
+thread_local std::string openFailure;
+
+} // namespace
 
 HOBJECT WinQueryObject(PCSZ pszObjectID)
 {
@@ -31,10 +40,28 @@ BOOL WinOpenObject(HOBJECT hObject, ULONG ulView, BOOL /*fFlag*/)
         return FALSE;
     }
     const auto entry = FindCatalogueEntry(hObject);
-    if (!entry || !OpenHostObject(entry->object)) {
+    if (!entry) {
         SetLastError(WPERR_OBJECT_NOT_FOUND);
         return FALSE;
     }
+    openFailure.clear();
+    if (!OpenHostObject(entry->object, openFailure)) {
+        SetLastError(WPERR_OPEN_FAILED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WinQueryOpenFailure(PSZ pszReason, ULONG cbReason)
+{
+    if (pszReason == nullptr || cbReason == 0) {
+        SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    const std::string reason = Utf8ToCp850(openFailure);
+    const std::size_t length = std::min<std::size_t>(reason.size(), cbReason - 1);
+    std::memcpy(pszReason, reason.data(), length);
+    pszReason[length] = '\0';
     return TRUE;
 }
 

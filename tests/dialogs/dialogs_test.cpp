@@ -390,6 +390,22 @@ TEST_F(StartupDialogTest, TryThisOpensTheObjectAndIdentifyShowsItsTitle)
     EXPECT_EQ(boxes[0].owner, dialog);
 }
 
+// "Try this" on an object that cannot be opened says so as the launcher does, over the dialog.
+TEST_F(StartupDialogTest, TryThisTellsWhyAnObjectCouldNotBeOpened)
+{
+    WriteEntry("console", "Name=console\nTerminal=true\nExec=/usr/bin/true\n");
+    ::setenv("PATH", Dir().c_str(), 1);
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    const std::vector<std::string> available = Items(Control(kCtlAvailableList));
+    const auto console = std::ranges::find(available, "<APP:console>"s);
+    ASSERT_NE(console, available.end());
+    Select(kCtlAvailableList, static_cast<LONG>(console - available.begin()));
+    Command(kCtlTryThis);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("<APP:console> could not be opened: ", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[0].owner, dialog);
+}
+
 // ---- The animation ----
 
 class AnimationTest : public DialogTest {

@@ -263,15 +263,18 @@ TEST_F(DialupLauncherTest, RowsAndTitleKeepChangingWhileTheBoxWaits)
 }
 
 // An object that exists but cannot be opened: a terminal application where no terminal can be
-// found. It is reported as a missing object is.
-TEST_F(DialupLauncherTest, AnObjectThatFailsToOpenIsReported)
+// found. The box says it could not be opened, and the desktop's reason, not that it is missing.
+TEST_F(DialupLauncherTest, AnObjectThatFailsToOpenIsReportedWithTheReason)
 {
     WriteEntry("console", "Name=console\nTerminal=true\nExec=/usr/bin/touch " + Marker("console").string() + "\n");
     WriteObjectIds({"<APP:console>", "<APP:gamma>"});
     ::setenv("PATH", Dir().c_str(), 1);
     RunLauncherOnMonitorThread();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kNotFoundText);
+    const std::string said = "<APP:console> could not be opened: ";
+    EXPECT_EQ(boxes[0].text.substr(0, said.size()), said);
+    EXPECT_GT(boxes[0].text.size(), said.size()) << "no reason given";
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ERROR | MB_MOVEABLE);
     EXPECT_TRUE(WaitForFile(Marker("gamma")));
     EXPECT_FALSE(std::filesystem::exists(Marker("console")));
 }
