@@ -5,6 +5,7 @@
 #include "monitor/interface_table.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "support/main_thread.h"
 #include "support/temp_dir.h"
 #include "window/client_window.h"
 #include "window/main_window.h"
@@ -49,12 +50,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        RegisterProgramResources();
-        mainHab = WinInitialize(0);
-        mainHmq = WinCreateMsgQueue(mainHab, 0);
-        ASSERT_TRUE(WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0));
-        WinQueryWindowRect(HWND_DESKTOP, &desktopRect);
-        LoadSettings();
+        StartMainThread();
         WriteSlot(1, "Ethernet 10.0.1.1 MTU=1500", "5272000000", "1258291", "  257024b/s, Max  256.00Kb/s");
         WriteSlot(9, "Loopback 127.0.0.1 MTU=65536", "4096", "4096", "       0b/s, Max    0.00Kb/s");
         shownCount = 2;
@@ -63,8 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        WinDestroyMsgQueue(mainHmq);
-        WinTerminate(mainHab);
+        EndMainThread();
         TempDirTest::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "platform/testing/message_box_hook.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "support/main_thread.h"
 #include "support/temp_dir.h"
 #include "window/behaviour.h"
 #include "window/client_window.h"
@@ -78,12 +79,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        RegisterProgramResources();
-        mainHab = WinInitialize(0);
-        mainHmq = WinCreateMsgQueue(mainHab, 0);
-        ASSERT_TRUE(WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0));
-        WinQueryWindowRect(HWND_DESKTOP, &desktopRect);
-        LoadSettings();
+        StartMainThread();
         platform::SetMessageBoxHook([](const platform::MessageBoxRequest& r) {
             std::fprintf(stderr, "BOX[%s]\n", r.text.c_str());
             return MBID_OK;
@@ -95,9 +91,16 @@ protected:
         // An About dialog leaves its animation thread winding down; as the program does at its
         // end, it is waited for before the queues and handle tables it uses go.
         EndAnimation();
-        WinDestroyMsgQueue(mainHmq);
-        WinTerminate(mainHab);
+        EndMainThread();
         TempDirTest::TearDown();
+    }
+
+    // Makes the window and fits it to the rows, as the first cycle does; its client widget.
+    static QWidget* CreateLaidOutWindow()
+    {
+        CreateMainWindow();
+        WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+        return ClientWidget();
     }
 
     static RECTL ClientRect()
@@ -420,9 +423,7 @@ TEST_F(MainWindow, PaintsBlueMarkersAndSeparatorsAtTheirDistances)
     settings.backColour = 0xFFFFFF;
     settings.fontColour = 0x000000;
     ShowInterfaces(2);
-    CreateMainWindow();
-    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
-    QWidget* client = ClientWidget();
+    QWidget* client = CreateLaidOutWindow();
     ASSERT_NE(client, nullptr);
     const QImage image = client->grab().toImage();
     const LONG h = lineHeight;
@@ -561,9 +562,7 @@ class RowChange : public MainWindow, public ::testing::WithParamInterface<RowCha
 TEST_P(RowChange, RepaintsEveryRowThatShowsSomethingElse)
 {
     ShowInterfaces(4);
-    CreateMainWindow();
-    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
-    QWidget* client = ClientWidget();
+    QWidget* client = CreateLaidOutWindow();
     ASSERT_NE(client, nullptr);
     QImage shown(client->size(), QImage::Format_RGB32);
     client->render(&shown);
@@ -596,9 +595,7 @@ TEST_P(BandRepaint, ChangedRowsRepaintedBandByBandMatchAWholeRepaint)
     std::snprintf(settings.font, sizeof settings.font, "%s", GetParam());
     constexpr LONG kRows = 21;
     ShowInterfaces(kRows);
-    CreateMainWindow();
-    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
-    QWidget* client = ClientWidget();
+    QWidget* client = CreateLaidOutWindow();
     ASSERT_NE(client, nullptr);
     QImage shown(client->size(), QImage::Format_RGB32);
     client->render(&shown);
@@ -659,9 +656,7 @@ TEST_F(MainWindow, RowTipTellsEachRowsLinkAndLatestFigures)
     ShowInterfaces(3);
     for (const size_t slot : {0, 1, 2})
         SetSlotFacts(LockTableTexts(), slot, {{'l', 'o'}, 1000 * slot, 5'270'110'390ULL, 257'000.0 * (slot + 1)});
-    CreateMainWindow();
-    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
-    QWidget* client = ClientWidget();
+    QWidget* client = CreateLaidOutWindow();
     ASSERT_NE(client, nullptr);
 
     const LONG second = RowDistancesOf(2, lineHeight).counters;
@@ -689,9 +684,7 @@ TEST_F(MainWindow, RowTipTellsEachRowsLinkAndLatestFigures)
 TEST_F(MainWindow, NoTipWithoutAConnection)
 {
     ShowInterfaces(0);
-    CreateMainWindow();
-    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
-    QWidget* client = ClientWidget();
+    QWidget* client = CreateLaidOutWindow();
     ASSERT_NE(client, nullptr);
     EXPECT_TRUE(TipAt(client, QPoint(10, 5)).isEmpty());
 }

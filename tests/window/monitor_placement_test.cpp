@@ -8,6 +8,7 @@
 #include "platform/prf.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "support/main_thread.h"
 #include "support/temp_dir.h"
 #include "window/client_window.h"
 #include "window/main_window.h"
@@ -80,12 +81,7 @@ protected:
         json << "] }";
         json.close();
         ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
-        RegisterProgramResources();
-        mainHab = WinInitialize(0);
-        mainHmq = WinCreateMsgQueue(mainHab, 0);
-        ASSERT_TRUE(WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0));
-        WinQueryWindowRect(HWND_DESKTOP, &desktopRect);
-        LoadSettings();
+        StartMainThread();
         if (GetParam().saved)
             settings.winPos = *GetParam().saved;
     }
@@ -93,8 +89,7 @@ protected:
     {
         if (mainHmq == NULLHANDLE)
             return;
-        WinDestroyMsgQueue(mainHmq);
-        WinTerminate(mainHab);
+        EndMainThread();
         TempDirTest::TearDown();
     }
 };
