@@ -88,8 +88,8 @@ LinkDetails DescribeLink(std::string_view name)
     }
     // The kernel lists a link's IPv4 addresses before its IPv6 ones today; the order is kept
     // whatever it lists first.
-    std::ranges::stable_partition(details.addresses,
-                                  [](const std::string& address) { return address.find(':') == std::string::npos; });
+    std::stable_partition(details.addresses.begin(), details.addresses.end(),
+                          [](const std::string& address) { return address.find(':') == std::string::npos; });
     return details;
 }
 
