@@ -189,6 +189,17 @@ protected:
         settings.fontColour = 0x00112233;
     }
 
+    // Selects the object ID in the list of available ones; false when it is not there.
+    bool SelectAvailable(const std::string& objectId) const
+    {
+        const std::vector<std::string> available = Items(Control(kCtlAvailableList));
+        const auto found = std::ranges::find(available, objectId);
+        if (found == available.end())
+            return false;
+        Select(kCtlAvailableList, static_cast<LONG>(found - available.begin()));
+        return true;
+    }
+
     static void StoreList(const std::vector<std::string>& ids)
     {
         const HINI hini = PrfOpenProfile(NULLHANDLE, ObjectListToWrite().c_str());
@@ -377,10 +388,7 @@ TEST_F(StartupDialogTest, ObjectIdsLongerThanTheOldBufferAreKeptWhole)
 TEST_F(StartupDialogTest, TryThisOpensTheObjectAndIdentifyShowsItsTitle)
 {
     ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
-    const std::vector<std::string> available = Items(Control(kCtlAvailableList));
-    const auto alpha = std::ranges::find(available, "<APP:alpha>"s);
-    ASSERT_NE(alpha, available.end());
-    Select(kCtlAvailableList, static_cast<LONG>(alpha - available.begin()));
+    ASSERT_TRUE(SelectAvailable("<APP:alpha>"));
     Command(kCtlTryThis);
     EXPECT_TRUE(WaitForFile(Marker("alpha")));
     Command(kCtlIdentify);
@@ -396,10 +404,7 @@ TEST_F(StartupDialogTest, TryThisTellsWhyAnObjectCouldNotBeOpened)
     WriteEntry("console", "Name=console\nTerminal=true\nExec=/usr/bin/true\n");
     ::setenv("PATH", Dir().c_str(), 1);
     ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
-    const std::vector<std::string> available = Items(Control(kCtlAvailableList));
-    const auto console = std::ranges::find(available, "<APP:console>"s);
-    ASSERT_NE(console, available.end());
-    Select(kCtlAvailableList, static_cast<LONG>(console - available.begin()));
+    ASSERT_TRUE(SelectAvailable("<APP:console>"));
     Command(kCtlTryThis);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.rfind("<APP:console> could not be opened: ", 0), 0u) << boxes[0].text;

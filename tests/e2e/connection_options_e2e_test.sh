@@ -22,17 +22,6 @@ ENTRY
 printf '[Objectids]\n<APP:tarnwick-e2e-marker> = "\\x80\\x80\\x80\\x00"\n' > "$TARNWICK_CONFIG_DIR/QUARLOX.INI"
 cd "$work"
 
-# Waits up to 5 seconds for the window's title to be $1; fails with what it is otherwise.
-expect_title() {
-    local title
-    for _ in $(seq 50); do
-        title=$(xdotool getwindowname "$window")
-        [ "$title" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "title is '$title', not '$1'"
-}
-
 tunnel_up() {
     ip -n "$ns" tuntap add mode tun name "$1"
     ip -n "$ns" addr add "$2" dev "$1"

@@ -58,12 +58,7 @@ for _ in $(seq 100); do [ -e marker ] && break; sleep 0.1; done
 [ -e marker ] || fail "the chosen application did not start on the dial-up connection"
 
 # The title names the dial-up link and leaves out the speed a PPP link does not have.
-for _ in $(seq 50); do
-    title=$(xdotool getwindowname "$window")
-    [ "$title" = "I/Face twppp0" ] && break
-    sleep 0.1
-done
-[ "$title" = "I/Face twppp0" ] || fail "title is '$title'"
+expect_title "I/Face twppp0"
 
 # About, from the keyboard: Shift+F10 opens the pop-up menu at the window, the mnemonic picks
 # the item. The picture changes within an interval (1 second).

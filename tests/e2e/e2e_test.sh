@@ -27,12 +27,7 @@ width=$(xwininfo -id "$window" | awk '/Width:/{print $2}')
 [ "$y" -eq 124 ] || fail "top edge at $y, saved 124"
 
 # The title follows the connection: no dial-up link exists here.
-for _ in $(seq 50); do
-    title=$(xdotool getwindowname "$window")
-    [ "$title" = "No dialup IP connection" ] && break
-    sleep 0.1
-done
-[ "$title" = "No dialup IP connection" ] || fail "title is '$title'"
+expect_title "No dialup IP connection"
 
 # Float on top: a window raised later is covered again within about a second.
 xmessage -geometry 300x200+50+500 "covering" &

@@ -46,6 +46,17 @@ start_program() {
     [ -n "$window" ] || fail "no window"
 }
 
+# Waits up to 5 seconds for the window's title to be $1; fails saying what it is otherwise.
+expect_title() {
+    local title
+    for _ in $(seq 50); do
+        title=$(xdotool getwindowname "$window")
+        [ "$title" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "title is '$title', not '$1'"
+}
+
 # Closes the window as the window manager's Close does and waits for the program to end.
 close_program() {
     wmctrl -i -c "$window"
