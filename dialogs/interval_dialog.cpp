@@ -16,7 +16,14 @@ MRESULT IntervalDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         // Cancel, Esc and Close keep the interval as it was.
         if (SHORT1FROMMP(mp1) == kCtlOk) {
             LONG value = settings.winInt;
-            WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
+            if (!WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID))) {
+                // An entry that is no interval (45, "x") is not taken. Rather than close as if
+                // it had been, the field shows the interval OK would keep, for the user to see
+                // and confirm or change.
+                WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(value), 0);
+                WinSetFocus(HWND_DESKTOP, spin);
+                return 0;
+            }
             settings.winInt = value;
         }
         break;

@@ -1,5 +1,6 @@
 // Dialogs: loaded from their templates with their controls, run modally on their thread, and
 // dismissed by the default handling of a command.
+#include "platform/base/codepage.h"
 #include "platform/controls/dialog_data.h"
 #include "platform/core/display_driver.h"
 #include "platform/core/window_core.h"
@@ -43,6 +44,40 @@ POINTL DialogOrigin(const DialogTemplate& resource, const DialogUnits& units, LO
         at.y = std::min(std::max(desktop.yBottom, at.y), desktop.yTop - cy);
     }
     return at;
+}
+
+bool ShowsItsText(const ControlTemplate& control)
+{
+    const std::string_view windowClass = control.windowClass ? control.windowClass : "";
+    return control.text && *control.text &&
+           (windowClass == WC_BUTTON || (windowClass == WC_STATIC && (control.style & SS_TEXT)));
+}
+
+// The smallest character width at which `units` dialog units hold `pixels`.
+LONG CharWidthFor(LONG pixels, LONG units)
+{
+    return units > 0 ? (4 * pixels - 2 + units - 1) / units : 0;
+}
+
+// Templates are sized for the old system's narrow fonts; today's fonts and window managers
+// need more room. The dialog grows as a whole, keeping its arrangement: the character width
+// the units are reckoned from widens until every label, button and the title fit.
+DialogUnits FittedUnits(const DialogTemplate& resource, const std::string& font, const RECTL& insets)
+{
+    DisplayDriver& display = HostDisplay();
+    DialogUnits units{display.CharBox(font)};
+    for (const ControlTemplate& control : resource.controls)
+        if (ShowsItsText(control))
+            units.charBox.x = std::max(
+                units.charBox.x,
+                CharWidthFor(display.ControlTextWidth(control.windowClass, font, Cp850ToUtf8(control.text)),
+                             control.cx));
+    if (resource.title && (resource.frameFlags & FCF_TITLEBAR))
+        units.charBox.x = std::max(
+            units.charBox.x,
+            CharWidthFor(display.TitleWidth(Cp850ToUtf8(resource.title)) - insets.xLeft - insets.xRight,
+                         resource.cx));
+    return units;
 }
 
 std::vector<BYTE> TextParam(PCSZ text)
@@ -164,8 +199,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE /*hmo
         return NULLHANDLE;
     }
     const std::string font = resource->font ? resource->font : "";
-    const DialogUnits units{HostDisplay().CharBox(font)};
     const RECTL insets = FrameInsets(resource->frameFlags);
+    const DialogUnits units = FittedUnits(*resource, font, insets);
     const LONG cx = units.X(resource->cx) + insets.xLeft + insets.xRight;
     const LONG cy = units.Y(resource->cy) + insets.yBottom + insets.yTop;
     const POINTL at = DialogOrigin(*resource, units, cx, cy, hwndOwner);

@@ -87,6 +87,15 @@ public:
     // The average character width and the character height of a font "size.Face", which
     // dialog units are reckoned from. Without a display: a nominal 8-point sans.
     virtual POINTL CharBox(const std::string& /*font*/) { return {6, 13}; }
+    // The width a control of the class (WC_*) needs to show its text whole in the font: the
+    // text's own room, and a button's bevel around it.
+    virtual LONG ControlTextWidth(const std::string& /*windowClass*/, const std::string& font,
+                                  const std::string& utf8)
+    {
+        return TextWidth(font, utf8);
+    }
+    // The width a frame needs to show its title whole beside the window manager's buttons.
+    virtual LONG TitleWidth(const std::string& utf8) { return TextWidth({}, utf8); }
 
     virtual RECTL DesktopRect() { return {0, 0, 0, 0}; }
     // The monitors' rectangles on the desktop, the primary one first; none without a display.

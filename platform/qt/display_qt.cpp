@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -307,6 +309,25 @@ public:
     }
 
     POINTL CharBox(const std::string& font) override { return DialogCharBox(font); }
+
+    LONG ControlTextWidth(const std::string& windowClass, const std::string& font,
+                          const std::string& utf8) override
+    {
+        return DialogControlTextWidth(windowClass, font, utf8);
+    }
+
+    // Window managers draw titles in the desktop's font, commonly bold, after the window's
+    // icon and before up to three buttons, each about as wide as the title bar is high; one
+    // more such square is left for the gaps between them.
+    LONG TitleWidth(const std::string& utf8) override
+    {
+        QFont font = QApplication::font();
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        constexpr int kSquares = 5;
+        return metrics.horizontalAdvance(QString::fromStdString(utf8)) +
+               kSquares * std::max<LONG>(SysValue(SV_CYTITLEBAR), metrics.height());
+    }
 
     void ApplyStyle(WindowRecord& window) override
     {

@@ -11,6 +11,7 @@
 #include "platform/qt/qt_text.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -123,9 +126,6 @@ public:
         // Enter presses the button that has the focus, else the dialog's default button.
         setAutoDefault(true);
         setDefault((control.style & BS_DEFAULT) != 0);
-        // Templates size buttons to their text with the old system's thin bevel; the style's
-        // wider padding would cut labels such as "<<< Add <<<".
-        setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
         connect(this, &QPushButton::clicked, [hwnd = control.hwnd] { WinSendMsg(hwnd, BM_CLICK, 0, 0); });
     }
     void Show(const WindowRecord& control) override { setText(MnemonicText(control.text)); }
@@ -320,6 +320,22 @@ POINTL DialogCharBox(const std::string& font)
 {
     const QFontMetrics metrics(FontFromName(font));
     return POINTL{metrics.averageCharWidth(), metrics.height()};
+}
+
+LONG DialogControlTextWidth(const std::string& windowClass, const std::string& font, const std::string& utf8)
+{
+    const QFontMetrics metrics(FontFromName(font));
+    const QString text = QString::fromStdString(utf8).remove(QLatin1Char('~'));
+    const int room = std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+    if (windowClass != WC_BUTTON)
+        return room;
+    // The bevel, the margins and the default button's ring of the style's push button. The
+    // text is left out of the question: some styles give a labelled button a minimum width,
+    // which a button sized by its template does not need.
+    QStyleOptionButton option;
+    option.features = QStyleOptionButton::AutoDefaultButton;
+    option.fontMetrics = metrics;
+    return QApplication::style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(room, metrics.height())).width();
 }
 
 } // namespace platform

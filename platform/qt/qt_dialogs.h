@@ -36,6 +36,9 @@ void ShowFontParam(QWidget& widget, const WindowRecord& window);
 // The average character width and the character height of a font "size.Face".
 POINTL DialogCharBox(const std::string& font);
 
+// The width a control of the class needs to show a text whole in a font "size.Face".
+LONG DialogControlTextWidth(const std::string& windowClass, const std::string& font, const std::string& utf8);
+
 // A control's widget: which window it shows and how it shows it.
 class ControlView {
 public:

@@ -18,6 +18,11 @@
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QApplication>
 #include <QListWidget>
 
@@ -121,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalCase{"StoredTooLargeStaysOnCancel", 45, 30, 0, kCtlCancel, 45}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST_F(DialogTest, OkOnAnEntryThatIsNoIntervalShowsTheIntervalItWouldKeep)
+{
+    settings.winInt = 7;
+    ASSERT_NE(Load(IntervalDialog, kIntervalDialog), NULLHANDLE);
+    const HWND spin = Control(kCtlIntervalSpin);
+    for (const char* typed : {"45", "0", "x"}) {
+        ASSERT_TRUE(WinSetWindowText(spin, typed));
+        Command(kCtlOk);
+        EXPECT_EQ(settings.winInt, 7) << typed;
+        std::array<char, 8> shown{};
+        WinQueryWindowText(spin, shown.size(), shown.data());
+        EXPECT_STREQ(shown.data(), "7") << typed;
+    }
+    // Still open: the Cancel after it decides the outcome.
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(kCtlCancel), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    EXPECT_EQ(WinProcessDlg(dialog), kCtlCancel);
+}
+
 // ---- What a screen reader reads ----
 
 std::string WindowText(HWND hwnd)
@@ -164,6 +187,60 @@ TEST_F(DialogTest, ListsAndTheSpinButtonAreNamedByTheLabelsReadBeforeThem)
     EXPECT_EQ(AccessibleName(lists[1]), WindowText(Control(kCtlAvailableLabel)));
     Command(kCtlCancel);
 }
+
+// ---- Layout in today's fonts ----
+
+// The widgets of a dialog as shown, each with the text it shows whole or not.
+class DialogLayoutTest : public DialogTest, public ::testing::WithParamInterface<ULONG> {};
+
+// The room a push button's style leaves for its label.
+int LabelRoom(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.features = QStyleOptionButton::AutoDefaultButton;
+    if (button.isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+}
+
+TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
+{
+    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog};
+    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog};
+    const auto at = std::ranges::find(ids, GetParam()) - ids.begin();
+    ASSERT_NE(Load(procedures[static_cast<std::size_t>(at)], GetParam()), NULLHANDLE);
+    QWidget* shown = ShownDialog(dialog);
+    ASSERT_NE(shown, nullptr);
+    QApplication::processEvents();
+
+    std::vector<QWidget*> controls;
+    for (QObject* child : shown->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && !qobject_cast<QGroupBox*>(widget))
+            controls.push_back(widget);
+    for (QWidget* control : controls) {
+        if (const auto* label = qobject_cast<QLabel*>(control); label != nullptr && !label->text().isEmpty()) {
+            const QFontMetrics metrics = label->fontMetrics();
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+                << label->text().toStdString();
+            EXPECT_GE(label->contentsRect().height(), metrics.height()) << label->text().toStdString();
+        }
+        if (const auto* button = qobject_cast<QPushButton*>(control)) {
+            const QString text = QString(button->text()).remove(QLatin1Char('&'));
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(text), LabelRoom(*button)) << text.toStdString();
+        }
+        EXPECT_TRUE(shown->rect().contains(control->geometry())) << control->metaObject()->className();
+    }
+    for (auto first = controls.begin(); first != controls.end(); ++first)
+        for (auto second = std::next(first); second != controls.end(); ++second)
+            EXPECT_FALSE((*first)->geometry().intersects((*second)->geometry()))
+                << (*first)->metaObject()->className() << " " << (*first)->accessibleName().toStdString()
+                << " overlaps " << (*second)->metaObject()->className();
+    Command(kCtlCancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest, ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog),
+                         [](const auto& test) { return "dialog" + std::to_string(test.param); });
 
 // ---- About ----
 

@@ -21,6 +21,7 @@ namespace {
 
 constexpr ULONG kDialog = 500;
 constexpr ULONG kPlainDialog = 501; // no default button, no system menu
+constexpr ULONG kCrampedDialog = 502; // texts wider than the template gives them
 constexpr ULONG kBitmap = 77;
 constexpr ULONG kLabel = 10;
 constexpr ULONG kPicture = 11;
@@ -49,11 +50,20 @@ constexpr std::array kPlainControls = {
     ControlTemplate{WC_BUTTON, kOther, "Other", 4, 4, 40, 14,
                     WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, {}},
 };
+constexpr std::array kCrampedControls = {
+    ControlTemplate{WC_STATIC, kLabel, "Update interval (seconds)", 4, 20, 40, 8,
+                    WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP, {}},
+    ControlTemplate{WC_SPINBUTTON, kSpin, "", 44, 18, 20, 12, WS_VISIBLE | WS_TABSTOP, {}},
+    ControlTemplate{WC_BUTTON, kOk, ">> Remove >>", 4, 4, 30, 14,
+                    WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, {}},
+};
 constexpr std::array kDialogs = {
     DialogTemplate{kDialog, "Test dialog", 20, 30, 200, 60, WS_VISIBLE | FS_DLGBORDER,
                    FCF_TITLEBAR | FCF_SYSMENU, "8.Helv", kControls},
     DialogTemplate{kPlainDialog, "Plain", 0, 0, 100, 30, WS_VISIBLE, FCF_TITLEBAR, "8.Helv",
                    kPlainControls},
+    DialogTemplate{kCrampedDialog, "A title longer than the dialog is wide", 0, 0, 70, 40,
+                   WS_VISIBLE, FCF_TITLEBAR, "8.Helv", kCrampedControls},
 };
 constexpr std::array<const char*, 1> kFakeImage = {"1 1 1 1"};
 constexpr std::array kImages = {XpmImage{kFakeImage}};
@@ -195,6 +205,33 @@ TEST_F(DialogCore, DialogUnitsBecomePixelsFromTheBottomLeft)
     EXPECT_EQ((std::array{swp.x, swp.y, swp.cx, swp.cy}), (std::array<LONG, 4>{30, 49, 300, 98}));
     ASSERT_TRUE(WinQueryWindowPos(Item(kOk), &swp));
     EXPECT_EQ((std::array{swp.x, swp.y, swp.cx, swp.cy}), (std::array<LONG, 4>{105, 7, 60, 23}));
+}
+
+// Without a display every character is 8 pixels wide, more than the nominal cell's 6.
+TEST_F(DialogCore, TooNarrowATemplateWidensAsAWholeUntilEveryTextFits)
+{
+    dialog = Load(kCrampedDialog);
+    const auto rect = [](HWND hwnd) {
+        SWP swp{};
+        EXPECT_TRUE(WinQueryWindowPos(hwnd, &swp));
+        return swp;
+    };
+    const auto textWidth = [](HWND hwnd) {
+        const HPS ps = WinGetPS(hwnd);
+        POINTL box[TXTBOX_COUNT]{};
+        std::string text = Text(hwnd);
+        GpiQueryTextBox(ps, static_cast<LONG>(text.size()), text.data(), TXTBOX_COUNT, box);
+        WinReleasePS(ps);
+        return box[TXTBOX_CONCAT].x;
+    };
+    const SWP label = rect(Item(kLabel));
+    const SWP spin = rect(Item(kSpin));
+    const SWP button = rect(Item(kOk));
+    EXPECT_GE(label.cx, textWidth(Item(kLabel)));
+    EXPECT_GE(button.cx, textWidth(Item(kOk)));
+    EXPECT_LE(label.x + label.cx, spin.x) << "the arrangement is kept: the label ends where the spin button starts";
+    EXPECT_GE(rect(dialog).cx, textWidth(dialog)) << "the title fits";
+    EXPECT_EQ(label.cy, 13) << "heights keep the font's line";
 }
 
 TEST_F(DialogCore, DialogOwnedByAWindowIsCentredOnIt)
