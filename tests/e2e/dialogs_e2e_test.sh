@@ -30,7 +30,16 @@ menu() {
     sleep 0.7
     xdotool key "$1"
 }
-shoot() { [ -n "$shots" ] && import -window "$1" "$shots/$2" || true; }
+# A dialog as the user sees it, with the window manager's frame and title.
+shoot() {
+    [ -n "$shots" ] || return 0
+    local x y width height left right top bottom
+    read -r x y < <(geometry "$1")
+    read -r width height < <(xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    import -window root -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+        +repage "$shots/$2"
+}
 
 # Startup objects: pick the application in the right-hand list by typing, add it with Enter,
 # then Tab to OK and press it.
@@ -75,9 +84,14 @@ xdotool windowactivate --sync "$about" key Escape
 sleep 0.5
 xdotool search --onlyvisible --name "^Tarnwick$" >/dev/null 2>&1 && fail "About still open after Esc"
 
-# Interval: 5 with the keyboard, then OK (the default button) with Enter.
+# Interval: 45 is no interval, so Enter leaves the dialog open showing the one it keeps; then
+# 5 with the keyboard, and OK (the default button) with Enter.
 menu i
 interval=$(window_named "Interval time after current interval") || fail "no Interval dialog"
+xdotool windowactivate --sync "$interval" key ctrl+a type 45
+xdotool key Return
+sleep 0.5
+xdotool search --onlyvisible --name "Interval time" >/dev/null 2>&1 || fail "an interval of 45 closed the dialog"
 xdotool windowactivate --sync "$interval" key ctrl+a type 5
 shoot "$interval" dialog-interval.png
 xdotool key Return
