@@ -11,6 +11,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/qt/qt_window_manager_watch.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,9 +24,11 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -199,11 +202,16 @@ public:
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
             return DisplayOpen::None;
         InstallWindowAccessibility();
+        if (!windowManagerWatch_) {
+            windowManagerWatch_ = std::make_unique<WindowManagerWatch>([this] { MapLostWindows(); });
+            QCoreApplication::instance()->installNativeEventFilter(windowManagerWatch_.get());
+        }
         return DisplayOpen::Opened;
     }
 
     void Close() override
     {
+        windowManagerWatch_.reset();
         widgets_.clear();
         ForgetTexts();
         ownApp_.reset();
@@ -459,6 +467,31 @@ public:
     }
 
 private:
+    // Shown windows whose map request a starting window manager lost are shown again, and
+    // placed where the core has them, not where the manager would put a new window. A manager
+    // may publish its list before it serves requests and drop a request sent at once, so the
+    // check repeats a few times, further apart each time, while a window is still lost.
+    void MapLostWindows(int attempt = 0)
+    {
+        std::vector<HWND> lost;
+        for (const auto& [hwnd, widget] : widgets_)
+            if (widget->isWindow() && LostByWindowManager(*widget))
+                lost.push_back(hwnd);
+        if (lost.empty())
+            return;
+        if (constexpr int kAttempts = 6; attempt + 1 < kAttempts)
+            QTimer::singleShot(std::chrono::milliseconds(100 << attempt), [this, attempt] { MapLostWindows(attempt + 1); });
+        for (const HWND hwnd : lost) {
+            const std::shared_ptr<WindowRecord> window = FindWindow(hwnd);
+            QWidget* widget = WidgetOf(hwnd);
+            if (!window || !widget)
+                continue;
+            widget->hide();
+            widget->show();
+            ApplyPos(*window, SWP_MOVE | SWP_SIZE, NULLHANDLE);
+        }
+    }
+
     // The height of a menu bar in the menus' font, measured once.
     static LONG MenuBarHeight()
     {
@@ -499,6 +532,7 @@ private:
     char platformName_[4] = "xcb";
     std::array<char*, 4> argv_{argv0_, platformFlag_, platformName_, nullptr};
     std::unique_ptr<QApplication> ownApp_;
+    std::unique_ptr<WindowManagerWatch> windowManagerWatch_;
     std::unordered_map<HWND, std::unique_ptr<QWidget>> widgets_;
 };
 
