@@ -266,6 +266,15 @@ ULONG WinProcessDlg(HWND hwndDlg)
         ServeQueue(*queue);
         if (const std::optional<ULONG> result = Outcome(hwndDlg))
             return *result;
+        // The program is ending: the dialog ends as Cancel ends it, keeping nothing of what
+        // it holds, and is dismissed even by a procedure that ignores Cancel.
+        if (queue->QuitWaiting()) {
+            if (const std::shared_ptr<WindowRecord> ending = FindWindow(hwndDlg))
+                Cancel(*ending);
+            if (!Outcome(hwndDlg))
+                WinDismissDlg(hwndDlg, DID_CANCEL);
+            continue;
+        }
         queue->WaitForWork();
     }
 }

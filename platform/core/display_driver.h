@@ -103,6 +103,8 @@ public:
     virtual LONG SysValue(LONG /*id*/) { return 0; }
     virtual POINTL PointerPos() { return {0, 0}; }
     virtual ULONG ShowMessageBox(const MessageBoxRequest& /*request*/) { return 0; }
+    // Ends the message box this thread shows, as its Cancel would: the program is ending.
+    virtual void EndMessageBox() {}
 
     // Painting, on the thread that owns ps.window. BeginPaint is true when the display has a
     // paint of that window in progress on this thread; only then do the drawing calls follow,

@@ -82,6 +82,12 @@ std::optional<QMSG> MessageQueue::TakePosted(Quit quit)
     return msg;
 }
 
+bool MessageQueue::QuitWaiting()
+{
+    const std::lock_guard lock(mutex_);
+    return std::any_of(posted_.begin(), posted_.end(), [](const QMSG& m) { return m.msg == WM_QUIT; });
+}
+
 void MessageQueue::WaitForWork()
 {
     std::unique_lock lock(mutex_);

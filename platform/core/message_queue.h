@@ -38,6 +38,9 @@ public:
     // Takes the oldest posted message; a modal loop leaves WM_QUIT for the message loop.
     enum class Quit { Take, Leave };
     std::optional<QMSG> TakePosted(Quit quit);
+    // Whether a WM_QUIT waits among the posted messages. A modal loop cannot take it, so it
+    // ends as its user's Cancel would and lets the message loop have it.
+    bool QuitWaiting();
     // Blocks until a post or a call arrives (or, with a waker, until host events were handled).
     void WaitForWork();
     void SetWaker(std::unique_ptr<QueueWaker> waker);

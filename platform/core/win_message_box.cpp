@@ -56,6 +56,9 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         return MBID_ERROR;
     }
     return CallOnQueue(*queue, MBID_ERROR, [&] {
+        // No box opens once the program is ending; it would only be ended at once.
+        if (queue->QuitWaiting())
+            return ULONG{MBID_CANCEL};
         const ModalScope modal(queue);
         if (const MessageBoxHook recorder = CurrentHook())
             return recorder(request);

@@ -105,6 +105,10 @@ void ServeQueue(MessageQueue& queue)
             CallWindowProc(*window, msg->msg, msg->mp1, msg->mp2);
         queue.RunPendingCalls();
     }
+    // A box runs the display's own loop, which only the display can end; a dialog's loop
+    // ends itself.
+    if (queue.QuitWaiting())
+        HostDisplay().EndMessageBox();
 }
 
 ModalScope::ModalScope(std::shared_ptr<MessageQueue> queue) : queue_(std::move(queue))

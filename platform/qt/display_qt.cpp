@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -463,7 +464,16 @@ public:
         QMessageBox box(BoxIcon(request.style), ToQString(request.caption),
                         ToQString(request.text), BoxButtons(request.style),
                         owner ? owner->window() : nullptr);
-        return BoxAnswer(box.exec());
+        QMessageBox* const outer = std::exchange(shownBox_, &box);
+        const int answer = box.exec();
+        shownBox_ = outer;
+        return BoxAnswer(answer);
+    }
+
+    void EndMessageBox() override
+    {
+        if (shownBox_ != nullptr)
+            shownBox_->done(QMessageBox::Cancel);
     }
 
 private:
@@ -533,6 +543,7 @@ private:
     std::array<char*, 4> argv_{argv0_, platformFlag_, platformName_, nullptr};
     std::unique_ptr<QApplication> ownApp_;
     std::unique_ptr<WindowManagerWatch> windowManagerWatch_;
+    QMessageBox* shownBox_ = nullptr; // the innermost box this (the main) thread shows
     std::unordered_map<HWND, std::unique_ptr<QWidget>> widgets_;
 };
 

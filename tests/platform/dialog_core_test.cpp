@@ -360,6 +360,34 @@ TEST_F(DialogCore, ModalLoopServesOtherThreadsSendsAndPostsUntilDismissed)
     EXPECT_EQ(WinSendMsg(Item(kList), LM_QUERYITEMCOUNT, 0, 0), 1u);
 }
 
+// A procedure that keeps its dialog open whatever the command.
+MRESULT StubbornProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return msg == WM_COMMAND ? 0 : RecordingProc(hwnd, msg, mp1, mp2);
+}
+
+// The program is ending (a shut-down signal posts WM_QUIT) while a dialog runs: the dialog ends
+// as its Cancel would, even under a procedure that ignores Cancel, and the quit is left for the
+// message loop, which then ends.
+TEST_F(DialogCore, AQuitEndsTheDialogAsCancelAndIsLeftForTheMessageLoop)
+{
+    for (const PFNWP procedure : {RecordingProc, StubbornProc}) {
+        dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, procedure, NULLHANDLE, kDialog, nullptr);
+        ASSERT_NE(dialog, NULLHANDLE);
+        seen.clear();
+        std::thread ender([&] { WinPostMsg(dialog, WM_QUIT, 0, 0); });
+        ender.join();
+        EXPECT_EQ(WinProcessDlg(dialog), DID_CANCEL);
+        if (procedure == RecordingProc) {
+            EXPECT_EQ(seen, (std::vector<Seen>{{WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE)}}));
+        }
+        QMSG qmsg{};
+        EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+        EXPECT_EQ(qmsg.msg, WM_QUIT);
+        WinDestroyWindow(dialog);
+    }
+}
+
 TEST_F(DialogCore, DialogBoxDestroysTheDialogAndADismissalInInitEndsItAtOnce)
 {
     HWND loaded = NULLHANDLE;

@@ -107,6 +107,25 @@ TEST_F(QtDisplay, SendsAndPostsAreServedWhileAMessageBoxIsOpen)
     EXPECT_EQ(served, 2) << "the post too was dispatched by the box's loop";
 }
 
+// A shut-down signal while a box waits for its answer: the box goes at once, answered as
+// Cancel, and the quit reaches the message loop.
+TEST_F(QtDisplay, AQuitPostedWhileABoxIsOpenEndsTheBox)
+{
+    QTimer::singleShot(10, [this] { WinPostMsg(client, WM_QUIT, 0, 0); });
+    // Should the box stay, it is closed after a while so the test fails rather than hangs.
+    bool stayed = false;
+    QTimer::singleShot(10000, [&] {
+        stayed = true;
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "waiting", "modal", 1, MB_OK | MB_INFORMATION),
+              ULONG{MBID_CANCEL});
+    EXPECT_FALSE(stayed);
+    QMSG qmsg{};
+    EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+}
+
 TEST_F(QtDisplay, PlacesFramesWithTheOriginAtTheBottomLeft)
 {
     ASSERT_TRUE(WinSetWindowPos(frame, HWND_TOP, 100, 50, 200, 120, SWP_MOVE | SWP_SIZE));
