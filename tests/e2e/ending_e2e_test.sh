@@ -36,6 +36,36 @@ for signal in TERM HUP; do
     [ "$(settings_saved "$config")" -eq 8 ] || fail "SIG$signal: settings not saved"
 done
 
+# A shut-down signal while a dialog or a box waits for the user: the dialog ends as Cancel (the
+# interval typed but not confirmed is not kept), the settings are saved, and the process is gone
+# within a second or so (sanitizer builds are slower).
+wait_quick_end() {
+    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2>/dev/null && fail "$2: still running 3 seconds after SIGTERM"
+    status=0
+    wait "$1" || status=$?
+    [ "$status" -eq 0 ] || fail "$2: status $status"
+}
+for item in i s a; do
+    start "dialog-$item"
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$app" | head -n 1)" key shift+F10
+    sleep 0.5
+    xdotool key "$item"
+    dialog=$(window_named "Interval time|What to start|^Tarnwick$") || fail "dialog $item did not open"
+    [ "$item" = i ] && xdotool windowactivate --sync "$dialog" key ctrl+a type 9
+    kill -TERM "$app"
+    wait_quick_end "$app" "dialog $item"
+    [ "$(settings_saved "$config")" -eq 8 ] || fail "dialog $item: settings not saved"
+    grep -q '^Winint = "\\x01\\x00\\x00\\x00"' "$config/profile.ini" || fail "dialog $item: the dialog's interval was kept"
+done
+config=$work/config-option
+TARNWICK_CONFIG_DIR=$config "$tarnwick" /bogus 2>/dev/null &
+app=$!
+pids+=($app)
+window_named "Error" >/dev/null || fail "no box for an unknown option"
+kill -TERM "$app"
+wait_quick_end "$app" "unknown option box"
+
 # A display of its own that then goes away.
 start_virtual_display 800x600 || fail "the second display did not start"
 server=$virtual_display_pid
