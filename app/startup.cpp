@@ -49,6 +49,8 @@ int TarnwickMain(int argc, const char* const argv[])
     QMSG qmsg{};
     while (WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0))
         WinDispatchMsg(mainHab, &qmsg);
+    // Before the display goes: no launch or box begins any more.
+    StopLaunches();
 
     if (WinIsWindow(mainHab, hwndFrame))
         WinDestroyWindow(hwndFrame);

@@ -5,18 +5,28 @@
 #include "platform/pmwin.h"
 #include "state/globals.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace {
 
+// A thread started on first need and waited for at the end.
+struct Started {
+    bool running = false;
+    TID thread = 0;
+};
+
 struct LauncherState {
     std::mutex lock;
-    std::condition_variable work;
-    int pending = 0;      // runs asked for and not yet begun
-    bool ending = false;  // the program is ending: no run begins any more
-    bool started = false; // a thread was started and not yet waited for
-    TID thread = 0;
+    std::condition_variable work;   // a run was asked for, or the end came
+    std::condition_variable report; // a box waits to be shown, or the end came
+    int pending = 0;                // runs asked for and not yet begun
+    std::deque<PmMessage> boxes;    // run messages not yet shown
+    bool ending = false;            // the program is ending: nothing begins any more
+    Started launcher;
+    Started reporter;
 };
 
 LauncherState& Launches()
@@ -25,10 +35,40 @@ LauncherState& Launches()
     return state;
 }
 
+bool Ending()
+{
+    LauncherState& state = Launches();
+    const std::scoped_lock hold(state.lock);
+    return state.ending;
+}
+
+// Under the state's lock. A thread that cannot start leaves its work waiting; the next need
+// tries again.
+void StartOnce(Started& started, PFNTHREAD function)
+{
+    if (!started.running)
+        started.running = DosCreateThread(&started.thread, function, 0, CREATE_READY, kThreadStack) == NO_ERROR;
+}
+
+void ReporterThread(ULONG)
+{
+    LauncherState& state = Launches();
+    std::unique_lock hold(state.lock);
+    for (;;) {
+        state.report.wait(hold, [&] { return state.ending || !state.boxes.empty(); });
+        if (state.ending)
+            break;
+        const PmMessage message = std::move(state.boxes.front());
+        state.boxes.pop_front();
+        hold.unlock();
+        ShowPmMessage(message, HWND_DESKTOP);
+        hold.lock();
+    }
+}
+
 void LauncherThread(ULONG)
 {
-    // Its own anchor block and queue, as the monitor thread has: the launcher's boxes are
-    // modal on the thread that shows them.
+    // Its own anchor block and queue, as the monitor thread has.
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     LauncherState& state = Launches();
@@ -39,12 +79,25 @@ void LauncherThread(ULONG)
             break;
         --state.pending;
         hold.unlock();
-        DialupLauncher();
+        const std::optional<PmMessage> message = DialupLauncher(Ending);
         hold.lock();
+        // A link that keeps coming up with the same unknown ID asks for one box, not a pile.
+        if (message && !state.ending && std::find(state.boxes.begin(), state.boxes.end(), *message) == state.boxes.end()) {
+            state.boxes.push_back(*message);
+            StartOnce(state.reporter, ReporterThread);
+            state.report.notify_one();
+        }
     }
     hold.unlock();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
+}
+
+void WaitFor(Started& started)
+{
+    if (started.running)
+        DosWaitThread(&started.thread, DCWW_WAIT);
+    started.running = false;
 }
 
 } // namespace
@@ -56,23 +109,26 @@ void RequestLaunch()
     if (state.ending)
         return;
     ++state.pending;
-    // A thread that cannot start leaves the request pending; the next request tries again.
-    if (!state.started)
-        state.started = DosCreateThread(&state.thread, LauncherThread, 0, CREATE_READY, kThreadStack) == NO_ERROR;
+    StartOnce(state.launcher, LauncherThread);
     state.work.notify_one();
+}
+
+void StopLaunches()
+{
+    LauncherState& state = Launches();
+    const std::scoped_lock hold(state.lock);
+    state.ending = true;
+    state.pending = 0;
+    state.boxes.clear();
+    state.work.notify_one();
+    state.report.notify_one();
 }
 
 void EndLauncher()
 {
+    StopLaunches();
     LauncherState& state = Launches();
-    {
-        const std::scoped_lock hold(state.lock);
-        state.ending = true;
-        state.pending = 0;
-        state.work.notify_one();
-        if (!state.started)
-            return;
-        state.started = false;
-    }
-    DosWaitThread(&state.thread, DCWW_WAIT);
+    // Only this (the main) thread starts waiting, after no thread can be started any more.
+    WaitFor(state.launcher);
+    WaitFor(state.reporter);
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-void ShowPmError(ERRORID errorId, PCSZ operation, HWND owner)
+PmMessage PmErrorMessage(ERRORID errorId, PCSZ operation)
 {
     std::array<char, 260> text{};
     ULONG style = MB_OK | MB_INFORMATION | MB_MOVEABLE;
@@ -25,20 +25,30 @@ void ShowPmError(ERRORID errorId, PCSZ operation, HWND owner)
         style = MB_OK | MB_ERROR | MB_MOVEABLE;
         break;
     }
-    WinMessageBox(HWND_DESKTOP, owner, text.data(), "Error", 1, style);
+    return {text.data(), style};
+}
+
+void ShowPmMessage(const PmMessage& message, HWND owner)
+{
+    WinMessageBox(HWND_DESKTOP, owner, message.text.c_str(), "Error", 1, message.style);
+}
+
+void ShowPmError(ERRORID errorId, PCSZ operation, HWND owner)
+{
+    ShowPmMessage(PmErrorMessage(errorId, operation), owner);
+}
+
+PmMessage OpenFailureMessage(ERRORID errorId, const std::string& objectId)
+{
+    if (ERRORIDERROR(errorId) != WPERR_OPEN_FAILED)
+        return PmErrorMessage(errorId, ("WinOpenObject " + objectId).c_str());
+    std::array<char, 200> reason{};
+    WinQueryOpenFailure(reason.data(), static_cast<ULONG>(reason.size()));
+    return {reason[0] != '\0' ? objectId + " could not be opened: " + reason.data() : objectId + " could not be opened.",
+            MB_OK | MB_ERROR | MB_MOVEABLE};
 }
 
 void ShowOpenFailure(HAB anchor, PCSZ objectId, HWND owner)
 {
-    const ERRORID errorId = WinGetLastError(anchor);
-    const std::string id = objectId != nullptr ? objectId : "";
-    if (ERRORIDERROR(errorId) != WPERR_OPEN_FAILED) {
-        ShowPmError(errorId, ("WinOpenObject " + id).c_str(), owner);
-        return;
-    }
-    std::array<char, 200> reason{};
-    WinQueryOpenFailure(reason.data(), static_cast<ULONG>(reason.size()));
-    const std::string text = reason[0] != '\0' ? id + " could not be opened: " + reason.data()
-                                                : id + " could not be opened.";
-    WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "Error", 1, MB_OK | MB_ERROR | MB_MOVEABLE);
+    ShowPmMessage(OpenFailureMessage(WinGetLastError(anchor), objectId != nullptr ? objectId : ""), owner);
 }

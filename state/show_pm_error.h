@@ -4,9 +4,24 @@
 
 #include "platform/pmwin.h"
 
+#include <string>
+
+// What such a box says, and how (MB_* style).
+struct PmMessage {
+    std::string text;
+    ULONG style{};
+    bool operator==(const PmMessage&) const = default;
+};
+
+PmMessage PmErrorMessage(ERRORID errorId, PCSZ operation);
 void ShowPmError(ERRORID errorId, PCSZ operation, HWND owner);
 
-// Tells why the calling thread's latest WinQueryObject or WinOpenObject of the object failed:
-// in the box above when no object has the ID, or, when the object exists but the desktop could
-// not open it, that it could not be opened and the desktop's reason.
+// Why a WinQueryObject or WinOpenObject of the object failed with the error: the message above
+// when no object has the ID, or, when the object exists but the desktop could not open it, that
+// it could not be opened and the desktop's reason (the calling thread's latest).
+PmMessage OpenFailureMessage(ERRORID errorId, const std::string& objectId);
+// The same for the calling thread's latest failure.
 void ShowOpenFailure(HAB anchor, PCSZ objectId, HWND owner);
+
+// Shows the message in the program's error box.
+void ShowPmMessage(const PmMessage& message, HWND owner);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,14 +79,15 @@ protected:
     }
 
     // Runs the launcher on a thread that, like the monitor, holds its own anchor block and
-    // queue, which must still be there afterwards; this thread serves the boxes meanwhile.
-    void RunLauncherOnMonitorThread()
+    // queue, which must still be there afterwards; this thread serves that thread's calls
+    // meanwhile. The run itself shows no box: it returns what it could not open.
+    std::optional<PmMessage> RunLauncherOnMonitorThread()
     {
-        std::thread monitor([this] {
-            monitorThread = std::this_thread::get_id();
+        std::optional<PmMessage> message;
+        std::thread monitor([&] {
             const HAB own = WinInitialize(0);
             const HMQ queue = WinCreateMsgQueue(own, 0);
-            DialupLauncher();
+            message = DialupLauncher();
             EXPECT_EQ(WinCreateMsgQueue(own, 0), NULLHANDLE);
             EXPECT_EQ(ERRORIDERROR(WinGetLastError(own)), PMERR_MSG_QUEUE_ALREADY_EXISTS) << "the queue stays";
             WinPostMsg(hwnd, WM_CLOSE, 0, 0);
@@ -96,17 +98,18 @@ protected:
         while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
             WinDispatchMsg(hab, &qmsg);
         monitor.join();
+        EXPECT_TRUE(boxes.empty()) << "a run shows no box of its own";
+        return message;
     }
 
-    void ExpectNotFoundBoxes(std::size_t count) const
+    // Serves the main queue, and so the launcher's boxes, until the condition holds or 20
+    // seconds passed.
+    static void ServeUntil(const std::function<bool()>& done)
     {
-        ASSERT_EQ(boxes.size(), count);
-        for (const platform::MessageBoxRequest& box : boxes) {
-            EXPECT_EQ(box.text, kNotFoundText);
-            EXPECT_EQ(box.caption, "Error");
-            EXPECT_EQ(box.style, MB_OK | MB_INFORMATION | MB_MOVEABLE);
-            EXPECT_EQ(box.owner, HWND_DESKTOP);
-            EXPECT_EQ(box.caller, monitorThread) << "modal on the monitor thread";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
 
@@ -124,60 +127,106 @@ protected:
     HMQ hmq = NULLHANDLE;
     HWND hwnd = NULLHANDLE;
     std::thread::id mainThread = std::this_thread::get_id();
-    std::thread::id monitorThread;
     std::vector<platform::MessageBoxRequest> boxes; // main thread only
     std::function<void()> onBox;
 };
 
-TEST_F(DialupLauncherTest, OpensTheListedObjectsInOrderAndReportsTheUnknownOneBetween)
+const PmMessage kNotFound{kNotFoundText, MB_OK | MB_INFORMATION | MB_MOVEABLE};
+
+TEST_F(DialupLauncherTest, OpensEveryListedObjectAndThenReportsTheUnknownOne)
 {
     WriteObjectIds({"<APP:alpha>", "<APP:unknown>", "<APP:gamma>"});
-    bool alphaOpenedBefore = false;
-    bool gammaOpenedBefore = true;
-    onBox = [&] {
-        alphaOpenedBefore = WaitForFile(Marker("alpha"));
-        gammaOpenedBefore = std::filesystem::exists(Marker("gamma"));
-    };
-    RunLauncherOnMonitorThread();
-    ExpectNotFoundBoxes(1);
-    EXPECT_TRUE(alphaOpenedBefore);
-    EXPECT_FALSE(gammaOpenedBefore);
+    EXPECT_EQ(RunLauncherOnMonitorThread(), kNotFound);
+    EXPECT_TRUE(WaitForFile(Marker("alpha")));
     EXPECT_TRUE(WaitForFile(Marker("gamma")));
     EXPECT_FALSE(std::filesystem::exists(Marker("evil")));
 }
 
-// As the monitor asks for it: the request returns at once, so the monitor cycles on while the
-// box waits, and the launcher thread keeps the list's order.
-TEST_F(DialupLauncherTest, ARequestReturnsWhileItsBoxWaitsAndTheOrderIsKept)
+// One box for a run, however many IDs failed: the unknown ones named (twenty of them, the rest
+// counted), then each object that exists but could not be opened, with its reason.
+TEST_F(DialupLauncherTest, ARunsFailuresMakeOneMessage)
 {
-    WriteObjectIds({"<APP:alpha>", "<APP:unknown>", "<APP:gamma>"});
-    std::atomic<bool> requested{false};
-    bool requestReturnedWhileBoxOpen = false;
-    bool alphaOpenedBefore = false;
-    bool gammaOpenedBefore = true;
+    WriteEntry("console", "Name=console\nTerminal=true\nExec=/usr/bin/touch " + Marker("console").string() + "\n");
+    std::vector<std::string> ids = {"<APP:console>", "<APP:alpha>"};
+    std::string named;
+    for (int i = 0; i < 25; ++i) {
+        ids.push_back("<APP:unknown" + std::to_string(100 + i) + ">");
+        if (i < 20)
+            named += "\n" + ids.back();
+    }
+    WriteObjectIds(ids);
+    ::setenv("PATH", Dir().c_str(), 1);
+    const std::optional<PmMessage> message = RunLauncherOnMonitorThread();
+    ASSERT_TRUE(message.has_value());
+    const std::string unknown = "Hmm, according to PM these objects don't exist!" + named + "\n... and 5 more\n\n";
+    EXPECT_EQ(message->text.substr(0, unknown.size()), unknown);
+    const std::string failed = "<APP:console> could not be opened: ";
+    EXPECT_EQ(message->text.substr(unknown.size(), failed.size()), failed);
+    EXPECT_EQ(message->style, MB_OK | MB_ERROR | MB_MOVEABLE);
+    EXPECT_TRUE(WaitForFile(Marker("alpha")));
+}
+
+// As the monitor asks for it: the request returns at once, and while the first run's box
+// waits for its OK a later connection's run opens its objects, not held back by the box.
+TEST_F(DialupLauncherTest, ABoxWaitingForItsOkHoldsBackNeitherTheMonitorNorTheNextRun)
+{
+    WriteObjectIds({"<APP:alpha>", "<APP:unknown>"});
+    std::atomic<bool> secondAsked{false};
+    bool secondRunOpenedWhileBoxOpen = false;
     onBox = [&] {
-        alphaOpenedBefore = WaitForFile(Marker("alpha"));
-        gammaOpenedBefore = std::filesystem::exists(Marker("gamma"));
-        requestReturnedWhileBoxOpen = WaitUntil([&] { return requested.load(); });
+        if (boxes.size() != 1)
+            return;
+        std::filesystem::remove(Marker("alpha"));
+        secondAsked = true;
+        secondRunOpenedWhileBoxOpen = WaitForFile(Marker("alpha"));
     };
     std::thread monitor([&] {
         RequestLaunch();
-        requested = true;
-        // The window closes once the last object opened.
-        WaitForFile(Marker("gamma"));
-        WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+        while (!secondAsked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        RequestLaunch();
     });
-    QMSG qmsg{};
-    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
-        WinDispatchMsg(hab, &qmsg);
+    ServeUntil([&] { return boxes.size() >= 2; });
     monitor.join();
     EndLauncher();
-    EXPECT_TRUE(requestReturnedWhileBoxOpen);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kNotFoundText);
-    EXPECT_TRUE(alphaOpenedBefore);
-    EXPECT_FALSE(gammaOpenedBefore);
-    EXPECT_TRUE(std::filesystem::exists(Marker("gamma")));
+    EXPECT_TRUE(secondRunOpenedWhileBoxOpen);
+    ASSERT_EQ(boxes.size(), 2u) << "each run reports once";
+    for (const platform::MessageBoxRequest& box : boxes) {
+        EXPECT_EQ(box.text, kNotFoundText);
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.style, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+        EXPECT_EQ(box.owner, HWND_DESKTOP);
+    }
+}
+
+// The program ends while a box is open and further runs wait: once the box goes, no box is
+// asked for again and no run begins.
+TEST_F(DialupLauncherTest, StoppedWhileABoxIsOpenNothingFollows)
+{
+    WriteObjectIds({"<APP:unknown>", "<APP:alpha>"});
+    onBox = [&] {
+        for (int i = 0; i < 3; ++i)
+            RequestLaunch();
+        StopLaunches();
+        // The first run's opening may still be under way.
+        WaitForFile(Marker("alpha"));
+        std::filesystem::remove(Marker("alpha"));
+    };
+    RequestLaunch();
+    ServeUntil([&] { return !boxes.empty(); });
+    EndLauncher();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Marker("alpha"))) << "a run began after the stop";
+}
+
+TEST_F(DialupLauncherTest, ARunStopsBeforeItsNextObjectOnceTheProgramEnds)
+{
+    WriteObjectIds({"<APP:alpha>", "<APP:gamma>"});
+    int asked = 0;
+    EXPECT_EQ(DialupLauncher([&] { return ++asked > 1; }), std::nullopt);
+    EXPECT_TRUE(WaitForFile(Marker("alpha")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(Marker("gamma")));
 }
 
 std::string Title()
@@ -269,20 +318,19 @@ TEST_F(DialupLauncherTest, AnObjectThatFailsToOpenIsReportedWithTheReason)
     WriteEntry("console", "Name=console\nTerminal=true\nExec=/usr/bin/touch " + Marker("console").string() + "\n");
     WriteObjectIds({"<APP:console>", "<APP:gamma>"});
     ::setenv("PATH", Dir().c_str(), 1);
-    RunLauncherOnMonitorThread();
-    ASSERT_EQ(boxes.size(), 1u);
+    const std::optional<PmMessage> message = RunLauncherOnMonitorThread();
+    ASSERT_TRUE(message.has_value());
     const std::string said = "<APP:console> could not be opened: ";
-    EXPECT_EQ(boxes[0].text.substr(0, said.size()), said);
-    EXPECT_GT(boxes[0].text.size(), said.size()) << "no reason given";
-    EXPECT_EQ(boxes[0].style, MB_OK | MB_ERROR | MB_MOVEABLE);
+    EXPECT_EQ(message->text.substr(0, said.size()), said);
+    EXPECT_GT(message->text.size(), said.size()) << "no reason given";
+    EXPECT_EQ(message->style, MB_OK | MB_ERROR | MB_MOVEABLE);
     EXPECT_TRUE(WaitForFile(Marker("gamma")));
     EXPECT_FALSE(std::filesystem::exists(Marker("console")));
 }
 
 TEST_F(DialupLauncherTest, NothingListedOpensNothingAndSaysNothing)
 {
-    RunLauncherOnMonitorThread();
-    EXPECT_TRUE(boxes.empty()) << "no private profile yet";
+    EXPECT_EQ(RunLauncherOnMonitorThread(), std::nullopt) << "no private profile yet";
     EXPECT_FALSE(std::filesystem::exists(ObjectListFile())) << "nothing to read makes no file";
     EXPECT_FALSE(std::filesystem::exists(Dir() / "QUARLOX.INI")) << "nothing to read makes no file";
 
@@ -290,18 +338,15 @@ TEST_F(DialupLauncherTest, NothingListedOpensNothingAndSaysNothing)
     const std::array<BYTE, 4> value{};
     ASSERT_TRUE(PrfWriteProfileData(hini, "Other", "<APP:alpha>", value.data(), value.size()));
     ASSERT_TRUE(PrfCloseProfile(hini));
-    RunLauncherOnMonitorThread();
-    EXPECT_TRUE(boxes.empty()) << "no Objectids application";
+    EXPECT_EQ(RunLauncherOnMonitorThread(), std::nullopt) << "no Objectids application";
     EXPECT_TRUE(Markers().empty());
 }
 
 TEST_F(DialupLauncherTest, AProfileThatCannotBeOpenedIsReported)
 {
     std::filesystem::create_directories(ObjectListFile());
-    RunLauncherOnMonitorThread();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "PrfOpenProfile failed with errorid 0x00081104");
-    EXPECT_EQ(boxes[0].style, MB_OK | MB_ERROR | MB_MOVEABLE);
+    EXPECT_EQ(RunLauncherOnMonitorThread(),
+              (PmMessage{"PrfOpenProfile failed with errorid 0x00081104", MB_OK | MB_ERROR | MB_MOVEABLE}));
     EXPECT_TRUE(Markers().empty());
 }
 
@@ -329,8 +374,11 @@ TEST_F(DialupLauncherTest, IdsOpenOnlyTheObjectTheyNameExactly)
     std::vector<std::string> ids = hostile;
     ids.emplace_back("<APP:alpha>");
     WriteObjectIds(ids);
-    RunLauncherOnMonitorThread();
-    ExpectNotFoundBoxes(hostile.size());
+    std::string named;
+    for (const std::string& id : hostile)
+        named += "\n" + id;
+    EXPECT_EQ(RunLauncherOnMonitorThread(),
+              (PmMessage{"Hmm, according to PM these objects don't exist!" + named, MB_OK | MB_INFORMATION | MB_MOVEABLE}));
     ASSERT_TRUE(WaitForFile(Marker("alpha")));
     EXPECT_EQ(Markers(), std::vector<std::filesystem::path>{Marker("alpha")});
 }
@@ -343,8 +391,7 @@ TEST_F(DialupLauncherTest, LongIdsAreLookedUpWhole)
     WriteMarkerEntry(longStem, "Long");
     WriteMarkerEntry(shortStem, "Short");
     WriteObjectIds({"<APP:" + longStem + ">", "<APP:" + shortStem + ">-and-more"});
-    RunLauncherOnMonitorThread();
-    ExpectNotFoundBoxes(1);
+    EXPECT_EQ(RunLauncherOnMonitorThread(), kNotFound);
     EXPECT_TRUE(WaitForFile(Marker(longStem)));
     EXPECT_FALSE(std::filesystem::exists(Marker(shortStem)));
 }
