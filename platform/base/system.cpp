@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -37,12 +38,17 @@ Result<std::size_t> Size(const Result<T>& result)
                        : Result<std::size_t>::Failure(result.Error());
 }
 
+Result<UniqueFd> Owned(const Result<int>& fd)
+{
+    return fd.Ok() ? Result<UniqueFd>(UniqueFd(fd.Value())) : Result<UniqueFd>::Failure(fd.Error());
+}
+
 } // namespace
 
 Result<UniqueFd> Open(const char* path, int flags, mode_t mode)
 {
     const auto fd = Retry([&] { return ::open(path, flags | O_CLOEXEC, mode); });
-    return fd.Ok() ? Result<UniqueFd>(UniqueFd(fd.Value())) : Result<UniqueFd>::Failure(fd.Error());
+    return Owned(fd);
 }
 
 Result<std::size_t> Read(const UniqueFd& fd, std::span<char> buffer)
@@ -118,10 +124,21 @@ Result<> Unlink(const char* path)
     return Status(Retry([&] { return ::unlink(path); }));
 }
 
+Result<UniqueFd> CreateUnique(std::string& name)
+{
+    const std::string pattern = name;
+    const auto fd = Retry([&] {
+        // A try that failed leaves its own characters where the X's were.
+        name = pattern;
+        return ::mkostemp(name.data(), O_CLOEXEC);
+    });
+    return Owned(fd);
+}
+
 Result<UniqueFd> Socket(int domain, int type, int protocol)
 {
     const auto fd = Retry([&] { return ::socket(domain, type | SOCK_CLOEXEC, protocol); });
-    return fd.Ok() ? Result<UniqueFd>(UniqueFd(fd.Value())) : Result<UniqueFd>::Failure(fd.Error());
+    return Owned(fd);
 }
 
 Result<> SetOption(const UniqueFd& fd, int level, int name, const void* value, socklen_t size)

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform::sys {
@@ -32,6 +33,10 @@ Result<struct stat> Stat(const char* path);
 Result<struct stat> Stat(const UniqueFd& fd);
 Result<> Rename(const char* from, const char* to);
 Result<> Unlink(const char* path);
+// Creates a new file for its owner alone (0600) under name, its last six characters "XXXXXX"
+// replaced by ones no file in the folder has yet; name then holds the file's name. The create
+// is exclusive, so nothing already standing at a name (a FIFO, a link) is opened or followed.
+Result<UniqueFd> CreateUnique(std::string& name);
 
 // A pipe, read end first; the write end does not block when wanted, so a signal handler
 // writing to it never waits.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -80,60 +81,92 @@ void SyncDirectory(const std::string& path)
         (void)sys::Sync(dir.Value());
 }
 
+// A file built beside the one it is to become, under a name made for it alone. The create is
+// exclusive, so whatever already stands at a name (a FIFO whose open would wait for a writer, a
+// directory, a link leading elsewhere, a killed writer's leftover) is never opened, followed or
+// waited on, and never stops a save. Until it is given its final name it is removed again with
+// this object, so a failed write leaves nothing behind.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& path) : name_(path + ProfileFile::kTemporarySuffix)
+    {
+        auto created = sys::CreateUnique(name_);
+        if (created.Ok()) {
+            fd_ = std::move(created).Value();
+            present_ = true;
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile()
+    {
+        if (present_)
+            (void)sys::Unlink(name_.c_str());
+    }
+
+    bool Created() const { return present_; }
+    const UniqueFd& Fd() const { return fd_; }
+
+    // Syncs and closes the file, so that once renamed it is whole even after a crash.
+    bool Finish() { return sys::Sync(fd_).Ok() && fd_.Close(); }
+
+    // Gives the file its final name over whatever had it; from then on it is kept.
+    bool RenameTo(const std::string& path)
+    {
+        if (!sys::Rename(name_.c_str(), path.c_str()).Ok())
+            return false;
+        present_ = false;
+        return true;
+    }
+
+private:
+    std::string name_;
+    UniqueFd fd_;
+    bool present_ = false;
+};
+
 // Copies the file held open by fd to the first free "<path>.damaged-N". The copy is written
 // whole to a temporary file first and only then given its name, so a full disk leaves no cut
 // or empty copy; the numbers have no end, so a save never waits for a free one. Only the
 // holder of the profile's lock copies, so the free name found stays free until the rename.
 bool KeepAside(const UniqueFd& fd, const std::string& path)
 {
-    const std::string temporary = path + ProfileFile::kDamagedSuffix + "copy" + ProfileFile::kTemporarySuffix;
-    auto opened = sys::Open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-    if (!opened.Ok() || !sys::Rewind(fd).Ok())
+    TemporaryFile copy(path + ProfileFile::kDamagedSuffix + "copy");
+    if (!copy.Created() || !sys::Rewind(fd).Ok())
         return false;
-    UniqueFd copy = std::move(opened).Value();
     bool whole = true;
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
         const auto got = sys::Read(fd, chunk);
-        if (!got.Ok() || !sys::WriteAll(copy, std::string_view(chunk.data(), got.Value())).Ok()) {
+        if (!got.Ok() || !sys::WriteAll(copy.Fd(), std::string_view(chunk.data(), got.Value())).Ok()) {
             whole = false;
             break;
         }
         if (got.Value() == 0)
             break;
     }
-    whole = whole && sys::Sync(copy).Ok() && copy.Close();
+    whole = whole && copy.Finish();
     for (unsigned long n = 1; whole; ++n) {
         const std::string aside = path + ProfileFile::kDamagedSuffix + std::to_string(n);
         const auto taken = sys::Stat(aside.c_str());
         if (taken.Ok())
             continue;
-        if (taken.Error() != ENOENT || !sys::Rename(temporary.c_str(), aside.c_str()).Ok())
+        if (taken.Error() != ENOENT || !copy.RenameTo(aside))
             break;
         SyncDirectory(path);
         return true;
     }
-    (void)sys::Unlink(temporary.c_str());
     return false;
 }
 
-// Writes text to the temporary file, syncs it and renames it over path. The temporary file has
-// a fixed name: only the holder of the lock writes it, and a copy left by a writer that died is
-// simply overwritten.
+// Writes text to a temporary file, syncs it and renames it over path.
 bool Replace(const std::string& path, std::string_view text, mode_t mode)
 {
-    const std::string temporary = path + ProfileFile::kTemporarySuffix;
-    auto opened = sys::Open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-    if (!opened.Ok())
+    TemporaryFile temporary(path);
+    const bool written = temporary.Created() && sys::ChangeMode(temporary.Fd(), mode & 07777).Ok() &&
+                         sys::WriteAll(temporary.Fd(), text).Ok() && temporary.Finish();
+    if (!written || !temporary.RenameTo(path))
         return false;
-    UniqueFd fd = std::move(opened).Value();
-    const bool written = sys::ChangeMode(fd, mode & 07777).Ok() && sys::WriteAll(fd, text).Ok() &&
-                         sys::Sync(fd).Ok() && fd.Close();
-    if (!written || !sys::Rename(temporary.c_str(), path.c_str()).Ok()) {
-        // Nothing refers to the temporary file; one left behind is overwritten by the next write.
-        (void)sys::Unlink(temporary.c_str());
-        return false;
-    }
     SyncDirectory(path);
     return true;
 }

@@ -40,8 +40,9 @@ public:
 
     // Where the copy of a damaged file goes: the file's name with this suffix and a number.
     static constexpr const char* kDamagedSuffix = ".damaged-";
-    // The file that a write builds before it replaces the profile.
-    static constexpr const char* kTemporarySuffix = ".new";
+    // The file that a write builds before it replaces the profile: the name with this suffix,
+    // its X's made into characters that no file in the folder has there yet.
+    static constexpr const char* kTemporarySuffix = ".new-XXXXXX";
 
 private:
     // What identifies one version of the file on disk.

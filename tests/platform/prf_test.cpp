@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -283,14 +286,18 @@ TEST_F(Prf, DamagedCopyOnAFullDiskIsWholeOrNone)
 
 TEST_F(Prf, FailedWriteLeavesTheFileAsItWas)
 {
-    ASSERT_TRUE(Write("app", "key", "old"));
-    const std::string before = ReadFile(Dir() / kFile);
-    // The temporary file cannot be made where a directory stands in its place.
-    std::filesystem::create_directory(Dir() / "QUARLOX.INI.new");
-    EXPECT_FALSE(Write("app", "key", "new"));
+    // A profile whose name takes all the room a file name has leaves none for the name of the
+    // temporary file, which then cannot be made.
+    const std::string name(NAME_MAX, 'p');
+    const std::string before = "[app]\nkey = \"old\"\n";
+    WriteFile(Dir() / name, before);
+    const HINI hini = PrfOpenProfile(NULLHANDLE, name.c_str());
+    ASSERT_NE(hini, NULLHANDLE);
+    EXPECT_FALSE(Write(hini, "app", "key", "new"));
     EXPECT_EQ(LastError(), PMERR_INI_WRITE_FAIL);
-    EXPECT_EQ(ReadFile(Dir() / kFile), before);
-    EXPECT_EQ(Read("app", "key"), "old");
+    EXPECT_EQ(ReadFile(Dir() / name), before);
+    EXPECT_EQ(Read(hini, "app", "key"), "old");
+    EXPECT_TRUE(PrfCloseProfile(hini));
 }
 
 TEST_F(Prf, UserProfileLivesInTheConfigDirectory)
@@ -500,6 +507,96 @@ INSTANTIATE_TEST_SUITE_P(NotFiles, PrfOddFile,
                                            OddFileCase{"PrivateZeroLink", false, kLinkToZero}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Whatever stands at the fixed names earlier versions built their files under (NAME.new,
+// NAME.damaged-copy.new), left by a writer that was killed or put there by hand: a FIFO (an open would wait for a writer), a directory, a link to
+// a file elsewhere or a dangling link. A save neither waits on it nor fails for it, and never
+// follows it: the linked file keeps its contents and a dangling link's target is not made. Run
+// in a child with an alarm, so a hang fails the case instead of the run.
+struct BuildNameCase {
+    const char* name;
+    bool userProfile;
+    // A damaged profile is copied aside first, through a file of its own.
+    bool damaged;
+    const char* suffix;
+
+    friend void PrintTo(const BuildNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+struct LeftoverCase {
+    const char* name;
+    // Makes the leftover at at; a link points to elsewhere.
+    std::function<bool(const std::filesystem::path& at, const std::filesystem::path& elsewhere)> make;
+    bool elsewhereExists;
+
+    friend void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrfLeftover : public TempDirTest,
+                    public ::testing::WithParamInterface<std::tuple<BuildNameCase, LeftoverCase>> {};
+
+TEST_P(PrfLeftover, NeitherBlocksNorFailsASaveAndIsNotFollowed)
+{
+    const BuildNameCase& built = std::get<0>(GetParam());
+    const LeftoverCase& leftover = std::get<1>(GetParam());
+    const std::filesystem::path path = built.userProfile ? UserProfileFile() : Dir() / kFile;
+    const std::filesystem::path at = path.string() + built.suffix;
+    const std::filesystem::path elsewhere = Dir() / "elsewhere";
+    const std::string before = built.damaged ? "garbage\n" : "[app]\nold = \"1\"\n";
+    WriteFile(path, before);
+    if (leftover.elsewhereExists)
+        WriteFile(elsewhere, "elsewhere\n");
+    ASSERT_TRUE(leftover.make(at, elsewhere));
+    const auto leftoverType = std::filesystem::symlink_status(at).type();
+    const auto run = [&] {
+        ::alarm(10);
+        const HINI hini = built.userProfile ? HINI_USERPROFILE : PrfOpenProfile(NULLHANDLE, kFile);
+        std::string failures;
+        const auto check = [&](bool ok, const char* what) { failures += ok ? "" : std::string(what) + "; "; };
+        check(hini != NULLHANDLE, "open");
+        check(PrfWriteProfileData(hini, "app", "key", "v", 1) == TRUE, "write");
+        const auto stored = platform::ParseProfile(ReadFile(path));
+        check(stored.data.Find("app", "key") != nullptr && *stored.data.Find("app", "key") == "v", "new value stored");
+        check((stored.data.Find("app", "old") != nullptr) != built.damaged, "old value kept");
+        check(!built.damaged || ReadFile(path.string() + ".damaged-1") == before, "damaged copy kept aside");
+        check(std::filesystem::symlink_status(at).type() == leftoverType, "leftover stands as it was");
+        check(std::filesystem::exists(std::filesystem::symlink_status(elsewhere)) == leftover.elsewhereExists &&
+                  (!leftover.elsewhereExists || ReadFile(elsewhere) == "elsewhere\n"),
+              "link target untouched");
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+            const std::filesystem::path& p = entry.path();
+            check(p == path || p == at || p == elsewhere || (built.damaged && p.string() == path.string() + ".damaged-1"),
+                  "no file a write built is left behind");
+        }
+        std::fprintf(stderr, "%s\n", failures.c_str());
+        std::_Exit(failures.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+const auto kMakeFifoAt = [](const std::filesystem::path& at, const std::filesystem::path&) {
+    return ::mkfifo(at.c_str(), 0600) == 0;
+};
+const auto kMakeDirectoryAt = [](const std::filesystem::path& at, const std::filesystem::path&) {
+    // Not empty, so it cannot simply be removed either.
+    return std::filesystem::create_directory(at) && static_cast<bool>(std::ofstream(at / "inside") << "x");
+};
+const auto kMakeLinkAt = [](const std::filesystem::path& at, const std::filesystem::path& elsewhere) {
+    return ::symlink(elsewhere.c_str(), at.c_str()) == 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PrfLeftover,
+    ::testing::Combine(::testing::Values(BuildNameCase{"UserNew", true, false, ".new"},
+                                         BuildNameCase{"UserDamagedCopy", true, true, ".damaged-copy.new"},
+                                         BuildNameCase{"PrivateNew", false, false, ".new"},
+                                         BuildNameCase{"PrivateDamagedCopy", false, true, ".damaged-copy.new"}),
+                       ::testing::Values(LeftoverCase{"Fifo", kMakeFifoAt, false},
+                                         LeftoverCase{"Directory", kMakeDirectoryAt, false},
+                                         LeftoverCase{"LinkToAFile", kMakeLinkAt, true},
+                                         LeftoverCase{"DanglingLink", kMakeLinkAt, false})),
+    [](const auto& test) {
+        return std::string(std::get<0>(test.param).name) + std::get<1>(test.param).name;
+    });
 
 // A user profile that is a symbolic link into another folder, as dotfile managers make: a
 // write replaces the link's target and keeps the link, also when the target does not exist yet.

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -60,6 +61,33 @@ TEST_F(SystemCalls, WrittenBytesReadBackAndTheDescriptorIsNotInherited)
     const auto stat = sys::Stat(read.Value());
     ASSERT_TRUE(stat.Ok());
     EXPECT_EQ(stat.Value().st_size, 100'000);
+}
+
+// Each unique file is a new one of its own, for its owner alone, never a file made before.
+TEST_F(SystemCalls, UniqueFilesAreNewPrivateAndNotInherited)
+{
+    std::string names[2] = {"file.new-XXXXXX", "file.new-XXXXXX"};
+    for (std::string& name : names) {
+        const auto created = sys::CreateUnique(name);
+        ASSERT_TRUE(created.Ok()) << name;
+        EXPECT_NE(::fcntl(created.Value().Get(), F_GETFD) & FD_CLOEXEC, 0);
+        EXPECT_EQ(name.rfind("file.new-", 0), 0u) << name;
+        EXPECT_EQ(name.find('X'), std::string::npos) << name;
+        const auto stat = sys::Stat(name.c_str());
+        ASSERT_TRUE(stat.Ok()) << name;
+        EXPECT_TRUE(S_ISREG(stat.Value().st_mode));
+        EXPECT_EQ(stat.Value().st_mode & 0777, 0600u);
+    }
+    EXPECT_NE(names[0], names[1]);
+
+    const struct {
+        std::string pattern;
+        int expected;
+    } failures[] = {{"missing/file.new-XXXXXX", ENOENT}, {"file.new", EINVAL}};
+    for (const auto& f : failures) {
+        std::string name = f.pattern;
+        EXPECT_EQ(sys::CreateUnique(name).Error(), f.expected) << f.pattern;
+    }
 }
 
 std::atomic<int> signalsSeen{0};
