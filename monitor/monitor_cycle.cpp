@@ -162,13 +162,15 @@ void WalkAddresses(const TableTextsLock& lock, MonitorState& s, const MonitorInp
     }
 }
 
-// The first slot whose figures were set in this cycle and whose interface is a dial-up link
-// starts the launcher; one launch per cycle at most.
-void LaunchForNewDialup(const MonitorState& s, const MonitorInputs& in)
+// The first slot whose figures were set in this cycle, or that came back after a cycle without
+// it, and whose interface is a dial-up link starts the launcher; one launch per cycle at most.
+// A link set down and up again keeps its counters, so only its return tells that it came up.
+void LaunchForNewDialup(const MonitorState& s, const MonitorInputs& in, const ShownSlots& shownBefore)
 {
     for (int slot = 0; slot < tcpip::kPositions; ++slot) {
-        if (interfaceTable[static_cast<std::size_t>(slot)].changed != 0 &&
-            IsDialupType(RecordType(s, slot), in.display)) {
+        const InterfaceSlot& row = interfaceTable[static_cast<std::size_t>(slot)];
+        const bool cameBack = row.shown == 1 && !shownBefore.test(static_cast<std::size_t>(slot));
+        if ((row.changed != 0 || cameBack) && IsDialupType(RecordType(s, slot), in.display)) {
             in.launch();
             return;
         }
@@ -213,11 +215,11 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     if (relayout) {
         forceRelayout = 0;
         WinSendMsg(*in.frame, UM_RELAYOUT, 0, 0);
-        // After a failed query the markers and records are the previous cycle's: nothing came
-        // up in this one.
-        if (queried)
-            LaunchForNewDialup(s, in);
     }
+    // After a failed query the markers and records are the previous cycle's: nothing came up in
+    // this one. A link may come back in the cycle another goes, leaving the count as it was.
+    if (queried && (relayout || SlotsShown() != tally.shownBefore))
+        LaunchForNewDialup(s, in, tally.shownBefore);
 
     // The last-displayed interface is gone and a lower slot is last now: its figures start
     // afresh when it returns.

@@ -109,6 +109,7 @@ int StatsSocket::RecordLink(char* table, const LinkMessage& link, int hint)
         return -1;
     if (fresh)
         history_.Forget(position);
+    down_.set(static_cast<std::size_t>(position), (link.flags & IFF_UP) == 0);
     const auto outcome = history_.Observe(
         position, {link.kernelIndex, link.flags, link.operState, link.inOctets, link.outOctets}, linkDump_);
     SysfsFacts& facts = sysfsFacts_[static_cast<std::size_t>(position)];
@@ -219,7 +220,7 @@ int StatsSocket::AddressesFromDump(char* table, int room)
     const auto onAddress = Answers<AddressMessage>(RTM_NEWADDR, ParseAddress, [&](const AddressMessage& address) {
         // Addresses of links beyond the table's positions have no record to point to.
         const int position = history_.PositionOf(address.kernelIndex, linkDump_);
-        if (address.family == AF_INET && position >= 0 && count < room)
+        if (address.family == AF_INET && position >= 0 && !down_.test(static_cast<std::size_t>(position)) && count < room)
             WriteAddressEntry(table, count++, {address.address, position, address.prefixLength, address.broadcast});
     });
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
@@ -248,6 +249,8 @@ int StatsSocket::AddressesFromCache(char* table, int room)
     // that order; only links that cycle gave a position have a record to point to.
     int count = 0;
     for (const Walked& link : walk_) {
+        if (down_.test(static_cast<std::size_t>(link.position)))
+            continue;
         for (const LinkCache::Address& address : cache_.AddressesOf(link.kernelIndex)) {
             if (count == room)
                 break;

@@ -15,6 +15,7 @@
 #include "platform/tcpip.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -73,6 +74,10 @@ private:
     };
     std::array<SysfsFacts, tcpip::kPositions> sysfsFacts_{};
     std::uint64_t linkDump_ = 0;  // number of the latest link cycle; 0 before the first
+    // Positions whose link the latest cycle found down. Its addresses stay configured but carry
+    // nothing, so they are not listed: a dial-up link set down and up again goes and comes
+    // back as a connection does.
+    std::bitset<tcpip::kPositions> down_;
 
     LinkCache cache_;
     bool stale_ = true;          // the cache cannot be trusted until a full dump rebuilds it

@@ -187,6 +187,8 @@ TEST_F(TcpipKernel, EachKindOfLinkHasItsTypeAtItsPosition)
     ASSERT_TRUE(RunIp({"-n", ns_, "tuntap", "add", "mode", "tun", "name", kTun}));
     ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kTun, "mtu", "40000"}));
     ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.79.0.1/24", "dev", kTun}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kVeth, "up"}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kTun, "up"}));
     Dial();
     Tables t;
     Query(t);
@@ -248,6 +250,7 @@ TEST_F(TcpipKernel, AddressTableEndsWithTheAnnouncedLength)
     ASSERT_TRUE(RunIp({"-n", ns_, "link", "add", kVeth, "type", "veth", "peer", "name", "twveth1"}));
     for (int i = 1; i <= 45; ++i)
         ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.80.0." + std::to_string(i) + "/32", "dev", kVeth}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kVeth, "up"}));
     struct Case {
         int length;
         int entries;
@@ -263,6 +266,27 @@ TEST_F(TcpipKernel, AddressTableEndsWithTheAnnouncedLength)
         EXPECT_TRUE(std::all_of(t.addresses.begin() + end, t.addresses.end(), [](char b) { return b == '\x5A'; }))
             << "bytes past the last entry were written";
     }
+}
+
+// A link set down keeps its addresses configured, but they carry nothing: the table leaves them
+// out until the link is up again, in the same record.
+TEST_F(TcpipKernel, ALinkThatIsDownListsNoAddresses)
+{
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "add", kVeth, "type", "veth", "peer", "name", "twveth1"}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.77.0.1/24", "dev", kVeth}));
+    Tables t;
+    Query(t);
+    EXPECT_EQ(PositionOf(t, "10.77.0.1"), -1) << "never set up";
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kVeth, "up"}));
+    Query(t);
+    const int position = PositionOf(t, "10.77.0.1");
+    EXPECT_GE(position, 0);
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kVeth, "down"}));
+    Query(t);
+    EXPECT_EQ(PositionOf(t, "10.77.0.1"), -1) << "set down";
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kVeth, "up"}));
+    Query(t);
+    EXPECT_EQ(PositionOf(t, "10.77.0.1"), position) << "up again";
 }
 
 TEST_F(TcpipKernel, DialupLinkKeepsItsPositionAcrossReconnects)

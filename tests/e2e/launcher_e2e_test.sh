@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# End-to-end: the objects opened when a dial-up link comes up, in a network namespace of the
+# test's own. The list names an application and an ID no object has; the box that says so does
+# not hold back the next connection's launch; a link set down and up again (its address kept)
+# is a new connection; a shut-down signal with the box open ends the program cleanly.
+# Usage: launcher_e2e_test.sh TARNWICK PPP_LINK
+set -euo pipefail
+tarnwick=$1
+ppp_link=$2
+. "$(dirname "$0")/netns_session.sh" twlch
+
+export XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/system-data XDG_CONFIG_HOME=$work/xdg
+export HOME=$work/home TARNWICK_CONFIG_DIR=$work/config
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS" "$HOME" "$TARNWICK_CONFIG_DIR"
+cat > "$XDG_DATA_HOME/applications/tarnwick-e2e-marker.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Marker
+Exec=/bin/sh -c "echo opened >> $work/marker"
+ENTRY
+printf '[Objectids]\n<APP:tarnwick-e2e-marker> = "\\x80\\x80\\x80\\x00"\n<APP:tarnwick-e2e-gone> = "\\x80\\x80\\x80\\x00"\n' \
+    > "$TARNWICK_CONFIG_DIR/QUARLOX.INI"
+cd "$work"
+
+# Waits up to 10 seconds for the application to have opened $1 times in all.
+expect_launches() {
+    for _ in $(seq 100); do
+        [ "$(cat marker 2>/dev/null | wc -l)" -ge "$1" ] && break
+        sleep 0.1
+    done
+    [ "$(cat marker 2>/dev/null | wc -l)" -eq "$1" ] || fail "$2: opened $(cat marker 2>/dev/null | wc -l) times, not $1"
+}
+
+start_program ip netns exec "$ns" "$tarnwick"
+ip netns exec "$ns" "$ppp_link" twppp0 || fail "no PPP link"
+ip -n "$ns" addr add 10.98.0.1 peer 10.98.0.2 dev twppp0
+ip -n "$ns" link set twppp0 up
+expect_launches 1 "first connection"
+box=$(window_named "^Error$") || fail "no box for the unknown ID"
+
+# The box stays open; the link goes down and comes up twice, its address kept.
+for connection in 2 3; do
+    ip -n "$ns" link set twppp0 down
+    expect_title "No dialup IP connection"
+    ip -n "$ns" link set twppp0 up
+    expect_launches "$connection" "connection $connection with the first box open"
+done
+xdotool search --onlyvisible --name "^Error$" >/dev/null || fail "the box went by itself"
+
+# SIGTERM with a box open: the box goes, and the program ends at once with status 0.
+kill -TERM "$app"
+for _ in $(seq 30); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "still running 3 seconds after SIGTERM with a box open"
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "status $status after SIGTERM with a box open"
+echo "launcher e2e: all checks passed"
