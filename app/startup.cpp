@@ -70,5 +70,5 @@ int TarnwickMain(int argc, const char* const argv[])
     EndLauncher();
     EndAnimation();
     // A shell reads 0 as success: a normal close is one, whatever the system's own TRUE is.
-    return WinTerminate(mainHab) ? EXIT_SUCCESS : EXIT_FAILURE;
+    return WinTerminate(mainHab) && !settingsUnsaved ? EXIT_SUCCESS : EXIT_FAILURE;
 }

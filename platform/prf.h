@@ -52,3 +52,8 @@ inline constexpr ULONG PRFWK_REPLACEAPP = 0x0001;
 // holds exactly these keys afterwards, and none deletes it; otherwise its other keys stay. A
 // key given twice stands once, at its first place, with its last value.
 BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYVALUE* keys, ULONG count, ULONG flOptions);
+
+// Why the calling thread's latest profile write failed, naming the file ("the profile
+// /home/me/.config/tarnwick/profile.ini was not saved: ..."), as standard error was told; empty
+// before any failure. Cut to the buffer, with its NUL.
+BOOL PrfQueryWriteFailure(PSZ pszReason, ULONG cbReason);

@@ -8,6 +8,7 @@ std::atomic<LONG> showBits{0};
 std::atomic<LONG> vpnDialup{0};
 std::atomic<LONG> cellularDialup{0};
 LONG keepDefaultColours = 0;
+bool settingsUnsaved = false;
 RECTL desktopRect{};
 
 std::atomic<HWND> hwndFrame{NULLHANDLE};

@@ -23,6 +23,7 @@ extern std::atomic<LONG> vpnDialup;    // "/vpn": tunnel links count as dial-up 
 extern std::atomic<LONG> cellularDialup; // "/cellular": cellular modem links count as dial-up
 extern LONG keepDefaultColours;        // "/defcolour": the saved colours are not loaded
 extern RECTL desktopRect;              // taken once at start
+extern bool settingsUnsaved;           // a save of the settings failed: the end is a failure
 
 // How far inside the desktop's edges the frame is put when it is placed anew.
 inline constexpr LONG kDesktopMargin = 2;

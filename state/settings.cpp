@@ -4,12 +4,16 @@
 #include "platform/pmgpi.h"
 #include "platform/prf.h"
 #include "state/globals.h"
+#include "state/profile_bytes.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 Settings settings;
 
@@ -151,6 +155,14 @@ SWP ReadWinPos()
 
 using LongBytes = std::array<BYTE, 4>;
 
+// The keys in the order a save writes them.
+constexpr std::array<PCSZ, 8> kKeys = {"Winpos", "Winint", "Winfloat", "WinFramed", "Winlist", "font", "backcolour", "fontcolour"};
+
+// What each key held when the settings were loaded (empty when it was missing). A save writes
+// only the keys whose values differ from it, so two copies of the program on one profile, or
+// an older and a newer one, never undo each other's changes. Main thread only.
+std::array<std::string, kKeys.size()> loadedBytes;
+
 LongBytes EncodeLong(LONG value)
 {
     LongBytes bytes{};
@@ -162,6 +174,8 @@ LongBytes EncodeLong(LONG value)
 
 void LoadSettings()
 {
+    for (std::size_t i = 0; i < kKeys.size(); ++i)
+        loadedBytes[i] = ReadProfileBytes(HINI_USERPROFILE, kApp, kKeys[i]);
     settings.winFramed = ReadFlag("WinFramed", 0);
     settings.winInt = ReadInterval();
     settings.winFloat = ReadFlag("Winfloat", 0);
@@ -174,7 +188,7 @@ void LoadSettings()
     settings.winPos = ReadWinPos();
 }
 
-void WriteSettings()
+bool WriteSettings()
 {
     const SwpBytes winPos = EncodeSwp(ScaledPlace(settings.winPos, DeviceScale(), 100));
     const LongBytes winInt = EncodeLong(settings.winInt);
@@ -191,15 +205,28 @@ void WriteSettings()
     };
     // One replacement of the profile: an end in the middle of a save leaves the earlier
     // settings whole, never a mix of two saves.
-    const std::array<PRFKEYVALUE, 8> keys = {
-        PRFKEYVALUE{"Winpos", winPos.data(), static_cast<ULONG>(winPos.size())},
-        word("Winint", winInt),
-        word("Winfloat", winFloat),
-        word("WinFramed", winFramed),
-        word("Winlist", winList),
-        PRFKEYVALUE{"font", font.data(), static_cast<ULONG>(std::strlen(font.data()) + 1)},
-        word("backcolour", backColour),
-        word("fontcolour", fontColour),
+    const std::array<PRFKEYVALUE, kKeys.size()> keys = {
+        PRFKEYVALUE{kKeys[0], winPos.data(), static_cast<ULONG>(winPos.size())},
+        word(kKeys[1], winInt),
+        word(kKeys[2], winFloat),
+        word(kKeys[3], winFramed),
+        word(kKeys[4], winList),
+        PRFKEYVALUE{kKeys[5], font.data(), static_cast<ULONG>(std::strlen(font.data()) + 1)},
+        word(kKeys[6], backColour),
+        word(kKeys[7], fontColour),
     };
-    PrfWriteProfileKeys(HINI_USERPROFILE, kApp, keys.data(), static_cast<ULONG>(keys.size()), 0);
+    const auto bytesOf = [](const PRFKEYVALUE& key) {
+        return std::string_view(static_cast<const char*>(key.pData), key.cbData);
+    };
+    std::vector<PRFKEYVALUE> changed;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (bytesOf(keys[i]) != loadedBytes[i])
+            changed.push_back(keys[i]);
+    if (changed.empty())
+        return true;
+    if (!PrfWriteProfileKeys(HINI_USERPROFILE, kApp, changed.data(), static_cast<ULONG>(changed.size()), 0))
+        return false;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        loadedBytes[i] = bytesOf(keys[i]);
+    return true;
 }

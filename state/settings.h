@@ -41,5 +41,8 @@ extern Settings settings;
 // value. Needs desktopRect and keepDefaultColours set.
 void LoadSettings();
 
-// Writes every field as the record holds it. Failed writes leave the old stored values.
-void WriteSettings();
+// Writes the fields whose values differ from what the profile held when they were loaded (all
+// of them without a load); a key another copy of the program changed meanwhile is left as that
+// copy wrote it. false when the write failed, which leaves the old stored values and says why
+// on standard error.
+bool WriteSettings();

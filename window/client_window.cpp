@@ -104,7 +104,10 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // The background threads leave their sleeps at once; the teardown waits for them.
         StopRunning(monitorRunning);
         StopRunning(keeperRunning);
-        SaveSettings();
+        // A close the user asked for is told of a save that failed; at a shut-down signal
+        // standard error and the exit status tell it.
+        if (!SaveSettings())
+            ShowSaveFailure();
         // The default handling posts WM_QUIT, which ends the message loop.
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SAVEAPPLICATION:

@@ -28,8 +28,12 @@ void CreateMainWindow();
 // Gets the client's presentation space anew, in RGB mode, with the animation bitmaps loaded.
 void RecreateCachedPs();
 
-// Takes the frame's current position and size into winPos, then writes every field.
-void SaveSettings();
+// Takes the frame's current position and size into winPos, then writes the fields that
+// changed. false when the write failed; the program then ends with the failure status.
+bool SaveSettings();
+
+// Tells in the program's error box which file a failed save could not write, and why.
+void ShowSaveFailure();
 
 // Sets or clears the check mark of a menu item (searched in submenus too).
 void SetCheckMark(HWND menu, USHORT item, LONG flag);

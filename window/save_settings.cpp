@@ -2,13 +2,31 @@
 
 #include "state/globals.h"
 #include "state/settings.h"
+#include "state/show_pm_error.h"
 
-void SaveSettings()
+#include "platform/prf.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+bool SaveSettings()
 {
     // A frame that cannot be asked (it is being rebuilt) leaves the last position the window
     // procedure recorded, rather than an empty one.
     SWP swp{};
     if (WinQueryWindowPos(hwndFrame, &swp))
         settings.winPos = swp;
-    WriteSettings();
+    if (WriteSettings())
+        return true;
+    settingsUnsaved = true;
+    return false;
+}
+
+void ShowSaveFailure()
+{
+    std::array<char, 400> reason{};
+    PrfQueryWriteFailure(reason.data(), static_cast<ULONG>(reason.size()));
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    ShowPmMessage({std::string(reason.data()) + ".", MB_OK | MB_ERROR | MB_MOVEABLE}, HWND_DESKTOP);
 }

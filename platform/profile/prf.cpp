@@ -3,6 +3,7 @@
 // move between calls.
 #include "platform/prf.h"
 
+#include "platform/base/codepage.h"
 #include "platform/core/last_error.h"
 #include "platform/name_list.h"
 #include "platform/objects/object_profile.h"
@@ -265,4 +266,17 @@ BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYVALUE* keys, ULONG 
             changed = SetValue(data, app, k.pszKey, k.pData, k.cbData) || changed;
         return changed;
     });
+}
+
+BOOL PrfQueryWriteFailure(PSZ pszReason, ULONG cbReason)
+{
+    if (pszReason == nullptr || cbReason == 0) {
+        platform::SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    const std::string reason = platform::Utf8ToCp850(platform::LatestWriteFailure());
+    const std::size_t length = std::min<std::size_t>(reason.size(), cbReason - 1);
+    std::memcpy(pszReason, reason.data(), length);
+    pszReason[length] = '\0';
+    return TRUE;
 }

@@ -194,16 +194,26 @@ std::string WriteTarget(const std::string& path)
     return usable ? at.string() : path;
 }
 
+thread_local std::string latestWriteFailure;
+
 // Every failed write is said on standard error with the file and the reason: a profile that
-// silently keeps its old settings is worse than a message nobody reads.
+// silently keeps its old settings is worse than a message nobody reads. The program may tell
+// it in a box as well.
 bool ReportFailure(const std::string& path, const char* what, int error)
 {
-    std::fprintf(stderr, "tarnwick: the profile %s was not saved: %s%s%s\n", path.c_str(), what,
-                 error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    latestWriteFailure = "the profile " + path + " was not saved: " + what;
+    if (error != 0)
+        latestWriteFailure += std::string(": ") + std::strerror(error);
+    std::fprintf(stderr, "tarnwick: %s\n", latestWriteFailure.c_str());
     return false;
 }
 
 } // namespace
+
+const std::string& LatestWriteFailure()
+{
+    return latestWriteFailure;
+}
 
 ProfileFile::ProfileFile(std::string path, ProfileDirectory directory)
     : path_(std::move(path)), directory_(directory)

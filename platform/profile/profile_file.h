@@ -21,6 +21,9 @@ namespace platform {
 
 enum class ProfileDirectory { Existing, CreatedOnWrite };
 
+// Why the calling thread's latest failed write failed, naming the file; empty before any.
+const std::string& LatestWriteFailure();
+
 class ProfileFile {
 public:
     ProfileFile(std::string path, ProfileDirectory directory);

@@ -66,6 +66,30 @@ window_named "Error" >/dev/null || fail "no box for an unknown option"
 kill -TERM "$app"
 wait_quick_end "$app" "unknown option box"
 
+# A save that fails (a read-only profile): a normal close shows the error box naming the file,
+# and ends with the failure status once it is answered; SIGTERM ends with it at once.
+for how in close TERM; do
+    config=$work/config-readonly-$how
+    mkdir -p "$config"
+    printf '[zelquorbit]\nWinint = "\\x02\\x00\\x00\\x00"\n' > "$config/profile.ini"
+    chmod 444 "$config/profile.ini"
+    TARNWICK_CONFIG_DIR=$config "$tarnwick" 2>"$work/stderr-readonly" &
+    app=$!
+    pids+=($app)
+    window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+    if [ "$how" = close ]; then
+        wmctrl -i -c "$window"
+        box=$(window_named "^Error$") || fail "no box for a save that failed"
+        xdotool windowactivate --sync "$box" key Return
+    else
+        kill -TERM "$app"
+    fi
+    wait_end "$app"
+    [ "$status" -ne 0 ] || fail "$how with a read-only profile: status 0"
+    [ "$status" -lt 128 ] || fail "$how with a read-only profile: killed by signal $((status - 128))"
+    grep -q "profile.ini was not saved: it is read-only" "$work/stderr-readonly" || fail "$how: not said on standard error"
+done
+
 # A display of its own that then goes away.
 start_virtual_display 800x600 || fail "the second display did not start"
 server=$virtual_display_pid

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -184,6 +185,41 @@ TEST_F(SettingsTest, SavedColoursAreLoadedWithoutDefColour)
     LoadSettings();
     EXPECT_EQ(settings.backColour, 0x00FF0000);
     EXPECT_EQ(settings.fontColour, -40);
+}
+
+// Two copies of the program on one profile: each writes only what it changed since it loaded,
+// so neither undoes the other's change, in either order of closing.
+TEST_F(SettingsTest, ASaveWritesOnlyWhatChangedSinceTheLoad)
+{
+    settings.winPos = {0, 44, 248, 700, 300, 0, 0, 0, 0};
+    ASSERT_TRUE(WriteSettings());
+    LoadSettings();
+    // The other copy, meanwhile: a new interval, and float on top.
+    Store("Winint", Le(9));
+    Store("Winfloat", Le(1));
+    // This one: the title no longer follows the connection.
+    settings.winList = 0;
+    EXPECT_TRUE(WriteSettings());
+    EXPECT_EQ(Stored("Winlist"), Le(0));
+    EXPECT_EQ(Stored("Winint"), Le(9));
+    EXPECT_EQ(Stored("Winfloat"), Le(1));
+    // Nothing changed since: the file is left as it is.
+    const std::string before = ReadFile(UserProfileFile());
+    EXPECT_TRUE(WriteSettings());
+    EXPECT_EQ(ReadFile(UserProfileFile()), before);
+}
+
+TEST_F(SettingsTest, AFailedSaveSaysSoAndNamesTheFileAndTheReason)
+{
+    Store("Winint", Le(3));
+    std::filesystem::permissions(UserProfileFile(), std::filesystem::perms::owner_read);
+    LoadSettings();
+    settings.winInt = 4;
+    EXPECT_FALSE(WriteSettings());
+    std::array<char, 400> reason{};
+    ASSERT_TRUE(PrfQueryWriteFailure(reason.data(), static_cast<ULONG>(reason.size())));
+    EXPECT_STREQ(reason.data(), ("the profile " + UserProfileFile().string() + " was not saved: it is read-only").c_str());
+    EXPECT_EQ(Stored("Winint"), Le(3));
 }
 
 TEST_F(SettingsTest, DamagedProfileIsKeptAsideAndTheDefaultsApply)
