@@ -489,7 +489,7 @@ private:
                 lost.push_back(hwnd);
         if (lost.empty())
             return;
-        if (constexpr int kAttempts = 6; attempt + 1 < kAttempts)
+        if (constexpr int kAttempts = 8; attempt + 1 < kAttempts)
             QTimer::singleShot(std::chrono::milliseconds(100 << attempt), [this, attempt] { MapLostWindows(attempt + 1); });
         for (const HWND hwnd : lost) {
             const std::shared_ptr<WindowRecord> window = FindWindow(hwnd);

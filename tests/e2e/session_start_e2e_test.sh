@@ -24,7 +24,7 @@ export TARNWICK_CONFIG_DIR=$work/config
 
 # Starts the program and the window manager on a display of their own: the manager just
 # before the program when $1 is "manager", just after it when "program", and the manager
-# settled first when "settled". Prints where the window is shown, or "hidden" after 5 seconds.
+# settled first when "settled". Prints where the window is shown, or "hidden" after 10 seconds.
 start_together() {
     start_virtual_display 1024x768 || fail "the virtual display did not start"
     pids+=("$virtual_display_pid")
@@ -39,7 +39,7 @@ start_together() {
     pids+=($app)
     if [ "$1" = program ]; then openbox >/dev/null 2>&1 & pids+=($!); fi
     local window=
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1)
         [ -n "$window" ] && break
         sleep 0.1
