@@ -2,7 +2,9 @@
 
 #include "platform/tcpip.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -18,24 +20,28 @@ using tcpip::kIfTypeLoopback;
 using tcpip::kIfTypeTunnel;
 using tcpip::kIfTypeWifi;
 
+struct Kind {
+    SHORT type{};
+    PCSZ label{};
+};
+
+// Every kind with a label; the options tell only these apart.
+constexpr Kind kKinds[] = {
+    {kTypeUnknownLoopback, "Loopback"}, {kIfTypeLoopback, "Loopback"}, {kIfTypeEthernet, "Ethernet"},
+    {kIfTypeWifi, "Wi-Fi"},             {kIfTypeDialup, "Dialup"},     {kTypeInjoy, "Injoy"},
+    {kIfTypeTunnel, "Tunnel"},          {kIfTypeCellular, "Cellular"},
+};
+
 } // namespace
 
 PCSZ KindLabel(SHORT type, TypeText& typeText)
 {
-    switch (type) {
-    case kTypeUnknownLoopback:
-    case kIfTypeLoopback: return "Loopback";
-    case kIfTypeEthernet: return "Ethernet";
-    case kIfTypeWifi: return "Wi-Fi";
-    case kIfTypeDialup: return "Dialup";
-    case kTypeInjoy: return "Injoy";
-    case kIfTypeTunnel: return "Tunnel";
-    case kIfTypeCellular: return "Cellular";
-    default:
-        // Written only for a kind without a label: a cycle labels every shown row.
-        std::snprintf(typeText, sizeof typeText, "0x%08x", static_cast<unsigned>(static_cast<LONG>(type)));
-        return typeText;
-    }
+    const auto kind = std::ranges::find(kKinds, type, &Kind::type);
+    if (kind != std::end(kKinds))
+        return kind->label;
+    // Written only for a kind without a label: a cycle labels every shown row.
+    std::snprintf(typeText, sizeof typeText, "0x%08x", static_cast<unsigned>(static_cast<LONG>(type)));
+    return typeText;
 }
 
 bool PassesDisplayFilters(const DisplayOptions& options, SHORT type, bool loopbackAddress)
@@ -52,4 +58,16 @@ bool IsDialupType(SHORT type, const DisplayOptions& options)
 {
     return type == kIfTypeDialup || type == kTypeInjoy || (type == kIfTypeTunnel && *options.vpnDialup == 1) ||
            (type == kIfTypeCellular && *options.cellularDialup == 1);
+}
+
+RankedTypes TypesToRank(const DisplayOptions& options)
+{
+    RankedTypes ranked;
+    for (const Kind& kind : kKinds) {
+        if (IsDialupType(kind.type, options))
+            ranked.connections.push_back(kind.type);
+        else if (!PassesDisplayFilters(options, kind.type, false))
+            ranked.hidden.push_back(kind.type);
+    }
+    return ranked;
 }

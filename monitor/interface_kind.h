@@ -5,6 +5,7 @@
 #include "platform/pmtypes.h"
 
 #include <atomic>
+#include <vector>
 
 // The type text is a work field the label may point into; 20 characters hold any code.
 using TypeText = char[20];
@@ -29,3 +30,12 @@ bool PassesDisplayFilters(const DisplayOptions& options, SHORT type, bool loopba
 // (VPNs) and cellular modem links too. A dial-up connection gives the title and opens the
 // chosen objects when it comes up.
 bool IsDialupType(SHORT type, const DisplayOptions& options);
+
+// The type codes the options make dial-up connections and those they leave out, as IsDialupType
+// and PassesDisplayFilters tell them, for the stack to know which links need a position most
+// (tcpip::RankInterfaceTypes). Every code without a label is neither.
+struct RankedTypes {
+    std::vector<SHORT> connections{};
+    std::vector<SHORT> hidden{};
+};
+RankedTypes TypesToRank(const DisplayOptions& options);

@@ -8,6 +8,10 @@ void RunMonitor(const MonitorInputs& in)
     MonitorState state;
     // A socket that failed to open shows as failed queries in the first cycle.
     state.sock = tcpip::socket(tcpip::AF_INET, tcpip::SOCK_STREAM, 0);
+    // Before the first cycle, so that the stack gives its positions first to the links the
+    // options make connections and never takes one from a shown link for a hidden one.
+    const RankedTypes ranked = TypesToRank(in.display);
+    tcpip::RankInterfaceTypes(state.sock, ranked.connections, ranked.hidden);
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     // The flag is looked at after the sleep, which a stop ends at once.

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace tcpip {
 
@@ -109,6 +110,16 @@ int socket(int domain, int type, int protocol);
 // socket, request or length is not valid or the stack's answer was incomplete; on failure the
 // buffer may hold a partial answer.
 int os2_ioctl(int sock, int request, char* buffer, int length);
+
+// Tells the socket which links need a position most when they outnumber the positions, by the
+// interface type codes of their records: links of a connection type first, then links of types
+// not hidden that are up with an IPv4 address, then those down or without one, then links of a
+// hidden type. A link that finds no position free, nor one left by a link gone, takes the
+// position of a link ranked below it, the lowest ranked first; and when the addresses outnumber
+// the room of SIOSTATAT's table, those of the higher ranked links are listed. Until this is
+// called, dial-up links (kIfTypeDialup) are the only connections and every other link ranks
+// alike. Counts from the next SIOSTATIF on. 0, or -1 for a socket that is not open.
+int RankInterfaceTypes(int sock, std::span<const std::int16_t> connections, std::span<const std::int16_t> hidden);
 
 // Closes the socket. 0, or -1 for a socket that is not open.
 int soclose(int sock);

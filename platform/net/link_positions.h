@@ -3,6 +3,7 @@
 
 #include "platform/base/internal.h"
 
+#include "platform/net/link_rank.h"
 #include "platform/tcpip.h"
 
 #include <array>
@@ -13,9 +14,11 @@ namespace platform {
 
 // Positions follow the link's name, not its kernel index, so a dial-up link that reconnects
 // under the same name with a new index keeps its row. Loopback alone uses position 9.
-// A name keeps its position after the link vanishes; only when every position is taken does
-// a new name take over the position of the link missing longest (and missing from the
-// previous dump too). A link that finds no position is left out of the table.
+// A name keeps its position after the link vanishes until a new name needs it: a new name
+// takes a free position, else the position of the link missing longest (and missing from the
+// previous dump too), else that of a link still there but ranked below it (the lowest ranked,
+// of those the one seen longest ago, then the lowest position). A link that finds no position
+// is left out of the table; one whose position is taken loses it at once.
 class LinkPositions {
 public:
     struct Assignment {
@@ -23,10 +26,15 @@ public:
         bool fresh;    // the position changed hands: its history starts again
     };
 
-    // dump numbers the link dump in progress, counting up from 1. hint is the position the
-    // link is thought to hold, or -1: it is looked at first, since links keep their positions
-    // from one dump to the next, and a wrong hint only costs the search it did not spare.
-    Assignment Assign(std::string_view name, bool loopback, std::uint64_t dump, int hint = -1);
+    // dump numbers the link dump in progress, counting up from 1; rank is the link's rank as
+    // far as it is known before it has a position. hint is the position the link is thought
+    // to hold, or -1: it is looked at first, since links keep their positions from one dump to
+    // the next, and a wrong hint only costs the search it did not spare.
+    Assignment Assign(std::string_view name, bool loopback, LinkRank rank, std::uint64_t dump, int hint = -1);
+
+    // What the link at position has turned out to be, once its position told more of it.
+    void SetRank(int position, LinkRank rank);
+    LinkRank Rank(int position) const { return holders_.at(static_cast<std::size_t>(position)).rank; }
 
 private:
     struct Holder {
@@ -34,10 +42,11 @@ private:
         std::uint8_t nameLength = 0;
         bool used = false;
         std::uint64_t lastSeen = 0;
+        LinkRank rank = LinkRank::Hidden;
         std::string_view Name() const { return {name.data(), nameLength}; }
     };
 
-    int Choose(bool loopback, std::uint64_t dump) const;
+    int Choose(bool loopback, LinkRank rank, std::uint64_t dump) const;
 
     std::array<Holder, tcpip::kPositions> holders_{};
 };

@@ -1,5 +1,6 @@
 #include "platform/net/stats_socket.h"
 
+#include "platform/net/address_table.h"
 #include "platform/net/link_sysfs.h"
 #include "platform/net/link_type.h"
 #include "platform/net/tcpip_records.h"
@@ -101,22 +102,30 @@ int StatsSocket::QueryAddresses(char* table, int length)
                                                   : AddressesFromDump(table, room);
 }
 
-int StatsSocket::RecordLink(char* table, const LinkMessage& link, int hint)
+int StatsSocket::RecordLink(char* table, const LinkMessage& link, bool addressed, int hint)
 {
     const bool loopback = link.linkType == ARPHRD_LOOPBACK || link.name == "lo";
-    const auto [position, fresh] = positions_.Assign(link.name, loopback, linkDump_, hint);
+    const bool up = (link.flags & IFF_UP) != 0;
+    const bool live = up && addressed;
+    const auto typeOf = [&](LinkDevice device) {
+        return loopback ? tcpip::kIfTypeLoopback : InterfaceTypeFromLinkType(link.linkType, device);
+    };
+    // The device type is read only for a link that holds a position, so a link without one
+    // claims a rank by its link type alone.
+    const LinkRank claim = ranks_.Of(typeOf(LinkDevice::Plain), live);
+    const auto [position, fresh] = positions_.Assign(link.name, loopback, claim, linkDump_, hint);
     if (position < 0)
         return -1;
     if (fresh)
         history_.Forget(position);
-    down_.set(static_cast<std::size_t>(position), (link.flags & IFF_UP) == 0);
+    down_.set(static_cast<std::size_t>(position), !up);
     const auto outcome = history_.Observe(
         position, {link.kernelIndex, link.flags, link.operState, link.inOctets, link.outOctets}, linkDump_);
     SysfsFacts& facts = sysfsFacts_[static_cast<std::size_t>(position)];
     if (outcome.linkChanged)
         facts = {ReadLinkSpeed(kSysClassNet, link.name), ReadLinkDevice(kSysClassNet, link.name)};
-    const std::int16_t type =
-        loopback ? tcpip::kIfTypeLoopback : InterfaceTypeFromLinkType(link.linkType, facts.device);
+    const std::int16_t type = typeOf(facts.device);
+    positions_.SetRank(position, ranks_.Of(type, live));
     // A dial-up link's speed is unknown: a PPP or SLIP link reports none, and a tun device
     // carrying PPP only the tun driver's nominal one. The record's field holds 4.29 Gb/s at most.
     const std::uint32_t speed =
@@ -131,14 +140,18 @@ int StatsSocket::RecordLink(char* table, const LinkMessage& link, int hint)
 
 int StatsSocket::LinksFromDump(char* table)
 {
-    int written = 0;
-    const auto onLink = Answers<LinkMessage>(RTM_NEWLINK, ParseLink,
-                                             [&](const LinkMessage& link) { written += RecordLink(table, link) >= 0; });
+    // A link that takes over the position of one met earlier in the dump is counted in its place.
+    std::bitset<tcpip::kPositions> written;
+    // The links come before their addresses, so a link is ranked as if it had one.
+    const auto onLink = Answers<LinkMessage>(RTM_NEWLINK, ParseLink, [&](const LinkMessage& link) {
+        if (const int position = RecordLink(table, link, true); position >= 0)
+            written.set(static_cast<std::size_t>(position));
+    });
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
         ++linkDump_;
-        written = 0;
+        written.reset();
         const DumpOutcome outcome = channel_.Dump(RTM_GETLINK, ifinfomsg{}, onLink, kIgnoreNotices);
-        WriteTableCount(table + tcpip::kStatsCountOffset, written);
+        WriteTableCount(table + tcpip::kStatsCountOffset, static_cast<int>(written.count()));
         if (outcome != DumpOutcome::Interrupted)
             return outcome == DumpOutcome::Intact ? 0 : -1;
     }
@@ -203,30 +216,40 @@ void StatsSocket::WriteLinks(char* table)
         LinkMessage link = known->View();
         link.inOctets = stats.inOctets;
         link.outOctets = stats.outOctets;
-        const int position = RecordLink(table, link, hintFor(stats.kernelIndex));
+        // Looked up only when an address can change the link's rank.
+        const bool addressed = ranks_.WeighsAddresses() && !cache_.AddressesOf(stats.kernelIndex).empty();
+        const int position = RecordLink(table, link, addressed, hintFor(stats.kernelIndex));
+        if (position < 0)
+            continue;
         // An interrupted answer may name a link twice: its record is written again, and the
-        // link counted once.
-        if (position >= 0 && !written.test(static_cast<std::size_t>(position))) {
-            written.set(static_cast<std::size_t>(position));
-            walk_.push_back({stats.kernelIndex, position});
+        // link listed once. A link that took over the position of one met earlier in this walk
+        // is listed at its own place instead.
+        if (written.test(static_cast<std::size_t>(position))) {
+            const auto earlier = std::ranges::find(walk_, position, &Walked::position);
+            if (earlier->kernelIndex == stats.kernelIndex)
+                continue;
+            walk_.erase(earlier);
         }
+        written.set(static_cast<std::size_t>(position));
+        walk_.push_back({stats.kernelIndex, position});
     }
     WriteTableCount(table + tcpip::kStatsCountOffset, static_cast<int>(walk_.size()));
 }
 
 int StatsSocket::AddressesFromDump(char* table, int room)
 {
-    int count = 0;
+    AddressTableWriter entries(table, room);
     const auto onAddress = Answers<AddressMessage>(RTM_NEWADDR, ParseAddress, [&](const AddressMessage& address) {
         // Addresses of links beyond the table's positions have no record to point to.
         const int position = history_.PositionOf(address.kernelIndex, linkDump_);
-        if (address.family == AF_INET && position >= 0 && !down_.test(static_cast<std::size_t>(position)) && count < room)
-            WriteAddressEntry(table, count++, {address.address, position, address.prefixLength, address.broadcast});
+        if (address.family == AF_INET && position >= 0 && !down_.test(static_cast<std::size_t>(position)))
+            entries.Add({address.address, position, address.prefixLength, address.broadcast},
+                        positions_.Rank(position));
     });
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
-        count = 0;
+        entries = AddressTableWriter(table, room);
         const DumpOutcome outcome = channel_.Dump(RTM_GETADDR, Ipv4AddressRequest(), onAddress, kIgnoreNotices);
-        WriteTableCount(table + tcpip::kAddressCountOffset, count);
+        WriteTableCount(table + tcpip::kAddressCountOffset, entries.Count());
         if (outcome != DumpOutcome::Interrupted)
             return outcome == DumpOutcome::Intact ? 0 : -1;
     }
@@ -247,17 +270,15 @@ int StatsSocket::AddressesFromCache(char* table, int room)
     }
     // The address dump lists links in the order the link cycle met them, so the table follows
     // that order; only links that cycle gave a position have a record to point to.
-    int count = 0;
+    AddressTableWriter entries(table, room);
     for (const Walked& link : walk_) {
         if (down_.test(static_cast<std::size_t>(link.position)))
             continue;
-        for (const LinkCache::Address& address : cache_.AddressesOf(link.kernelIndex)) {
-            if (count == room)
-                break;
-            WriteAddressEntry(table, count++, {address.address, link.position, address.prefixLength, address.broadcast});
-        }
+        const LinkRank rank = positions_.Rank(link.position);
+        for (const LinkCache::Address& address : cache_.AddressesOf(link.kernelIndex))
+            entries.Add({address.address, link.position, address.prefixLength, address.broadcast}, rank);
     }
-    WriteTableCount(table + tcpip::kAddressCountOffset, count);
+    WriteTableCount(table + tcpip::kAddressCountOffset, entries.Count());
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/net/link_cache.h"
 #include "platform/net/link_history.h"
 #include "platform/net/link_positions.h"
+#include "platform/net/link_rank.h"
 #include "platform/net/link_type.h"
 #include "platform/net/route_channel.h"
 #include "platform/testing/stats_socket.h"
@@ -37,6 +38,12 @@ public:
     int QueryLinks(char* table, int length);
     int QueryAddresses(char* table, int length);
 
+    // Which links need a position most from the next request on (tcpip::RankInterfaceTypes).
+    void RankTypes(std::span<const std::int16_t> connections, std::span<const std::int16_t> hidden)
+    {
+        ranks_.Set(connections, hidden);
+    }
+
 private:
     struct Walked {
         int kernelIndex;
@@ -58,13 +65,15 @@ private:
     {
         return [this](std::uint16_t type, std::span<const std::byte> message) { OnNotice(type, message); };
     }
-    // Writes the record of a link and returns its position; -1 when it has none. hint is the
-    // position the link is thought to hold, or -1.
-    int RecordLink(char* table, const LinkMessage& link, int hint = -1);
+    // Writes the record of a link and returns its position; -1 when it has none. addressed: the
+    // link has an IPv4 address, as far as is known. hint is the position the link is thought to
+    // hold, or -1.
+    int RecordLink(char* table, const LinkMessage& link, bool addressed, int hint = -1);
 
     StatsSource source_;
     RouteChannel channel_;
     bool valid_ = false;
+    LinkRanking ranks_;
     LinkPositions positions_;
     LinkHistory history_;
     // What sysfs said of each position's link when the link last changed.

@@ -64,6 +64,16 @@ int os2_ioctl(int sock, int request, char* buffer, int length)
     }
 }
 
+int RankInterfaceTypes(int sock, std::span<const std::int16_t> connections, std::span<const std::int16_t> hidden)
+{
+    const auto state = Find(sock);
+    if (!state)
+        return -1;
+    const std::scoped_lock hold(state->lock);
+    state->stats.RankTypes(connections, hidden);
+    return 0;
+}
+
 int soclose(int sock)
 {
     const std::scoped_lock hold(registryLock);

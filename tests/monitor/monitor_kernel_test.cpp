@@ -1,5 +1,6 @@
 // The monitor's own loop over the real statistics requests, in a network namespace this test
-// creates: a veth pair whose addressed end must show up as a row.
+// creates: a veth pair whose addressed end must show up as a row, links that come and go, and
+// a dial-up link coming up among a hundred others.
 #include "netns_support.h"
 #include "recording_frame.h"
 
@@ -11,8 +12,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -135,5 +139,80 @@ TEST_F(MonitorKernel, MonitorKeepsCyclingThroughAMinuteOfLinkChurn)
     EXPECT_EQ(std::ranges::count(seen, "launch"), 1);
     EXPECT_EQ(shownCount, kPairs + 2) << "the veth ends, the first pair's and the dial-up link";
 }
+
+// A hundred Ethernet links up with an address each hold every position when a dial-up link
+// comes up: it still becomes a row, names the window and opens the startup objects, whether the
+// options hide the links or show them, and whether it is a PPP link or, with /vpn, a tunnel.
+struct Crowd {
+    const char* name{};
+    LONG lan{};      // /lan
+    LONG vpn{};      // /vpn
+    int linkType{};  // of the dial-up link
+    const char* row{};
+};
+
+const Crowd kCrowds[] = {
+    {"PppBesideHiddenLinks", 0, 0, 512, "Dialup 10.61.0.1 MTU=1500"},
+    {"PppBesideShownLinks", 1, 0, 512, "Dialup 10.61.0.1 MTU=1500"},
+    {"VpnBesideHiddenLinks", 0, 1, 65534, "Tunnel 10.61.0.1 MTU=1500"},
+};
+
+void PrintTo(const Crowd& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MonitorCrowded : public MonitorKernel, public testing::WithParamInterface<Crowd> {};
+
+TEST_P(MonitorCrowded, DialupLinkAmongAHundredOthersBecomesARowAndLaunches)
+{
+    const Crowd& c = GetParam();
+    ASSERT_TRUE(AddVethPairs(ns_, "twx", 60, 50));
+    showLan = c.lan;
+    vpnDialup = c.vpn;
+    queries = 0;
+    static std::atomic<bool> launched{false};
+    launched = false;
+    std::thread dialup;
+    int tun = -1;
+    const Sequence seen = RunBesideFrame([&] {
+        const NetnsScope inside(ns_);
+        if (!inside.entered)
+            return;
+        // Once two cycles have given every position, the dial-up link comes up; its launch stands
+        // for the window closing, and without one the window closes ten seconds later.
+        dialup = std::thread([&] {
+            for (int i = 0; i < 100 && queries < 4; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const NetnsScope alsoInside(ns_);
+            tun = OpenTun("twxdial", c.linkType);
+            RunIp({"-n", ns_, "addr", "add", "10.61.0.1/24", "dev", "twxdial"});
+            RunIp({"-n", ns_, "link", "set", "twxdial", "up"});
+            for (int i = 0; i < 100 && !launched; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            StopRunning(monitorRunning);
+        });
+        RunMonitor(ProgramInputs(&CountingQuery, &platform::BootTime, [] {
+            RecordLaunch();
+            launched = true;
+        }));
+    });
+    if (dialup.joinable())
+        dialup.join();
+    CloseFd(tun);
+
+    EXPECT_EQ(std::ranges::count(seen, "launch"), 1);
+    // A tunnel's speed comes from sysfs, which may not show the namespace's links from here.
+    const std::string title = Title();
+    EXPECT_TRUE(title == "I/Face twxdial" || title.starts_with("I/Face twxdial ")) << title;
+    std::vector<std::string> rows;
+    for (std::size_t slot = 0; slot < interfaceTable.size(); ++slot)
+        if (interfaceTable[slot].shown == 1)
+            rows.push_back(LineText(slot));
+    EXPECT_EQ(std::ranges::count(rows, c.row), 1) << rows.size() << " rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, MonitorCrowded, testing::ValuesIn(kCrowds),
+                         [](const testing::TestParamInfo<Crowd>& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -184,6 +185,25 @@ void CloseFd(int fd)
 {
     if (fd >= 0)
         close(fd);
+}
+
+bool AddVethPairs(const std::string& ns, const std::string& name, int net, int pairs)
+{
+    const std::string path = "/tmp/" + ns + "-" + name + "-pairs";
+    {
+        std::ofstream batch(path);
+        for (int i = 0; i < pairs; ++i) {
+            const std::string subnet = "10." + std::to_string(net) + "." + std::to_string(i) + ".";
+            const std::string end = name + std::to_string(i);
+            batch << "link add " << end << "a type veth peer name " << end << "b\n";
+            for (const auto& [side, host] : {std::pair{'a', 1}, std::pair{'b', 2}})
+                batch << "addr add " << subnet << host << "/24 dev " << end << side << "\nlink set " << end << side
+                      << " up\n";
+        }
+    }
+    const bool made = RunIp({"-n", ns, "-batch", path});
+    std::remove(path.c_str());
+    return made;
 }
 
 ChurnBatches::ChurnBatches(const std::string& stem, const Shape& shape)

@@ -64,6 +64,10 @@ bool SendUdp(int fd, const char* address, std::uint16_t port, std::size_t size);
 std::size_t ReceiveUdp(int fd, bool echo);
 void CloseFd(int fd);
 
+// Adds `pairs` veth pairs <name>Na/<name>Nb to the namespace ns, both ends up and each with an
+// address of its own, 10.<net>.N.1/24 and 10.<net>.N.2/24. True when every command succeeded.
+bool AddVethPairs(const std::string& ns, const std::string& name, int net, int pairs);
+
 // Two ip batch files (in /tmp, removed with the object) for links and addresses that come and
 // go: setup makes `pairs` veth pairs <name>Na/<name>Nb with `addresses` addresses 10.<net>.N.K
 // on each a-end (set up when bringUp is true); churn adds `churnPairs` pairs twcNa/twcNb and an

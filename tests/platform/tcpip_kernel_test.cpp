@@ -1,5 +1,6 @@
 // The statistics requests against real links in network namespaces this test creates: a veth
-// pair, loopback, a tun device and a dial-up (PPP-type) link relayed to a peer namespace.
+// pair, loopback, a tun device, a dial-up (PPP-type) link relayed to a peer namespace, and a
+// hundred links that hold every position when another comes up.
 #include "netns_support.h"
 #include "platform/byte_order.h"
 #include "platform/link_details.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -23,7 +25,8 @@
 
 namespace {
 
-constexpr int kLinkTypePpp = 512;  // ARPHRD_PPP
+constexpr int kLinkTypePpp = 512;     // ARPHRD_PPP
+constexpr int kLinkTypeNone = 65534;  // ARPHRD_NONE, a tun device's own
 const std::string kVeth = "twveth0";
 const std::string kTun = "twtun0";
 const std::string kDialup = "twppp0";
@@ -467,6 +470,79 @@ TEST_F(TcpipKernel, QueriesAnswerWhenEveryAttemptOverruns)
     Query(t);
     EXPECT_GE(PositionOf(t, "10.97.19.1"), 0);
 }
+
+// 50 veth pairs, a hundred Ethernet links up with an address each, hold every position when
+// another link comes up.
+struct Crowd {
+    const char* name{};
+    bool ranked{};   // the types are ranked as the monitor ranks them without options
+    int linkType{};  // of the link that comes up
+    std::int16_t type{};
+    bool listed{};   // the link gets a position and its address is listed
+};
+
+const Crowd kCrowds[] = {
+    {"DialupWhileTypesAreNotRanked", false, kLinkTypePpp, tcpip::kIfTypeDialup, true},
+    {"DialupBesideHiddenLinks", true, kLinkTypePpp, tcpip::kIfTypeDialup, true},
+    {"TunnelBesideHiddenLinks", true, kLinkTypeNone, tcpip::kIfTypeTunnel, true},
+    // Until the types are ranked, only a dial-up link takes a position from another.
+    {"TunnelWhileTypesAreNotRanked", false, kLinkTypeNone, tcpip::kIfTypeTunnel, false},
+};
+
+void PrintTo(const Crowd& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TcpipCrowded : public TcpipKernel, public testing::WithParamInterface<Crowd> {};
+
+TEST_P(TcpipCrowded, ALinkComingUpAmongAHundredOthers)
+{
+    const Crowd& c = GetParam();
+    ASSERT_TRUE(AddVethPairs(ns_, "twx", 60, 50));
+    if (c.ranked) {
+        constexpr std::int16_t kConnections[] = {tcpip::kIfTypeDialup};
+        constexpr std::int16_t kHidden[] = {tcpip::kIfTypeLoopback, tcpip::kIfTypeEthernet, tcpip::kIfTypeWifi};
+        ASSERT_EQ(tcpip::RankInterfaceTypes(sock_, kConnections, kHidden), 0);
+    }
+    Tables t;
+    // Twice, so every position is held by a link of the latest answer.
+    Query(t);
+    Query(t);
+    ASSERT_EQ(LoadLe<std::int16_t>(t.stats.data() + tcpip::kStatsCountOffset), tcpip::kPositions);
+    int fd = -1;
+    {
+        NetnsScope inside(ns_);
+        fd = OpenTun("twxnew", c.linkType);
+    }
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.61.0.1/24", "dev", "twxnew"}));
+    EXPECT_TRUE(RunIp({"-n", ns_, "link", "set", "twxnew", "up"}));
+    Query(t);
+    CloseFd(fd);
+    const int position = PositionOf(t, "10.61.0.1");
+    if (!c.listed) {
+        EXPECT_EQ(position, -1);
+        return;
+    }
+    ASSERT_GE(position, 0);
+    const RecordView r = Record(t, position);
+    EXPECT_EQ(r.name, "twxnew");
+    EXPECT_EQ(r.type, c.type);
+    EXPECT_EQ(LoadLe<std::int16_t>(t.stats.data() + tcpip::kStatsCountOffset), tcpip::kPositions)
+        << "the link that gave way is left out";
+    const int count = LoadLe<std::int16_t>(t.addresses.data() + tcpip::kAddressCountOffset);
+    for (int i = 0; i < count; ++i) {
+        const char* e = tcpip::AddressEntry(t.addresses.data(), i);
+        if (std::memcmp(e + tcpip::addressfield::kAddress, "\x0A\x3D\x00\x01", 4) != 0) {
+            EXPECT_NE(LoadLe<std::int16_t>(e + tcpip::addressfield::kInterfaceIndex), position)
+                << "an address of the link that gave way";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, TcpipCrowded, testing::ValuesIn(kCrowds),
+                         [](const testing::TestParamInfo<Crowd>& test) { return std::string(test.param.name); });
 
 TEST_F(TcpipKernel, RequestsThatCannotBeAnsweredFail)
 {

@@ -1,5 +1,6 @@
 #include "platform/net/link_history.h"
 #include "platform/net/link_positions.h"
+#include "platform/net/link_rank.h"
 #include "platform/net/link_type.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,16 @@
 #include <linux/if_arp.h>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+using platform::LinkRank;
+constexpr LinkRank kConnection = LinkRank::Connection;
+constexpr LinkRank kShown = LinkRank::Shown;
+constexpr LinkRank kUnshown = LinkRank::Unshown;
+constexpr LinkRank kHidden = LinkRank::Hidden;
 
 TEST(TcpipLinkType, KernelLinkTypesMapToInterfaceTypeCodes)
 {
@@ -44,29 +53,29 @@ TEST(TcpipLinkPositions, LoopbackTakesNineAndOthersFillTheRest)
     platform::LinkPositions positions;
     std::set<int> taken;
     for (int i = 0; i < 41; ++i) {
-        const auto a = positions.Assign("veth" + std::to_string(i), false, 1);
+        const auto a = positions.Assign("veth" + std::to_string(i), false, kShown, 1);
         ASSERT_TRUE(a.fresh);
         EXPECT_NE(a.position, 9);
         EXPECT_TRUE(taken.insert(a.position).second) << "position given twice";
         if (i == 20) {
-            EXPECT_EQ(positions.Assign("lo", true, 1).position, 9);
+            EXPECT_EQ(positions.Assign("lo", true, kShown, 1).position, 9);
         }
     }
     EXPECT_EQ(taken.size(), 41u);
-    EXPECT_EQ(positions.Assign("one-too-many", false, 1).position, -1);
-    EXPECT_EQ(positions.Assign("lo2", true, 1).position, -1) << "one loopback position only";
+    EXPECT_EQ(positions.Assign("one-too-many", false, kShown, 1).position, -1);
+    EXPECT_EQ(positions.Assign("lo2", true, kShown, 1).position, -1) << "one loopback position only";
 }
 
 TEST(TcpipLinkPositions, NameKeepsItsPositionWhileAbsent)
 {
     platform::LinkPositions positions;
-    positions.Assign("eth0", false, 1);
-    const int ppp = positions.Assign("ppp0", false, 1).position;
+    positions.Assign("eth0", false, kShown, 1);
+    const int ppp = positions.Assign("ppp0", false, kShown, 1).position;
     // ppp0 is missing from dumps 2 to 5 while others come and go.
     for (std::uint64_t dump = 2; dump <= 5; ++dump)
-        positions.Assign("eth0", false, dump);
-    positions.Assign("tun0", false, 4);
-    const auto back = positions.Assign("ppp0", false, 6);
+        positions.Assign("eth0", false, kShown, dump);
+    positions.Assign("tun0", false, kShown, 4);
+    const auto back = positions.Assign("ppp0", false, kShown, 6);
     EXPECT_EQ(back.position, ppp);
     EXPECT_FALSE(back.fresh);
 }
@@ -76,14 +85,14 @@ TEST(TcpipLinkPositions, NameKeepsItsPositionWhileAbsent)
 TEST(TcpipLinkPositions, HintsNeverChangeTheAnswer)
 {
     platform::LinkPositions positions;
-    const int eth0 = positions.Assign("eth0", false, 1).position;
-    const int eth1 = positions.Assign("eth1", false, 1).position;
+    const int eth0 = positions.Assign("eth0", false, kShown, 1).position;
+    const int eth1 = positions.Assign("eth1", false, kShown, 1).position;
     for (const int hint : {eth0, eth1, -1, 9, 41, 42, 1000}) {
-        const auto a = positions.Assign("eth1", false, 2, hint);
+        const auto a = positions.Assign("eth1", false, kShown, 2, hint);
         EXPECT_EQ(a.position, eth1) << "hint " << hint;
         EXPECT_FALSE(a.fresh) << "hint " << hint;
     }
-    const auto fresh = positions.Assign("eth2", false, 2, eth0);
+    const auto fresh = positions.Assign("eth2", false, kShown, 2, eth0);
     EXPECT_TRUE(fresh.fresh);
     EXPECT_NE(fresh.position, eth0);
     EXPECT_NE(fresh.position, eth1);
@@ -93,22 +102,121 @@ TEST(TcpipLinkPositions, FullTableReusesThePositionMissingLongest)
 {
     platform::LinkPositions positions;
     for (int i = 0; i < 41; ++i)
-        positions.Assign("if" + std::to_string(i), false, 1);
+        positions.Assign("if" + std::to_string(i), false, kShown, 1);
     // All but if7 and if3 stay; if7 vanishes after dump 1, if3 after dump 2.
     for (std::uint64_t dump = 2; dump <= 4; ++dump)
         for (int i = 0; i < 41; ++i)
             if (i != 7 && !(i == 3 && dump > 2)) {
-                positions.Assign("if" + std::to_string(i), false, dump);
+                positions.Assign("if" + std::to_string(i), false, kShown, dump);
             }
-    const int if7 = positions.Assign("if7", false, 1).position;  // dump 1: still known, no change
-    const int if3 = positions.Assign("if3", false, 2).position;
-    const auto newcomer = positions.Assign("ppp0", false, 4);
+    const int if7 = positions.Assign("if7", false, kShown, 1).position;  // dump 1: still known, no change
+    const int if3 = positions.Assign("if3", false, kShown, 2).position;
+    const auto newcomer = positions.Assign("ppp0", false, kShown, 4);
     EXPECT_EQ(newcomer.position, if7);
     EXPECT_TRUE(newcomer.fresh);
-    const auto second = positions.Assign("ppp1", false, 4);
+    const auto second = positions.Assign("ppp1", false, kShown, 4);
     EXPECT_EQ(second.position, if3);
     // Every remaining holder was seen in the previous dump, so a third newcomer is left out.
-    EXPECT_EQ(positions.Assign("ppp2", false, 4).position, -1);
+    EXPECT_EQ(positions.Assign("ppp2", false, kShown, 4).position, -1);
+}
+
+// 41 links hold every position but loopback's when a new link comes.
+struct Displacement {
+    const char* what{};
+    LinkRank others{};                               // the rank of every holder not named below
+    std::vector<std::pair<int, LinkRank>> ranked{};  // holder number and rank
+    int absent{};     // a holder missing since the first dump, or -1
+    int notYetMet{};  // a holder not yet met in the dump the new link comes in, or -1
+    LinkRank newcomer{};
+    // The holder whose position the new link takes, or -1 when it finds none.
+    int displaced{};
+};
+
+const Displacement kDisplacements[] = {
+    {"a connection takes a shown link's place when every link is shown", kShown, {}, -1, -1, kConnection, 0},
+    {"a hidden link gives way first", kShown, {{5, kUnshown}, {20, kHidden}}, -1, -1, kConnection, 20},
+    {"then a link down or without an address", kShown, {{30, kUnshown}, {5, kUnshown}}, -1, -1, kConnection, 5},
+    {"a shown link takes a hidden link's place", kShown, {{7, kHidden}}, -1, -1, kShown, 7},
+    {"a shown link takes no shown link's place", kShown, {}, -1, -1, kShown, -1},
+    {"a hidden link takes no shown link's place", kShown, {}, -1, -1, kHidden, -1},
+    {"nor another hidden link's", kHidden, {}, -1, -1, kHidden, -1},
+    {"a connection takes no connection's place", kConnection, {}, -1, -1, kConnection, -1},
+    {"of equal ranks, a link not yet met in the dump gives way first", kHidden, {}, -1, 12, kConnection, 12},
+    {"a missing link's place goes before a lower ranked link's", kShown, {{9, kHidden}}, 25, -1, kConnection, 25},
+    {"and to any new link", kShown, {}, 25, -1, kHidden, 25},
+};
+
+TEST(TcpipLinkPositions, ANewLinkTakesThePlaceOfALinkRankedBelowIt)
+{
+    constexpr int kHolders = tcpip::kPositions - 1;
+    const auto name = [](int holder) { return "veth" + std::to_string(holder); };
+    for (const Displacement& c : kDisplacements) {
+        SCOPED_TRACE(c.what);
+        std::vector<LinkRank> ranks(kHolders, c.others);
+        for (const auto& [holder, rank] : c.ranked)
+            ranks[static_cast<std::size_t>(holder)] = rank;
+        platform::LinkPositions positions;
+        std::vector<int> held(kHolders);
+        for (std::uint64_t dump = 1; dump <= 3; ++dump)
+            for (int h = 0; h < kHolders; ++h) {
+                if ((h == c.absent && dump > 1) || (h == c.notYetMet && dump == 3))
+                    continue;
+                const auto at = static_cast<std::size_t>(h);
+                const int position = positions.Assign(name(h), false, ranks[at], dump).position;
+                if (dump == 1)
+                    held[at] = position;
+                ASSERT_EQ(position, held[at]);
+            }
+        const auto newcomer = positions.Assign("ppp0", false, c.newcomer, 3);
+        EXPECT_EQ(newcomer.position, c.displaced < 0 ? -1 : held[static_cast<std::size_t>(c.displaced)]);
+        EXPECT_EQ(newcomer.fresh, c.displaced >= 0);
+        // The next dump: the link that gave way finds no place, the others keep theirs.
+        for (int h = 0; h < kHolders; ++h)
+            if (h != c.absent) {
+                EXPECT_EQ(positions.Assign(name(h), false, ranks[static_cast<std::size_t>(h)], 4).position,
+                          h == c.displaced ? -1 : held[static_cast<std::size_t>(h)])
+                    << name(h);
+            }
+        EXPECT_EQ(positions.Assign("ppp0", false, c.newcomer, 4).position, newcomer.position);
+    }
+}
+
+// What a link turns out to be once it holds its position counts from then on.
+TEST(TcpipLinkPositions, ARankLearntLaterCounts)
+{
+    platform::LinkPositions positions;
+    std::vector<int> held;
+    for (int i = 0; i < tcpip::kPositions - 1; ++i)
+        held.push_back(positions.Assign("veth" + std::to_string(i), false, kShown, 1).position);
+    positions.SetRank(held[7], kHidden);
+    EXPECT_EQ(positions.Rank(held[7]), kHidden);
+    EXPECT_EQ(positions.Assign("tun0", false, kShown, 1).position, held[7]);
+}
+
+struct RankCase {
+    bool told{};  // the program named its connections and hidden types
+    std::int16_t type{};
+    bool live{};  // up with an IPv4 address
+    LinkRank rank{};
+};
+
+const RankCase kRankCases[] = {
+    {false, 28, false, kConnection}, {false, 131, true, kShown},      {false, 6, true, kShown},
+    {false, 6, false, kShown},       {true, 28, false, kConnection},  {true, 131, false, kConnection},
+    {true, 6, true, kHidden},        {true, 71, true, kHidden},       {true, 24, true, kHidden},
+    {true, 243, true, kShown},       {true, 243, false, kUnshown},    {true, 1, false, kUnshown},
+};
+
+TEST(TcpipLinkRanking, TypesNamedByTheProgramRankLinks)
+{
+    constexpr std::int16_t kConnections[] = {28, 131};
+    constexpr std::int16_t kHiddenTypes[] = {6, 71, 24};
+    platform::LinkRanking told;
+    told.Set(kConnections, kHiddenTypes);
+    const platform::LinkRanking untold;
+    for (const RankCase& c : kRankCases)
+        EXPECT_EQ((c.told ? told : untold).Of(c.type, c.live), c.rank)
+            << "type " << c.type << (c.told ? " told" : " untold") << (c.live ? " live" : "");
 }
 
 struct HistoryCase {

@@ -1,9 +1,11 @@
+#include "platform/net/address_table.h"
 #include "platform/net/tcpip_records.h"
 #include "platform/byte_order.h"
 #include "platform/tcpip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -114,6 +116,51 @@ TEST(TcpipRecords, AddressEntryCarriesNetworkOrderAndPosition)
                   std::string(reinterpret_cast<const char*>(c.mask.data()), 4));
         EXPECT_EQ(std::string(e + f::kBroadcast, 4), std::string("\x0A\x01\x02\xFF", 4));
         EXPECT_EQ(e[tcpip::kAddressEntrySize], '\xAA') << "the next entry is left alone";
+    }
+}
+
+using platform::LinkRank;
+constexpr LinkRank kConnection = LinkRank::Connection;
+constexpr LinkRank kShown = LinkRank::Shown;
+constexpr LinkRank kHidden = LinkRank::Hidden;
+
+struct CrowdedCase {
+    const char* what{};
+    int room{};
+    std::vector<LinkRank> ranks{};  // of the addresses offered, in order
+    std::vector<int> listed{};      // which of them the table lists, in order
+};
+
+const CrowdedCase kCrowdedCases[] = {
+    {"room for all", 5, {kShown, kHidden, kShown}, {0, 1, 2}},
+    {"the later ones of a rank are left out", 2, {kShown, kShown, kShown}, {0, 1}},
+    {"the last listed of the lowest rank gives way", 3, {kHidden, kShown, kHidden, kShown, kConnection}, {1, 3, 4}},
+    {"a lower rank takes no place", 2, {kConnection, kShown, kHidden}, {0, 1}},
+    {"an equal rank takes no place", 1, {kConnection, kConnection}, {0}},
+    {"one entry of room", 1, {kHidden, kShown, kConnection}, {2}},
+    {"no room", 0, {kConnection}, {}},
+};
+
+TEST(TcpipRecords, CrowdedAddressTableKeepsTheHigherRankedInOrder)
+{
+    for (const CrowdedCase& c : kCrowdedCases) {
+        SCOPED_TRACE(c.what);
+        auto table = FilledTable(tcpip::kAddressBufferSize);
+        platform::AddressTableWriter writer(table.data(), c.room);
+        for (std::size_t i = 0; i < c.ranks.size(); ++i) {
+            const std::array address{std::byte{10}, std::byte{0}, std::byte{0}, static_cast<std::byte>(i)};
+            writer.Add({address, static_cast<int>(i), 24, {}}, c.ranks[i]);
+        }
+        std::vector<int> listed;
+        for (int entry = 0; entry < writer.Count(); ++entry) {
+            const char* e = tcpip::AddressEntry(table.data(), entry);
+            listed.push_back(LoadLe<std::int16_t>(e + tcpip::addressfield::kInterfaceIndex));
+            EXPECT_EQ(static_cast<unsigned char>(e[tcpip::addressfield::kAddress + 3]), listed.back());
+        }
+        EXPECT_EQ(listed, c.listed);
+        const auto past = table.begin() + (tcpip::AddressEntry(table.data(), c.room) - table.data());
+        EXPECT_TRUE(std::all_of(past, table.end(), [](char b) { return b == '\xAA'; }))
+            << "bytes past the room were written";
     }
 }
 
