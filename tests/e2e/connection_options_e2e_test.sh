@@ -8,18 +8,7 @@ set -euo pipefail
 tarnwick=$1
 . "$(dirname "$0")/netns_session.sh" twvpn
 
-# A private desktop whose one application only leaves a marker line behind, and a stored list
-# that chooses it, beside the settings.
-export XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/system-data XDG_CONFIG_HOME=$work/xdg
-export HOME=$work/home TARNWICK_CONFIG_DIR=$work/config
-mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS" "$HOME" "$TARNWICK_CONFIG_DIR"
-cat > "$XDG_DATA_HOME/applications/tarnwick-e2e-marker.desktop" <<ENTRY
-[Desktop Entry]
-Type=Application
-Name=Marker
-Exec=/bin/sh -c "echo opened >> $work/marker"
-ENTRY
-printf '[Objectids]\n<APP:tarnwick-e2e-marker> = "\\x80\\x80\\x80\\x00"\n' > "$TARNWICK_CONFIG_DIR/QUARLOX.INI"
+. "$(dirname "$0")/marker_desktop.sh" "<APP:tarnwick-e2e-marker>"
 cd "$work"
 
 tunnel_up() {

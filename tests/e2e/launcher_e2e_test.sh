@@ -9,17 +9,7 @@ tarnwick=$1
 ppp_link=$2
 . "$(dirname "$0")/netns_session.sh" twlch
 
-export XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/system-data XDG_CONFIG_HOME=$work/xdg
-export HOME=$work/home TARNWICK_CONFIG_DIR=$work/config
-mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS" "$HOME" "$TARNWICK_CONFIG_DIR"
-cat > "$XDG_DATA_HOME/applications/tarnwick-e2e-marker.desktop" <<ENTRY
-[Desktop Entry]
-Type=Application
-Name=Marker
-Exec=/bin/sh -c "echo opened >> $work/marker"
-ENTRY
-printf '[Objectids]\n<APP:tarnwick-e2e-marker> = "\\x80\\x80\\x80\\x00"\n<APP:tarnwick-e2e-gone> = "\\x80\\x80\\x80\\x00"\n' \
-    > "$TARNWICK_CONFIG_DIR/QUARLOX.INI"
+. "$(dirname "$0")/marker_desktop.sh" "<APP:tarnwick-e2e-marker>" "<APP:tarnwick-e2e-gone>"
 cd "$work"
 
 # Waits up to 10 seconds for the application to have opened $1 times in all.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -19,6 +20,20 @@
 #include <vector>
 
 namespace {
+
+// Counts what the monitor asks of the statistics layer and how often it fails.
+std::atomic<int> queries{0};
+std::atomic<int> failedQueries{0};
+
+int CountingQuery(int sock, int command, char* data, int length)
+{
+    const int result = tcpip::os2_ioctl(sock, command, data, length);
+    ++queries;
+    failedQueries += result != 0;
+    return result;
+}
+
+std::atomic<bool> launched{false};
 
 class MonitorKernel : public MonitorTest {
 protected:
@@ -45,6 +60,39 @@ protected:
             RunIp({"netns", "del", ns_});
         MonitorTest::TearDown();
     }
+
+    // Runs the monitor beside a frame in the namespace until a dial-up link, which comes up once
+    // ready() holds, has launched, or ten seconds after it came up without a launch.
+    Sequence DialUpWhenReady(const std::function<bool()>& ready, const char* name, int linkType, const char* address)
+    {
+        launched = false;
+        std::thread dialup;
+        int tun = -1;
+        const Sequence seen = RunBesideFrame([&] {
+            const NetnsScope inside(ns_);
+            if (!inside.entered)
+                return;
+            dialup = std::thread([&] {
+                for (int i = 0; i < 1200 && !ready(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                const NetnsScope alsoInside(ns_);
+                tun = OpenTun(name, linkType);
+                RunIp({"-n", ns_, "addr", "add", address, "dev", name});
+                RunIp({"-n", ns_, "link", "set", name, "up"});
+                for (int i = 0; i < 100 && !launched; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                StopRunning(monitorRunning);
+            });
+            RunMonitor(ProgramInputs(&CountingQuery, &platform::BootTime, [] {
+                RecordLaunch();
+                launched = true;
+            }));
+        });
+        if (dialup.joinable())
+            dialup.join();
+        CloseFd(tun);
+        return seen;
+    }
 };
 
 TEST_F(MonitorKernel, EthernetLinkBecomesARow)
@@ -69,17 +117,6 @@ TEST_F(MonitorKernel, EthernetLinkBecomesARow)
     EXPECT_TRUE(title == "I/Face twmv0" || title.starts_with("I/Face twmv0 ")) << title;
 }
 
-// Counts what the monitor asks of the statistics layer and how often it fails.
-std::atomic<int> queries{0};
-std::atomic<int> failedQueries{0};
-
-int CountingQuery(int sock, int command, char* data, int length)
-{
-    const int result = tcpip::os2_ioctl(sock, command, data, length);
-    ++queries;
-    failedQueries += result != 0;
-    return result;
-}
 
 // A minute of links and addresses coming and going among up to 41 links, whose dumps span
 // several datagrams and are interrupted again and again: the monitor goes on cycling all along
@@ -102,36 +139,9 @@ TEST_F(MonitorKernel, MonitorKeepsCyclingThroughAMinuteOfLinkChurn)
             RunIp({"-n", ns_, "-force", "-batch", batches.churn});
         churning = false;
     });
-    // After the churn a dial-up link comes up; its launch stands for the window closing, and
-    // without one the window closes a few seconds later.
-    std::thread dialup;
-    int tun = -1;
-    static std::atomic<bool> launched{false};
-    launched = false;
-    const Sequence seen = RunBesideFrame([&] {
-        const NetnsScope inside(ns_);
-        if (!inside.entered)
-            return;
-        dialup = std::thread([&] {
-            while (churning)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const NetnsScope alsoInside(ns_);
-            tun = OpenTun("twppp0", 512);
-            RunIp({"-n", ns_, "addr", "add", "10.80.0.1/24", "dev", "twppp0"});
-            RunIp({"-n", ns_, "link", "set", "twppp0", "up"});
-            for (int i = 0; i < 100 && !launched; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            StopRunning(monitorRunning);
-        });
-        RunMonitor(ProgramInputs(&CountingQuery, &platform::BootTime, [] {
-            RecordLaunch();
-            launched = true;
-        }));
-    });
+    // After the churn a dial-up link comes up.
+    const Sequence seen = DialUpWhenReady([&] { return !churning; }, "twppp0", 512, "10.80.0.1/24");
     churner.join();
-    if (dialup.joinable())
-        dialup.join();
-    CloseFd(tun);
 
     EXPECT_EQ(failedQueries, 0) << "of " << queries << " queries";
     // Two queries a cycle, one cycle a second.
@@ -171,35 +181,8 @@ TEST_P(MonitorCrowded, DialupLinkAmongAHundredOthersBecomesARowAndLaunches)
     showLan = c.lan;
     vpnDialup = c.vpn;
     queries = 0;
-    static std::atomic<bool> launched{false};
-    launched = false;
-    std::thread dialup;
-    int tun = -1;
-    const Sequence seen = RunBesideFrame([&] {
-        const NetnsScope inside(ns_);
-        if (!inside.entered)
-            return;
-        // Once two cycles have given every position, the dial-up link comes up; its launch stands
-        // for the window closing, and without one the window closes ten seconds later.
-        dialup = std::thread([&] {
-            for (int i = 0; i < 100 && queries < 4; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const NetnsScope alsoInside(ns_);
-            tun = OpenTun("twxdial", c.linkType);
-            RunIp({"-n", ns_, "addr", "add", "10.61.0.1/24", "dev", "twxdial"});
-            RunIp({"-n", ns_, "link", "set", "twxdial", "up"});
-            for (int i = 0; i < 100 && !launched; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            StopRunning(monitorRunning);
-        });
-        RunMonitor(ProgramInputs(&CountingQuery, &platform::BootTime, [] {
-            RecordLaunch();
-            launched = true;
-        }));
-    });
-    if (dialup.joinable())
-        dialup.join();
-    CloseFd(tun);
+    // Once two cycles have given every position, the dial-up link comes up.
+    const Sequence seen = DialUpWhenReady([] { return queries >= 4; }, "twxdial", c.linkType, "10.61.0.1/24");
 
     EXPECT_EQ(std::ranges::count(seen, "launch"), 1);
     // A tunnel's speed comes from sysfs, which may not show the namespace's links from here.
