@@ -164,7 +164,7 @@ MRESULT ListControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (!Select(*list, index, mp2 != FALSE))
             return FALSE;
         HostDisplay().ApplyControl(*control);
-        // The owner hears of the change after the list shows it, and may change it again.
+        // The owner hears of the change after the display is told of it, and may change it again.
         if (list->selected != before)
             NotifyOwner(*control, LN_SELECT);
         return TRUE;

@@ -12,12 +12,14 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -26,7 +28,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -131,6 +136,12 @@ public:
     void Show(const WindowRecord& control) override { setText(MnemonicText(control.text)); }
 };
 
+// Messages come in bursts (a dialog fills a list item by item before it is shown), so the
+// list does not follow each one: it catches up with its record once per turn of the event
+// loop, replacing only the rows that differ. A burst of n changes then costs the view one pass
+// over the rows and one layout, where following each message cost a rebuild and a layout of
+// the whole list apiece. Input catches up first, so the user always acts on the rows the
+// record holds.
 class ListBox final : public QListWidget, public ControlView {
 public:
     ListBox(const WindowRecord& control, QWidget& dialog) : QListWidget(&dialog), ControlView(control.hwnd)
@@ -147,29 +158,27 @@ public:
         connect(this, &QListWidget::doubleClicked, [this] { WinSendMsg(Handle(), WM_BUTTON1DBLCLK, 0, 0); });
     }
 
-    void Show(const WindowRecord& control) override
+    void Show(const WindowRecord& /*control*/) override
     {
-        const ListState* list = DialogDataOf<ListState>(control);
-        if (!list)
-            return;
-        const QSignalBlocker blocker(this);
-        QStringList items;
-        for (const std::string& item : list->items)
-            items << FromCp850(item);
-        if (items != shown_) {
-            clear();
-            addItems(items);
-            shown_ = items;
-        }
-        setCurrentRow(list->cursor, QItemSelectionModel::NoUpdate);
-        clearSelection();
-        if (QListWidgetItem* selected = item(list->selected))
-            selected->setSelected(true);
-        if (QListWidgetItem* top = item(list->top))
-            scrollToItem(top, QAbstractItemView::PositionAtTop);
+        if (!std::exchange(behind_, true))
+            QMetaObject::invokeMethod(this, &ListBox::CatchUp, Qt::QueuedConnection);
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->isInputEvent())
+            CatchUp();
+        return QListWidget::event(event);
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->isInputEvent())
+            CatchUp();
+        return QListWidget::viewportEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const int key = event->key();
@@ -183,7 +192,47 @@ protected:
     }
 
 private:
-    QStringList shown_;
+    void CatchUp()
+    {
+        if (!std::exchange(behind_, false))
+            return;
+        const std::shared_ptr<WindowRecord> control = FindWindow(Handle());
+        const ListState* list = control ? DialogDataOf<ListState>(*control) : nullptr;
+        if (!list)
+            return;
+        const QSignalBlocker blocker(this);
+        ShowItems(list->items);
+        setCurrentRow(list->cursor, QItemSelectionModel::NoUpdate);
+        clearSelection();
+        if (QListWidgetItem* selected = item(list->selected))
+            selected->setSelected(true);
+        if (QListWidgetItem* top = item(list->top))
+            scrollToItem(top, QAbstractItemView::PositionAtTop);
+    }
+
+    // The rows before the first difference and after the last one stay as they are.
+    void ShowItems(const std::vector<std::string>& items)
+    {
+        const auto common = static_cast<std::ptrdiff_t>(std::min(items.size(), shown_.size()));
+        const std::ptrdiff_t before =
+            std::mismatch(items.begin(), items.begin() + common, shown_.begin()).first - items.begin();
+        const std::ptrdiff_t after =
+            std::mismatch(items.rbegin(), items.rbegin() + (common - before), shown_.rbegin()).first -
+            items.rbegin();
+        const auto gone = static_cast<int>(std::ssize(shown_) - before - after);
+        const auto row = static_cast<int>(before);
+        if (gone > 0)
+            model()->removeRows(row, gone);
+        QStringList added;
+        for (auto it = items.begin() + before; it != items.end() - after; ++it)
+            added << FromCp850(*it);
+        if (!added.isEmpty())
+            insertItems(row, added);
+        shown_ = items;
+    }
+
+    std::vector<std::string> shown_; // the items as the rows show them
+    bool behind_ = false;            // the record changed since the rows last caught up
 };
 
 // The field shows the window text, which typing changes; the arrows ask the core to step.

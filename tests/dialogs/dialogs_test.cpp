@@ -277,12 +277,15 @@ protected:
         return true;
     }
 
+    // In one write, so a long list is stored as quickly as a short one.
     static void StoreList(const std::vector<std::string>& ids)
     {
+        std::vector<PRFKEYVALUE> keys;
+        for (const std::string& id : ids)
+            keys.push_back({id.c_str(), "\x80\x80\x80", 4});
         const HINI hini = PrfOpenProfile(NULLHANDLE, ObjectListToWrite().c_str());
         ASSERT_NE(hini, NULLHANDLE);
-        for (const std::string& id : ids)
-            ASSERT_TRUE(PrfWriteProfileData(hini, kObjectApp, id.c_str(), "\x80\x80\x80", 4));
+        ASSERT_TRUE(PrfWriteProfileKeys(hini, kObjectApp, keys.data(), static_cast<ULONG>(keys.size()), 0));
         ASSERT_TRUE(PrfCloseProfile(hini));
     }
 
@@ -486,6 +489,34 @@ TEST_F(StartupDialogTest, TryThisTellsWhyAnObjectCouldNotBeOpened)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.rfind("<APP:console> could not be opened: ", 0), 0u) << boxes[0].text;
     EXPECT_EQ(boxes[0].owner, dialog);
+}
+
+// A long list opens whole: in its stored order, on the screen as in the list, and OK saves it
+// back as it was.
+TEST_F(StartupDialogTest, TenThousandStoredIdsOpenWholeInTheirOrder)
+{
+    constexpr int kIds = 10'000;
+    std::vector<std::string> ids;
+    std::string names;
+    for (int i = 0; i < kIds; ++i) {
+        ids.push_back("<APP:" + std::to_string((i * 7919) % kIds) + ">");
+        names += ids.back() + '\0';
+    }
+    StoreList(ids);
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    QApplication::processEvents();
+    EXPECT_EQ(Items(Control(kCtlChosenList)), ids);
+    QWidget* shown = ShownDialog(dialog);
+    ASSERT_NE(shown, nullptr);
+    QList<QListWidget*> lists = shown->findChildren<QListWidget*>();
+    ASSERT_EQ(lists.size(), 2);
+    std::ranges::sort(lists, {}, &QWidget::x);
+    std::vector<std::string> rows;
+    for (int row = 0; row < lists[0]->count(); ++row)
+        rows.push_back(lists[0]->item(row)->text().toStdString());
+    EXPECT_EQ(rows, ids);
+    Command(kCtlOk);
+    EXPECT_EQ(StoredList(), names);
 }
 
 // ---- The animation ----

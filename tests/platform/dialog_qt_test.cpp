@@ -10,16 +10,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -248,6 +251,7 @@ TEST_F(QtDialog, ListSelectionAndEnterNotifyTheOwner)
     const HWND list = WinWindowFromID(dialog, kList);
     for (const char* text : {"<a>", "<b>", "<c>"})
         WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP(text));
+    QApplication::processEvents(); // the view catches up with the list in the event loop
     auto* view = Find<QListWidget>();
     ASSERT_EQ(view->count(), 3);
     const ULONG result = Run([&] {
@@ -267,6 +271,232 @@ TEST_F(QtDialog, ListSelectionAndEnterNotifyTheOwner)
     EXPECT_TRUE(view->selectedItems().isEmpty());
     EXPECT_EQ(static_cast<SHORT>(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_CURSOR)), 0)), 2);
 }
+
+// ---- Long lists and bursts of changes ----
+
+void Insert(HWND list, LONG where, const std::string& text)
+{
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(where)), MPFROMP(text.c_str()));
+}
+
+void Delete(HWND list, LONG index)
+{
+    WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(static_cast<USHORT>(index)), 0);
+}
+
+void Select(HWND list, LONG index)
+{
+    WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(index)), TRUE);
+}
+
+LONG Selection(HWND list, LONG which)
+{
+    return static_cast<SHORT>(LONGFROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(which)), 0)));
+}
+
+// The items as the list's record holds them.
+std::vector<std::string> Items(HWND list)
+{
+    std::vector<std::string> items;
+    const auto count = static_cast<LONG>(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)));
+    for (LONG index = 0; index < count; ++index) {
+        std::array<char, 64> text{};
+        WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(index), static_cast<USHORT>(text.size())),
+                   MPFROMP(text.data()));
+        items.emplace_back(text.data());
+    }
+    return items;
+}
+
+// The rows as the view shows them.
+std::vector<std::string> Rows(const QListWidget& view)
+{
+    std::vector<std::string> rows;
+    for (int row = 0; row < view.count(); ++row)
+        rows.push_back(view.item(row)->text().toStdString());
+    return rows;
+}
+
+LONG SelectedRow(const QListWidget& view)
+{
+    const QList<QListWidgetItem*> selected = view.selectedItems();
+    return selected.isEmpty() ? LIT_NONE : view.row(selected.front());
+}
+
+// The rows the view's model inserted and removed, and how often it was reset, from the
+// counter's making to its end.
+class RowCounter {
+public:
+    explicit RowCounter(const QAbstractItemModel& model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context_,
+                         [this](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context_,
+                         [this](const QModelIndex&, int first, int last) { removed += last - first + 1; });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &context_, [this] { ++resets; });
+    }
+
+    long inserted = 0;
+    long removed = 0;
+    int resets = 0;
+
+private:
+    QObject context_;
+};
+
+// Counts the rows the view measures: laying out the whole list measures every row.
+class MeasureCounter final : public QStyledItemDelegate {
+public:
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+
+    mutable long measured = 0;
+};
+
+// A dialog fills its lists item by item while it starts. Followed message by message, each
+// item rebuilt or laid out the whole list anew, which made opening a long list quadratic: the
+// view takes the whole fill as one batch of rows and lays the list out about once.
+TEST_F(QtDialog, ALongSortedFillReachesTheViewAsOneBatchOfRowsInItsOrder)
+{
+    constexpr long kItems = 10'000;
+    constexpr LONG kSelected = 4321;
+    constexpr LONG kTop = 5000;
+    const HWND list = WinWindowFromID(dialog, kList);
+    auto* view = Find<QListWidget>();
+    ASSERT_NE(view, nullptr);
+    MeasureCounter measures;
+    view->setItemDelegate(&measures);
+    const RowCounter rows(*view->model());
+    // Scattered over the list, in both cases of letters.
+    for (long i = 0; i < kItems; ++i) {
+        const long number = (i * 7919) % kItems;
+        Insert(list, LIT_SORTASCENDING, (number % 3 == 0 ? "<APP:" : "<app:") + std::to_string(number) + ">");
+    }
+    Select(list, kSelected);
+    WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(static_cast<USHORT>(kTop)), 0);
+    QApplication::processEvents();
+
+    EXPECT_EQ(rows.inserted, kItems);
+    EXPECT_EQ(rows.removed, 0);
+    EXPECT_EQ(rows.resets, 0);
+    EXPECT_LE(measures.measured, 3 * kItems) << "about one layout of the list, not one per item";
+    const std::vector<std::string> shown = Rows(*view);
+    EXPECT_EQ(shown, Items(list));
+    EXPECT_TRUE(std::ranges::is_sorted(shown, {}, [](const std::string& row) {
+        return QString::fromStdString(row).toLower().toStdString();
+    })) << "sorted without regard to case";
+    EXPECT_EQ(SelectedRow(*view), kSelected);
+    EXPECT_EQ(view->currentRow(), kSelected);
+    EXPECT_EQ(view->visualItemRect(view->item(kTop)).top(), 0) << "the top item shows first";
+
+    // One item more, as the user adds it, is one row more.
+    Insert(list, LIT_END, "<added>");
+    QApplication::processEvents();
+    EXPECT_EQ(rows.inserted, kItems + 1);
+    EXPECT_EQ(rows.removed, 0);
+    EXPECT_EQ(Rows(*view).back(), "<added>");
+}
+
+// The user acts on the rows the list holds, even when the view has not caught up yet.
+TEST_F(QtDialog, AClickOnAListThatIsBehindSelectsTheItemItShows)
+{
+    const HWND list = WinWindowFromID(dialog, kList);
+    for (const char* text : {"<a>", "<b>", "<c>"})
+        Insert(list, LIT_END, text);
+    QApplication::processEvents();
+    auto* view = Find<QListWidget>();
+    ASSERT_NE(view, nullptr);
+    const QPoint second = view->visualItemRect(view->item(1)).center();
+    Insert(list, 0, "<first>");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    ASSERT_EQ(SelectedRow(*view), 1);
+    EXPECT_EQ(view->item(1)->text().toStdString(), "<a>");
+    EXPECT_EQ(Items(list)[static_cast<size_t>(Selection(list, LIT_FIRST))], "<a>");
+}
+
+struct BurstCase {
+    const char* name{};
+    std::vector<std::string> shown{};       // what the view shows before the burst
+    std::function<void(HWND list)> burst{}; // messages within one turn of the event loop
+    long inserted{};                        // rows the view inserts and removes for them
+    long removed{};
+};
+
+class QtListBurst : public QtDialog, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(QtListBurst, TheViewShowsTheListChangingOnlyTheRowsBetweenTheChanges)
+{
+    const BurstCase& c = GetParam();
+    const HWND list = WinWindowFromID(dialog, kList);
+    for (const std::string& item : c.shown)
+        Insert(list, LIT_END, item);
+    QApplication::processEvents();
+    auto* view = Find<QListWidget>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(Rows(*view), c.shown);
+    const RowCounter rows(*view->model());
+    c.burst(list);
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(*view), Items(list));
+    EXPECT_EQ(view->currentRow(), Selection(list, LIT_CURSOR));
+    EXPECT_EQ(SelectedRow(*view), Selection(list, LIT_FIRST));
+    EXPECT_EQ(rows.inserted, c.inserted);
+    EXPECT_EQ(rows.removed, c.removed);
+    EXPECT_EQ(rows.resets, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, QtListBurst,
+    ::testing::Values(
+        BurstCase{"InsertAtTheFront", {"<a>", "<b>", "<c>"}, [](HWND l) { Insert(l, 0, "<x>"); }, 1, 0},
+        BurstCase{"InsertAmongEqualTexts", {"<a>", "<b>", "<b>", "<c>"},
+                  [](HWND l) { Insert(l, LIT_SORTASCENDING, "<B>"); }, 1, 0},
+        BurstCase{"AppendAnEqualText", {"<a>", "<a>"}, [](HWND l) { Insert(l, LIT_END, "<a>"); }, 1, 0},
+        BurstCase{"DeleteOneOfEqualTexts", {"<a>", "<a>", "<a>"}, [](HWND l) { Delete(l, 1); }, 0, 1},
+        BurstCase{"DeleteInTheMiddle", {"<a>", "<b>", "<c>", "<d>"}, [](HWND l) { Delete(l, 1); }, 0, 1},
+        BurstCase{"DeleteAboveTheSelection", {"<a>", "<b>", "<c>", "<d>"},
+                  [](HWND l) {
+                      Select(l, 2);
+                      Delete(l, 0);
+                  },
+                  0, 1},
+        BurstCase{"DeleteTheSelectedLastItem", {"<a>", "<b>"},
+                  [](HWND l) {
+                      Select(l, 1);
+                      Delete(l, 1);
+                  },
+                  0, 1},
+        BurstCase{"ChangesAtBothEndsReplaceTheRowsBetween", {"<a>", "<b>", "<c>"},
+                  [](HWND l) {
+                      Delete(l, 2);
+                      Delete(l, 0);
+                  },
+                  1, 3},
+        BurstCase{"ReplaceEveryItem", {"<a>", "<b>"},
+                  [](HWND l) {
+                      Delete(l, 0);
+                      Delete(l, 0);
+                      Insert(l, LIT_END, "<c>");
+                      Insert(l, LIT_END, "<d>");
+                  },
+                  2, 2},
+        BurstCase{"InsertAndDeleteTheSameItem", {"<a>", "<b>"},
+                  [](HWND l) {
+                      Insert(l, 1, "<x>");
+                      Delete(l, 1);
+                  },
+                  0, 0},
+        BurstCase{"EmptyTheList", {"<a>"}, [](HWND l) { Delete(l, 0); }, 0, 1},
+        BurstCase{"SelectionAndTopOnly", {"<a>", "<b>", "<c>"},
+                  [](HWND l) {
+                      Select(l, 2);
+                      WinSendMsg(l, LM_SETTOPINDEX, MPFROMSHORT(1), 0);
+                  },
+                  0, 0}),
+    [](const ::testing::TestParamInfo<BurstCase>& test) { return std::string(test.param.name); });
 
 TEST_F(QtDialog, SpinArrowsStopAtTheLimitsAndTypedTextIsTakenOverOnlyWhenValid)
 {
