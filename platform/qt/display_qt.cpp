@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -478,23 +479,26 @@ public:
 
 private:
     // Shown windows whose map request a starting window manager lost are shown again, and
-    // placed where the core has them, not where the manager would put a new window. A manager
-    // may publish its list before it serves requests and drop a request sent at once, so the
-    // check repeats a few times, further apart each time, while a window is still lost.
+    // placed where the core has them, not where the manager would put a new window. A window
+    // just shown looks the same until the manager has served its request, so only a window
+    // found so at two checks in a row counts as lost. A manager may publish its list before it
+    // serves requests and drop one sent at once, so the checks repeat a few times, further
+    // apart each time, while a window is still unshown.
     void MapLostWindows(int attempt = 0)
     {
-        std::vector<HWND> lost;
+        std::vector<HWND> unshown;
         for (const auto& [hwnd, widget] : widgets_)
             if (widget->isWindow() && LostByWindowManager(*widget))
-                lost.push_back(hwnd);
-        if (lost.empty())
+                unshown.push_back(hwnd);
+        const std::vector<HWND> suspects = std::exchange(unshownBefore_, unshown);
+        if (unshown.empty())
             return;
-        if (constexpr int kAttempts = 8; attempt + 1 < kAttempts)
+        if (constexpr int kAttempts = 9; attempt + 1 < kAttempts)
             QTimer::singleShot(std::chrono::milliseconds(100 << attempt), [this, attempt] { MapLostWindows(attempt + 1); });
-        for (const HWND hwnd : lost) {
+        for (const HWND hwnd : unshown) {
             const std::shared_ptr<WindowRecord> window = FindWindow(hwnd);
             QWidget* widget = WidgetOf(hwnd);
-            if (!window || !widget)
+            if (attempt == 0 || std::ranges::find(suspects, hwnd) == suspects.end() || !window || !widget)
                 continue;
             widget->hide();
             widget->show();
@@ -544,6 +548,7 @@ private:
     std::unique_ptr<QApplication> ownApp_;
     std::unique_ptr<WindowManagerWatch> windowManagerWatch_;
     QMessageBox* shownBox_ = nullptr; // the innermost box this (the main) thread shows
+    std::vector<HWND> unshownBefore_;  // the windows neither mapped nor managed at the last check
     std::unordered_map<HWND, std::unique_ptr<QWidget>> widgets_;
 };
 
