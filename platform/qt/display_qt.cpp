@@ -346,7 +346,12 @@ public:
             return;
         widget->setEnabled(!(window.style & WS_DISABLED));
         widget->setUpdatesEnabled(window.updateEnabled);
-        widget->setVisible((window.style & WS_VISIBLE) != 0);
+        const bool shown = (window.style & WS_VISIBLE) != 0;
+        // A manager that took the screen just before (it has published its list already) may
+        // still drop the request of a window shown now.
+        if (shown && widget->isWindow() && !widget->isVisible())
+            QTimer::singleShot(0, [this] { MapLostWindows(); });
+        widget->setVisible(shown);
     }
 
     // Qt sets the hint on a mapped window in place (the window manager's state message) where
