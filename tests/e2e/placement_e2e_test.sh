@@ -46,8 +46,12 @@ top=$(frame_top "$window")
 # Maximised by the window manager, framed, the window returns to its own size and place.
 before=$(xdotool getwindowgeometry "$window" | tail -n 2)
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-sleep 1.5
-after=$(xdotool getwindowgeometry "$window" | tail -n 2)
+# The window returns at its next cycle's layout; a busy machine may take a while.
+for _ in $(seq 50); do
+    sleep 0.1
+    after=$(xdotool getwindowgeometry "$window" | tail -n 2)
+    [ "$after" = "$before" ] && break
+done
 [ "$after" = "$before" ] || fail "after maximize: $after; before: $before"
 xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED && fail "still maximised"
 stop
