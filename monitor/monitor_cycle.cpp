@@ -212,13 +212,14 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     }
 
     const bool relayout = tally.shown != countBefore || forceRelayout != 0;
+    const bool rowsMoved = SlotsShown() != tally.shownBefore;
     if (relayout) {
         forceRelayout = 0;
         WinSendMsg(*in.frame, UM_RELAYOUT, 0, 0);
     }
     // After a failed query the markers and records are the previous cycle's: nothing came up in
     // this one. A link may come back in the cycle another goes, leaving the count as it was.
-    if (queried && (relayout || SlotsShown() != tally.shownBefore))
+    if (queried && (relayout || rowsMoved))
         LaunchForNewDialup(s, in, tally.shownBefore);
 
     // The last-displayed interface is gone and a lower slot is last now: its figures start
@@ -232,7 +233,7 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     // A relayout repaints the whole client. Without one, the window still has to repaint the
     // rows whose texts changed, and those that moved up or down when another link went and a
     // new one came in the same interval.
-    if (!relayout && (tally.rowTextsChanged || SlotsShown() != tally.shownBefore))
+    if (!relayout && (tally.rowTextsChanged || rowsMoved))
         tally.repaintNeeded = true;
 
     // The frame takes a new title only with UM_REPAINT, and a cycle that lost the connection

@@ -1,8 +1,10 @@
 #include "platform/base/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -104,6 +106,17 @@ std::string Cp850ToUtf8(std::string_view cp850, Controls controls)
 std::string Utf8ToCp850(std::string_view utf8)
 {
     return FromUtf8().Convert(utf8);
+}
+
+bool CopyAsCp850(std::string_view utf8, char* buffer, unsigned long size)
+{
+    if (buffer == nullptr || size == 0)
+        return false;
+    const std::string text = Utf8ToCp850(utf8);
+    const std::size_t length = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return true;
 }
 
 } // namespace platform

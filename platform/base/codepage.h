@@ -18,4 +18,8 @@ std::string Cp850ToUtf8(std::string_view cp850, Controls controls = Controls::As
 // UTF-8 to code page 850; characters the code page lacks are transliterated or become '?'.
 std::string Utf8ToCp850(std::string_view utf8);
 
+// Copies UTF-8 text into a caller's buffer of size bytes as code page 850, cut to fit, with its
+// NUL. false, copying nothing, for a null or empty buffer.
+bool CopyAsCp850(std::string_view utf8, char* buffer, unsigned long size);
+
 } // namespace platform

@@ -54,14 +54,10 @@ BOOL WinOpenObject(HOBJECT hObject, ULONG ulView, BOOL /*fFlag*/)
 
 BOOL WinQueryOpenFailure(PSZ pszReason, ULONG cbReason)
 {
-    if (pszReason == nullptr || cbReason == 0) {
+    if (!CopyAsCp850(openFailure, pszReason, cbReason)) {
         SetLastError(PMERR_INVALID_PARAMETERS);
         return FALSE;
     }
-    const std::string reason = Utf8ToCp850(openFailure);
-    const std::size_t length = std::min<std::size_t>(reason.size(), cbReason - 1);
-    std::memcpy(pszReason, reason.data(), length);
-    pszReason[length] = '\0';
     return TRUE;
 }
 

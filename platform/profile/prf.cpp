@@ -270,13 +270,9 @@ BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYVALUE* keys, ULONG 
 
 BOOL PrfQueryWriteFailure(PSZ pszReason, ULONG cbReason)
 {
-    if (pszReason == nullptr || cbReason == 0) {
+    if (!platform::CopyAsCp850(platform::LatestWriteFailure(), pszReason, cbReason)) {
         platform::SetLastError(PMERR_INVALID_PARAMETERS);
         return FALSE;
     }
-    const std::string reason = platform::Utf8ToCp850(platform::LatestWriteFailure());
-    const std::size_t length = std::min<std::size_t>(reason.size(), cbReason - 1);
-    std::memcpy(pszReason, reason.data(), length);
-    pszReason[length] = '\0';
     return TRUE;
 }
