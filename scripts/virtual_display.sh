@@ -2,17 +2,25 @@
 
 # start_virtual_display [WIDTHxHEIGHT] starts Xvfb on a display number the server
 # finds free itself and writes to a pipe (-displayfd), so two runs never race for one number.
+# The server names its number a moment before it takes connections (about one start in a
+# hundred refuses the first client), so the function also waits until a client gets in; -noreset
+# keeps that client's leaving from resetting the server under the next one.
 # Sets virtual_display (the number) and virtual_display_pid; when the server does not come up
 # within 10 seconds it is ended and the function fails.
 start_virtual_display() {
-    local fd
+    local fd _
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 "${1:-1024x768}x24" -nolisten tcp 2>/dev/null &
+    Xvfb -displayfd "$fd" -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 2>/dev/null &
     virtual_display_pid=$!
     virtual_display=
     read -r -t 10 virtual_display <&"$fd" || true
     exec {fd}<&-
-    [ -n "$virtual_display" ] && return 0
+    if [ -n "$virtual_display" ]; then
+        for _ in $(seq 100); do
+            xdpyinfo -display ":$virtual_display" >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+    fi
     kill "$virtual_display_pid" 2>/dev/null || true
     return 1
 }

@@ -1,6 +1,6 @@
 # Sourced by the end-to-end tests: a virtual display with a window manager, a work folder, and
 # the helpers the checks share. Everything started is ended when the test exits.
-for tool in Xvfb openbox xdotool xwininfo xprop wmctrl import; do
+for tool in Xvfb xdpyinfo openbox xdotool xwininfo xprop wmctrl import; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
