@@ -1,6 +1,6 @@
 #!/bin/bash
 # Started together with the window manager, as at the start of a session: on a fresh virtual
-# display each time, the program and then openbox start at once, and the window
+# display each time, the program and openbox start at once, in either order, and the window
 # must come up shown, in the corner where a start under a running window manager puts it.
 # Usage: session_start_e2e_test.sh TARNWICK [STARTS]
 set -u
@@ -57,9 +57,8 @@ reference=$(start_together settled)
 [ "$reference" = hidden ] && fail "not shown under a running window manager"
 shown=0
 for i in $(seq "$starts"); do
-    # The manager started a moment before the program still loses its window now and then
-    # (about one start in twenty): "manager" order is left out until that is mended.
     order=program
+    [ $((i % 2)) -eq 0 ] && order=manager
     at=$(start_together "$order")
     # A frame mapped before the manager came is taken over where it stands, which may differ
     # from a managed start's place by the manager's own offset; it must still be in that corner.
