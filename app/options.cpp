@@ -62,6 +62,8 @@ Files:
                the settings, written when the window closes
   QUARLOX.INI  beside profile.ini: the object IDs to open when a dial-up link
                comes up (<APP:desktop-file ID> or <FOLDER:NAME>)
+  running.lock beside profile.ini: held by the copy running on these settings;
+               a second start brings that copy to the front and exits
 
 Under a Wayland session tarnwick runs through XWayland unless QT_QPA_PLATFORM is set.
 See tarnwick(1).

@@ -33,6 +33,14 @@ int TarnwickMain(int argc, const char* const argv[])
     if (mainHmq == NULLHANDLE && WinGetLastError(mainHab) == PMERR_NOT_IN_A_PM_SESSION)
         std::exit(kStartupFailure);
     ParseOptions(argc, argv);
+    // Started again (autostart and the menu both) on the same settings: the running copy comes
+    // forward instead of a second window whose settings would be saved over the first one's.
+    if (!WinClaimUserProfile(mainHab)) {
+        std::fputs("tarnwick: already running with these settings; its window was brought to the front\n", stderr);
+        WinDestroyMsgQueue(mainHmq);
+        WinTerminate(mainHab);
+        return EXIT_SUCCESS;
+    }
     if (!WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0)) {
         ShowPmError(WinGetLastError(mainHab), "WinRegisterClass", HWND_DESKTOP);
         std::exit(kStartupFailure);

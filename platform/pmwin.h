@@ -167,6 +167,14 @@ HAB WinInitialize(ULONG flOptions);
 BOOL WinTerminate(HAB hab);
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg);
 BOOL WinDestroyMsgQueue(HMQ hmq);
+
+// One running copy per settings folder, as a desktop program started a second time brings the
+// first forward. Called on the thread that owns the desktop's queue: the first copy to call
+// holds its user profile's folder until that queue is destroyed, and gets TRUE. A later copy on
+// the same folder gets FALSE, and the running copy's frames are shown, raised and activated.
+// TRUE too, holding nothing, where no claim can be made (a folder that cannot be written, a
+// thread without the desktop's queue): each copy then still saves only what it changed.
+BOOL WinClaimUserProfile(HAB hab);
 ERRORID WinGetLastError(HAB hab);
 
 // Classes and windows.

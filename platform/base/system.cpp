@@ -95,6 +95,33 @@ Result<> Lock(const UniqueFd& fd, int operation)
     return Status(Retry([&] { return ::flock(fd.Get(), operation); }));
 }
 
+namespace {
+
+struct flock WholeFileWriteLock()
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+} // namespace
+
+Result<> LockForProcess(const UniqueFd& fd)
+{
+    struct flock lock = WholeFileWriteLock();
+    return Status(Retry([&] { return ::fcntl(fd.Get(), F_SETLK, &lock); }));
+}
+
+Result<pid_t> LockHolder(const UniqueFd& fd)
+{
+    struct flock lock = WholeFileWriteLock();
+    const auto asked = Retry([&] { return ::fcntl(fd.Get(), F_GETLK, &lock); });
+    if (!asked.Ok())
+        return Result<pid_t>::Failure(asked.Error());
+    return lock.l_type == F_UNLCK ? 0 : lock.l_pid;
+}
+
 Result<> ChangeMode(const UniqueFd& fd, mode_t mode)
 {
     return Status(Retry([&] { return ::fchmod(fd.Get(), mode); }));

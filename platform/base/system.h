@@ -28,6 +28,13 @@ Result<> WriteAll(const UniqueFd& fd, std::string_view bytes);
 Result<> Rewind(const UniqueFd& fd);
 Result<> Sync(const UniqueFd& fd);
 Result<> Lock(const UniqueFd& fd, int operation);
+// A write lock on the whole file that the kernel ties to this process, taken without waiting
+// (EAGAIN or EACCES while another process holds it); it goes when the process ends or closes
+// any descriptor of the file.
+Result<> LockForProcess(const UniqueFd& fd);
+// The process holding a lock that would stop LockForProcess, 0 when none does; a holder in
+// another PID namespace shows as 0 as well.
+Result<pid_t> LockHolder(const UniqueFd& fd);
 Result<> ChangeMode(const UniqueFd& fd, mode_t mode);
 Result<struct stat> Stat(const char* path);
 Result<struct stat> Stat(const UniqueFd& fd);

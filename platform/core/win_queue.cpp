@@ -1,6 +1,7 @@
 // Anchor blocks, message queues and message delivery.
 #include "platform/core/display_driver.h"
-#include "platform/core/shutdown_watch.h"
+#include "platform/core/running_copy.h"
+#include "platform/core/signal_watch.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 
@@ -49,17 +50,35 @@ void SaveFrames(const MessageQueue& queue)
         CallWindowProc(*frame, WM_SAVEAPPLICATION, 0, 0);
 }
 
-// An ending signal, carried to the desktop thread: wherever that thread waits (its loop, a box,
-// a dialog) the frames save at once; the loop ends when it is next reached. The watch holds the
-// queue weakly, and a queue closed before the carried call ran releases the watch's thread.
-void WatchShutdown(const std::weak_ptr<MessageQueue>& desktop)
+// Another start of the program asked this copy forward: on the desktop thread, each frame of
+// it is shown, put above the other windows and activated, as a desktop brings forward a program
+// started again.
+void BringFramesForward(const MessageQueue& queue)
 {
-    StartShutdownWatch([desktop] {
-        if (const std::shared_ptr<MessageQueue> queue = desktop.lock())
-            queue->Call([&queue] {
-                SaveFrames(*queue);
-                queue->Post(QMSG{NULLHANDLE, WM_QUIT, 0, 0, 0, {0, 0}, 0});
-            });
+    const auto frames = Windows().Select(
+        [&](const WindowRecord& w) { return w.queue.get() == &queue && w.kind == WindowKind::Frame; });
+    for (const std::shared_ptr<WindowRecord>& frame : frames)
+        WinSetWindowPos(frame->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+}
+
+// The host's signals, carried to the desktop thread. An ending: wherever that thread waits (its
+// loop, a box, a dialog) the frames save at once; the loop ends when it is next reached. A
+// bringing forward: the frames come to the front. The watch holds the queue weakly, and a queue
+// closed before the carried call ran releases the watch's thread.
+void WatchSignals(const std::weak_ptr<MessageQueue>& desktop)
+{
+    const auto onDesktop = [desktop](void (*action)(MessageQueue&)) {
+        return [desktop, action] {
+            if (const std::shared_ptr<MessageQueue> queue = desktop.lock())
+                queue->Call([&queue, action] { action(*queue); });
+        };
+    };
+    StartSignalWatch({
+        .onEnding = onDesktop([](MessageQueue& queue) {
+            SaveFrames(queue);
+            queue.Post(QMSG{NULLHANDLE, WM_QUIT, 0, 0, 0, {0, 0}, 0});
+        }),
+        .onForward = onDesktop([](MessageQueue& queue) { BringFramesForward(queue); }),
     });
 }
 
@@ -175,7 +194,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
                 }));
             }
             desktopQueue = queue;
-            WatchShutdown(queue);
+            WatchSignals(queue);
         }
     }
     const HMQ hmq = Queues().Add(queue);
@@ -210,7 +229,8 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
         }
     }
     if (wasDesktop) {
-        StopShutdownWatch();
+        ReleaseUserProfileClaim();
+        StopSignalWatch();
         queue->SetWaker(nullptr);
         HostDisplay().Close();
     }

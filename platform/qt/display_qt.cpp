@@ -292,8 +292,12 @@ public:
             widget->raise();
         if (fl & (SWP_SHOW | SWP_HIDE))
             ApplyStyle(window);
-        if (fl & SWP_ACTIVATE)
+        if (fl & SWP_ACTIVATE) {
+            // A window asked to the front must be seen: a minimised one comes back first.
+            if (widget->isMinimized())
+                widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
             widget->activateWindow();
+        }
     }
 
     void ApplyText(WindowRecord& window) override

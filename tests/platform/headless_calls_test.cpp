@@ -59,6 +59,7 @@ const PublicCall kPublicCalls[] = {
                             return static_cast<std::int64_t>(WinDispatchMsg(NULLHANDLE, &qmsg)); }, 0, PMERR_INVALID_HWND},
     {"WinPostMsg", [] { return std::int64_t{WinPostMsg(kStale, WM_USER, 0, 0)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinSendMsg", [] { return static_cast<std::int64_t>(WinSendMsg(kStale, WM_USER, 0, 0)); }, 0, PMERR_INVALID_HWND},
+    {"WinClaimUserProfile", [] { return std::int64_t{WinClaimUserProfile(kStale)}; }, TRUE, 0},
     {"WinSetWindowPos", [] { return std::int64_t{WinSetWindowPos(kStale, HWND_TOP, 0, 0, 1, 1, SWP_MOVE)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinQueryWindowPos", [] { SWP swp{}; return std::int64_t{WinQueryWindowPos(kStale, &swp)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinQueryWindowRect", [] { RECTL rect{}; return std::int64_t{WinQueryWindowRect(kStale, &rect)}; }, FALSE, PMERR_INVALID_HWND},

@@ -1,4 +1,4 @@
-#include "platform/core/shutdown_watch.h"
+#include "platform/core/signal_watch.h"
 
 #include "platform/base/system.h"
 
@@ -17,34 +17,50 @@ namespace platform {
 
 namespace {
 
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
-constexpr char kSignalled = 1;
+// What the pipe carries: a signal's kind, or the watch's own stop.
 constexpr char kStop = 0;
+constexpr char kEnding = 1;
+constexpr char kForward = 2;
+
+struct WatchedSignal {
+    int number;
+    char kind;
+};
+constexpr std::array kWatchedSignals = {WatchedSignal{SIGTERM, kEnding}, WatchedSignal{SIGHUP, kEnding},
+                                        WatchedSignal{SIGINT, kEnding}, WatchedSignal{SIGUSR1, kForward}};
 
 // The pipe's write end as the handler sees it; a lock-free word is safe to read there.
 std::atomic<int> signalFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnEndingSignal(int)
+extern "C" void OnWatchedSignal(int number)
 {
     const int saved = errno;
     const int fd = signalFd.load();
-    // A full pipe already holds a wake-up, so a write that fails loses nothing. The result is
-    // kept in a variable: a cast to void does not quieten GCC's fortified write.
+    char kind = kEnding;
+    for (const WatchedSignal& watched : kWatchedSignals) {
+        if (watched.number == number)
+            kind = watched.kind;
+    }
+    // A full pipe already holds a wake-up of the reader, which then has many to serve, so a
+    // write that fails loses nothing that matters. The result is kept in a variable: a cast to
+    // void does not quieten GCC's fortified write.
     if (fd >= 0) {
-        [[maybe_unused]] const ssize_t written = ::write(fd, &kSignalled, 1);
+        [[maybe_unused]] const ssize_t written = ::write(fd, &kind, 1);
     }
     errno = saved;
 }
 
-void ReadSignals(const UniqueFd& fd, const std::function<void()>& onSignal)
+void ReadSignals(const UniqueFd& fd, const SignalActions& actions)
 {
     for (;;) {
         char byte = kStop;
         const auto got = sys::Read(fd, std::span(&byte, 1));
         if (!got.Ok() || got.Value() == 0 || byte == kStop)
             return;
-        onSignal();
+        const std::function<void()>& action = byte == kForward ? actions.onForward : actions.onEnding;
+        if (action)
+            action();
     }
 }
 
@@ -53,23 +69,23 @@ void ReadSignals(const UniqueFd& fd, const std::function<void()>& onSignal)
 // back and waits for the reader.
 class Watch {
 public:
-    Watch(sys::PipeEnds pipe, std::function<void()> onSignal)
+    Watch(sys::PipeEnds pipe, SignalActions actions)
         : readEnd_(std::move(pipe.read)), writeEnd_(std::move(pipe.write))
     {
         signalFd = writeEnd_.Get();
         struct sigaction action{};
-        action.sa_handler = OnEndingSignal;
+        action.sa_handler = OnWatchedSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-            ::sigaction(kEndingSignals[i], &action, &previous_[i]);
-        reader_ = std::thread([this, onSignal = std::move(onSignal)] { ReadSignals(readEnd_, onSignal); });
+        for (std::size_t i = 0; i < kWatchedSignals.size(); ++i)
+            ::sigaction(kWatchedSignals[i].number, &action, &previous_[i]);
+        reader_ = std::thread([this, actions = std::move(actions)] { ReadSignals(readEnd_, actions); });
     }
 
     ~Watch()
     {
-        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-            ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+        for (std::size_t i = 0; i < kWatchedSignals.size(); ++i)
+            ::sigaction(kWatchedSignals[i].number, &previous_[i], nullptr);
         signalFd = -1;
         static_cast<void>(sys::WriteAll(writeEnd_, std::string_view(&kStop, 1)));
         reader_.join();
@@ -81,7 +97,7 @@ public:
 private:
     UniqueFd readEnd_;
     UniqueFd writeEnd_;
-    std::array<struct sigaction, kEndingSignals.size()> previous_{};
+    std::array<struct sigaction, kWatchedSignals.size()> previous_{};
     std::thread reader_;
 };
 
@@ -90,7 +106,7 @@ std::optional<Watch> watch;
 
 } // namespace
 
-void StartShutdownWatch(std::function<void()> onSignal)
+void StartSignalWatch(SignalActions actions)
 {
     const std::scoped_lock hold(watchLock);
     if (watch)
@@ -99,10 +115,10 @@ void StartShutdownWatch(std::function<void()> onSignal)
     // and one is enough.
     auto pipe = sys::Pipe(true);
     if (pipe.Ok())
-        watch.emplace(std::move(pipe).Value(), std::move(onSignal));
+        watch.emplace(std::move(pipe).Value(), std::move(actions));
 }
 
-void StopShutdownWatch()
+void StopSignalWatch()
 {
     const std::scoped_lock hold(watchLock);
     watch.reset();

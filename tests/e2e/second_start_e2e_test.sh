@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# End-to-end: a second start on the same settings folder. It ends at once with status 0, saying
+# so on standard error, and the running copy comes to the front: above a window covering it,
+# and back from being minimised. A copy on another settings folder runs beside it, and a copy
+# killed outright leaves nothing that stops the next start.
+# Skipped (77) without the X tools. Usage: second_start_e2e_test.sh TARNWICK
+set -euo pipefail
+tarnwick=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/x_session.sh"
+cd "$work"
+mkdir -p "$work/first" "$work/other"
+
+# The window on top of the stacking order the window manager keeps.
+topmost() { xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}'; }
+same_window() { [ "$(printf '%d' "$1")" -eq "$(printf '%d' "$2")" ]; }
+# Waits up to 5 seconds for $1 to succeed.
+eventually() {
+    for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+# Starts the program again on the first copy's folder and checks that it ended at once, with
+# status 0 and its message, and made no window.
+start_again() {
+    local status=0
+    TARNWICK_CONFIG_DIR=$work/first timeout 10 "$tarnwick" /lan 2>"$work/again" || status=$?
+    [ "$status" -eq 0 ] || fail "the second start ended with status $status"
+    grep -q "already running with these settings" "$work/again" || fail "the second start said: $(cat "$work/again")"
+    [ "$(xdotool search --name '' 2>/dev/null | wc -l)" -eq "$windows" ] || fail "the second start made a window"
+}
+
+TARNWICK_CONFIG_DIR=$work/first start_program "$tarnwick" /all
+first=$app
+first_window=$window
+# A copy on its own settings folder runs beside the first, in the same corner: over it.
+TARNWICK_CONFIG_DIR=$work/other start_program "$tarnwick" /all
+other_window=$window
+eventually same_window "$(topmost)" "$other_window" || fail "the other copy does not cover the first"
+windows=$(xdotool search --name '' 2>/dev/null | wc -l)
+
+start_again
+eventually same_window "$(topmost)" "$first_window" || fail "the running copy was not brought above the covering window"
+eventually same_window "$(xdotool getactivewindow)" "$first_window" || fail "the running copy was not activated"
+
+xdotool windowminimize "$first_window"
+eventually bash -c "xprop -id $first_window WM_STATE | grep -q Iconic" || fail "the window did not minimise"
+start_again
+eventually bash -c "xprop -id $first_window WM_STATE | grep -q Normal" || fail "the minimised copy was not brought back"
+
+# A copy killed outright: its claim goes with it, and the next start runs.
+kill -KILL "$first"
+wait "$first" 2>/dev/null || true
+TARNWICK_CONFIG_DIR=$work/first start_program "$tarnwick" /all
+close_program
+echo "second_start_e2e: all checks passed"
