@@ -35,7 +35,9 @@ for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
-"$launcher" >/dev/null 2>&1 &
+# The launcher keeps "IsEnabled" in GSettings; where dconf is its backend the value would go to a
+# dconf service this bus never starts and be lost, so the launcher keeps it in memory.
+GSETTINGS_BACKEND=memory "$launcher" >/dev/null 2>&1 &
 pids+=($!)
 a11y_bus_call() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "$@" >/dev/null 2>&1
