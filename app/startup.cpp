@@ -11,6 +11,7 @@
 #include "state/globals.h"
 #include "state/settings.h"
 #include "state/show_pm_error.h"
+#include "state/thread_start.h"
 #include "state/thread_stop.h"
 #include "window/client_window.h"
 #include "window/main_window.h"
@@ -51,8 +52,8 @@ int TarnwickMain(int argc, const char* const argv[])
     // A thread that cannot start is done without; one that started is waited for at the end.
     TID monitor = 0;
     TID keeper = 0;
-    const bool monitorStarted = DosCreateThread(&monitor, MonitorThread, 0, CREATE_READY, kThreadStack) == NO_ERROR;
-    const bool keeperStarted = DosCreateThread(&keeper, TopmostKeeper, 0, CREATE_READY, kThreadStack) == NO_ERROR;
+    const bool monitorStarted = StartThread(monitor, MonitorThread, "interface monitor");
+    const bool keeperStarted = StartThread(keeper, TopmostKeeper, "float-on-top");
 
     QMSG qmsg{};
     while (WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0))

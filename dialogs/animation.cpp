@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "state/thread_start.h"
 
 #include <array>
 #include <chrono>
@@ -79,7 +80,7 @@ void AnimationStart(HWND dialog, HBITMAP& savedImage)
     }
     WaitForEndedThread(state);
     state.looping = true;
-    state.started = DosCreateThread(&state.thread, AnimationThread, 0, CREATE_READY, kThreadStack) == NO_ERROR;
+    state.started = StartThread(state.thread, AnimationThread, "animation");
     state.looping = state.started;
 }
 

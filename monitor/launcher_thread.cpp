@@ -3,7 +3,7 @@
 #include "monitor/dialup_launcher.h"
 #include "platform/dos.h"
 #include "platform/pmwin.h"
-#include "state/globals.h"
+#include "state/thread_start.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -44,10 +44,10 @@ bool Ending()
 
 // Under the state's lock. A thread that cannot start leaves its work waiting; the next need
 // tries again.
-void StartOnce(Started& started, PFNTHREAD function)
+void StartOnce(Started& started, PFNTHREAD function, const char* name)
 {
     if (!started.running)
-        started.running = DosCreateThread(&started.thread, function, 0, CREATE_READY, kThreadStack) == NO_ERROR;
+        started.running = StartThread(started.thread, function, name);
 }
 
 void ReporterThread(ULONG)
@@ -84,7 +84,7 @@ void LauncherThread(ULONG)
         // A link that keeps coming up with the same unknown ID asks for one box, not a pile.
         if (message && !state.ending && std::find(state.boxes.begin(), state.boxes.end(), *message) == state.boxes.end()) {
             state.boxes.push_back(*message);
-            StartOnce(state.reporter, ReporterThread);
+            StartOnce(state.reporter, ReporterThread, "launch report");
             state.report.notify_one();
         }
     }
@@ -109,7 +109,7 @@ void RequestLaunch()
     if (state.ending)
         return;
     ++state.pending;
-    StartOnce(state.launcher, LauncherThread);
+    StartOnce(state.launcher, LauncherThread, "launcher");
     state.work.notify_one();
 }
 

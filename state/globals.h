@@ -10,9 +10,6 @@
 // The exit code of a start-up that cannot have its window.
 inline constexpr int kStartupFailure = 8;
 
-// The stack every thread of the program asks for.
-inline constexpr ULONG kThreadStack = 32768;
-
 // Start-up and the command line.
 extern HAB mainHab;
 extern HMQ mainHmq;
