@@ -28,11 +28,14 @@ int TarnwickMain(int argc, const char* const argv[])
     RegisterProgramResources();
     mainHab = WinInitialize(0);
     // A failure here surfaces as the class registration's failure below, except that of a
-    // display that cannot be reached: then not even a box can be shown, and the layer has said
-    // why on standard error.
+    // display that cannot be reached or of limits too tight to run under: then not even a box
+    // can be shown, and the layer has said why on standard error.
     mainHmq = WinCreateMsgQueue(mainHab, 0);
-    if (mainHmq == NULLHANDLE && WinGetLastError(mainHab) == PMERR_NOT_IN_A_PM_SESSION)
-        std::exit(kStartupFailure);
+    if (mainHmq == NULLHANDLE) {
+        const USHORT error = ERRORIDERROR(WinGetLastError(mainHab));
+        if (error == PMERR_NOT_IN_A_PM_SESSION || error == PMERR_RESOURCE_DEPLETION)
+            std::exit(kStartupFailure);
+    }
     ParseOptions(argc, argv);
     // Started again (autostart and the menu both) on the same settings: the running copy comes
     // forward instead of a second window whose settings would be saved over the first one's.

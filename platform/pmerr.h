@@ -23,6 +23,9 @@ inline constexpr USHORT PMERR_PARAMETER_OUT_OF_RANGE = 0x1003;
 inline constexpr USHORT PMERR_NO_MSG_QUEUE = 0x1020;
 // The display the program runs on cannot be reached.
 inline constexpr USHORT PMERR_NOT_IN_A_PM_SESSION = 0x1016;
+// The process's limits (open files, memory) leave too little room to run a desktop; standard
+// error was told which.
+inline constexpr USHORT PMERR_RESOURCE_DEPLETION = 0x1017;
 inline constexpr USHORT PMERR_MSG_QUEUE_ALREADY_EXISTS = 0x1022;
 inline constexpr USHORT PMERR_INVALID_HAB = 0x1023;
 inline constexpr USHORT PMERR_RESOURCE_NOT_FOUND = 0x100A;

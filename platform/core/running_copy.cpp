@@ -5,6 +5,7 @@
 #include "platform/core/running_copy.h"
 
 #include "platform/base/system.h"
+#include "platform/core/signal_watch.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 #include "platform/profile/profile_paths.h"
@@ -69,7 +70,10 @@ void ReleaseUserProfileClaim()
 BOOL WinClaimUserProfile(HAB hab)
 {
     using namespace platform;
-    if (!IsAnchorOfThisThread(hab) || CurrentQueue() == nullptr || CurrentQueue() != DisplayQueue())
+    // A copy that could not bring itself forward must not hold the folder: the request would
+    // end it, as SIGUSR1 does by default.
+    if (!IsAnchorOfThisThread(hab) || CurrentQueue() == nullptr || CurrentQueue() != DisplayQueue() ||
+        !SignalWatchRunning())
         return TRUE;
     const std::lock_guard lock(claimMutex);
     if (claim)

@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -72,6 +75,9 @@ public:
     Watch(sys::PipeEnds pipe, SignalActions actions)
         : readEnd_(std::move(pipe.read)), writeEnd_(std::move(pipe.write))
     {
+        // The reader first: a thread that cannot start (std::system_error) leaves no handler
+        // writing to a pipe that is gone.
+        reader_ = std::thread([this, actions = std::move(actions)] { ReadSignals(readEnd_, actions); });
         signalFd = writeEnd_.Get();
         struct sigaction action{};
         action.sa_handler = OnWatchedSignal;
@@ -79,7 +85,6 @@ public:
         action.sa_flags = SA_RESTART;
         for (std::size_t i = 0; i < kWatchedSignals.size(); ++i)
             ::sigaction(kWatchedSignals[i].number, &action, &previous_[i]);
-        reader_ = std::thread([this, actions = std::move(actions)] { ReadSignals(readEnd_, actions); });
     }
 
     ~Watch()
@@ -114,8 +119,23 @@ void StartSignalWatch(SignalActions actions)
     // A burst of signals must never block the handler: bytes beyond the pipe's room are lost,
     // and one is enough.
     auto pipe = sys::Pipe(true);
-    if (pipe.Ok())
-        watch.emplace(std::move(pipe).Value(), std::move(actions));
+    int error = pipe.Ok() ? 0 : pipe.Error();
+    if (pipe.Ok()) {
+        try {
+            watch.emplace(std::move(pipe).Value(), std::move(actions));
+        } catch (const std::system_error& failure) {
+            error = failure.code().value();
+        }
+    }
+    if (!watch)
+        std::fprintf(stderr, "tarnwick: the signal watch could not start: %s; a logout ends the program without saving\n",
+                     std::strerror(error));
+}
+
+bool SignalWatchRunning()
+{
+    const std::scoped_lock hold(watchLock);
+    return watch.has_value();
 }
 
 void StopSignalWatch()

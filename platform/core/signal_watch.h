@@ -17,8 +17,11 @@ struct SignalActions {
 };
 
 // Installs the handlers; the actions run on the watch's thread, once per signal read, never in
-// the handler itself. A second start while a watch runs does nothing.
+// the handler itself. A second start while a watch runs does nothing. A watch that cannot
+// start (no pipe or thread left) says so on standard error; the signals keep their handling.
 void StartSignalWatch(SignalActions actions);
+// Whether a watch runs: a signal other processes send expecting an action needs one.
+bool SignalWatchRunning();
 
 // The signals get their earlier handling back, and the watch's thread is waited for: the
 // caller must not hold what an action waits on.

@@ -1,5 +1,6 @@
 // Anchor blocks, message queues and message delivery.
 #include "platform/core/display_driver.h"
+#include "platform/core/host_limits.h"
 #include "platform/core/running_copy.h"
 #include "platform/core/signal_watch.h"
 #include "platform/core/window_core.h"
@@ -178,6 +179,10 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
     {
         const std::lock_guard lock(desktopMutex);
         if (!desktopQueue && desktopThread.value_or(std::this_thread::get_id()) == std::this_thread::get_id()) {
+            if (!MakeRoomUnderLimits()) {
+                SetLastError(PMERR_RESOURCE_DEPLETION);
+                return NULLHANDLE;
+            }
             DisplayDriver& display = HostDisplay();
             const DisplayOpen opened = display.Open();
             // Without its display the program has no desktop to run on: the queue is refused.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: how the real program ends when its environment ends it. SIGTERM and SIGHUP save
 # the settings and end it cleanly; an X server that goes away ends it with a message and no
-# core dump; no display at all gives a message and status 8. Usage: ending_e2e_test.sh TARNWICK
+# core dump; no display at all, or limits too tight to run under, give a message and status 8. Usage: ending_e2e_test.sh TARNWICK
 set -euo pipefail
 tarnwick=$1
 . "$(dirname "$0")/x_session.sh"
@@ -92,6 +92,23 @@ done
 
 # A display of its own that then goes away.
 start_virtual_display 800x600 || fail "the second display did not start"
+# Limits too tight to run under: an open-files limit that cannot be raised ends the start at
+# once with status 8 and the limit named (the display's toolkit would hang under it); a soft
+# limit below the need is raised, and the program runs and closes as always.
+status=0
+(ulimit -n 12 && TARNWICK_CONFIG_DIR=$work/config-tight exec timeout 10 "$tarnwick") 2>"$work/stderr-tight" || status=$?
+[ "$status" -eq 8 ] || fail "ulimit -n 12: status $status"
+grep -q "the limit on open files (ulimit -n) is 12; Tarnwick needs" "$work/stderr-tight" ||
+    fail "ulimit -n 12: $(cat "$work/stderr-tight")"
+(ulimit -S -n 10 && TARNWICK_CONFIG_DIR=$work/config-soft exec "$tarnwick") 2>"$work/stderr-soft" &
+app=$!
+pids+=($app)
+window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+wmctrl -i -c "$window"
+wait_end "$app"
+[ "$status" -eq 0 ] || fail "ulimit -S -n 10: status $status after a close"
+[ "$(settings_saved "$work/config-soft")" -eq 8 ] || fail "ulimit -S -n 10: settings not saved"
+
 server=$virtual_display_pid
 pids+=($server)
 lost=$virtual_display
