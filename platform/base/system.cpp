@@ -1,6 +1,7 @@
 #include "platform/base/system.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -120,6 +121,11 @@ Result<pid_t> LockHolder(const UniqueFd& fd)
     if (!asked.Ok())
         return Result<pid_t>::Failure(asked.Error());
     return lock.l_type == F_UNLCK ? 0 : lock.l_pid;
+}
+
+Result<> SendSignal(pid_t pid, int signal)
+{
+    return Status(Retry([&] { return ::kill(pid, signal); }));
 }
 
 Result<> ChangeMode(const UniqueFd& fd, mode_t mode)

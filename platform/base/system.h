@@ -45,6 +45,9 @@ Result<> Unlink(const char* path);
 // is exclusive, so nothing already standing at a name (a FIFO, a link) is opened or followed.
 Result<UniqueFd> CreateUnique(std::string& name);
 
+// Processes.
+Result<> SendSignal(pid_t pid, int signal);
+
 // A pipe, read end first; the write end does not block when wanted, so a signal handler
 // writing to it never waits.
 struct PipeEnds {

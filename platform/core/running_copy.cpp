@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <mutex>
@@ -49,9 +50,11 @@ Claim TryClaim(const std::string& path)
             return Claim::Unclaimable;
         if (holder.Value() == 0)
             continue;
-        // A holder this process cannot see (another PID namespace) or signal still runs on
-        // these settings; it simply is not brought forward.
-        ::kill(holder.Value(), SIGUSR1);
+        // A holder gone since the question leaves the lock free too. One this process cannot
+        // see (another PID namespace) or may not signal still runs on these settings; it simply
+        // is not brought forward.
+        if (const auto asked = sys::SendSignal(holder.Value(), SIGUSR1); !asked.Ok() && asked.Error() == ESRCH)
+            continue;
         return Claim::HeldElsewhere;
     }
     return Claim::Unclaimable;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -42,12 +43,16 @@ std::shared_ptr<MessageQueue> desktopQueue;
 // while the program ends) must not open the display on itself.
 std::optional<std::thread::id> desktopThread;
 
+std::vector<std::shared_ptr<WindowRecord>> FramesOf(const MessageQueue& queue)
+{
+    return Windows().Select(
+        [&](const WindowRecord& w) { return w.queue.get() == &queue && w.kind == WindowKind::Frame; });
+}
+
 // On the desktop thread: every frame of it saves its application's state.
 void SaveFrames(const MessageQueue& queue)
 {
-    const auto frames = Windows().Select(
-        [&](const WindowRecord& w) { return w.queue.get() == &queue && w.kind == WindowKind::Frame; });
-    for (const std::shared_ptr<WindowRecord>& frame : frames)
+    for (const std::shared_ptr<WindowRecord>& frame : FramesOf(queue))
         CallWindowProc(*frame, WM_SAVEAPPLICATION, 0, 0);
 }
 
@@ -56,9 +61,7 @@ void SaveFrames(const MessageQueue& queue)
 // started again.
 void BringFramesForward(const MessageQueue& queue)
 {
-    const auto frames = Windows().Select(
-        [&](const WindowRecord& w) { return w.queue.get() == &queue && w.kind == WindowKind::Frame; });
-    for (const std::shared_ptr<WindowRecord>& frame : frames)
+    for (const std::shared_ptr<WindowRecord>& frame : FramesOf(queue))
         WinSetWindowPos(frame->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
 }
 
