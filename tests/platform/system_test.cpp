@@ -72,7 +72,9 @@ TEST_F(SystemCalls, UniqueFilesAreNewPrivateAndNotInherited)
         ASSERT_TRUE(created.Ok()) << name;
         EXPECT_NE(::fcntl(created.Value().Get(), F_GETFD) & FD_CLOEXEC, 0);
         EXPECT_EQ(name.rfind("file.new-", 0), 0u) << name;
-        EXPECT_EQ(name.find('X'), std::string::npos) << name;
+        // The placeholder is replaced; a random character may itself be an X.
+        EXPECT_EQ(name.size(), std::string("file.new-XXXXXX").size()) << name;
+        EXPECT_NE(name.substr(name.size() - 6), "XXXXXX") << name;
         const auto stat = sys::Stat(name.c_str());
         ASSERT_TRUE(stat.Ok()) << name;
         EXPECT_TRUE(S_ISREG(stat.Value().st_mode));
