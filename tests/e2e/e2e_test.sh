@@ -20,9 +20,14 @@ start_program "$tarnwick"
 
 # The saved place, 248 by 44 at x 100, y 600 (origin bottom left), fitted to the rows with
 # its top-right corner kept: right edge at 348, top edge 124 pixels below the screen's top.
-sleep 1
-read -r x y < <(geometry "$window")
-width=$(xwininfo -id "$window" | awk '/Width:/{print $2}')
+# Place and width come from one reading, taken once the fit has changed the width (or after 5
+# seconds), so a fit landing between two readings cannot mix them.
+for _ in $(seq 50); do
+    read -r x y width < <(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} END{print x, y, w}')
+    [ "$width" -ne 248 ] && break
+    sleep 0.1
+done
 [ $((x + width)) -eq 348 ] || fail "right edge at $((x + width)), saved 348"
 [ "$y" -eq 124 ] || fail "top edge at $y, saved 124"
 
