@@ -1,6 +1,6 @@
 // The menu bar and the pop-up menu. Both offer the same commands; the pop-up stands in for
 // the menu bar while the window has no title bar. No item is checked here: the window sets
-// the check marks of the three switches at run time.
+// the check marks of the four switches at run time.
 #include "dialogs/resource_ids.h"
 #include "dialogs/resource_tables.h"
 
@@ -20,13 +20,14 @@ constexpr MenuItemTemplate kSeparator{MIT_NONE, MIS_SEPARATOR, MIA_DISABLED, nul
 constexpr MenuItemTemplate kInterval = Item(kCmdInterval, "~Interval...");
 constexpr MenuItemTemplate kStartup = Item(kCmdStartup, "~Startup...");
 constexpr MenuItemTemplate kFloatOnTop = Item(kCmdFloatOnTop, "F~loat on top");
+constexpr MenuItemTemplate kGraph = Item(kCmdGraph, "~Graph");
 constexpr MenuItemTemplate kTitlebar = Item(kCmdTitlebar, "~Titlebar");
 constexpr MenuItemTemplate kWindowList = Item(kCmdWindowList, "~Window list");
 constexpr MenuItemTemplate kAbout = Item(kCmdAbout, "~About...");
 constexpr MenuItemTemplate kExit = Item(kCmdExit, "E~xit");
 
 constexpr std::array kConfigureItems = {
-    kInterval, kStartup, kFloatOnTop, kTitlebar, kWindowList, kSeparator, kExit,
+    kInterval, kStartup, kFloatOnTop, kGraph, kTitlebar, kWindowList, kSeparator, kExit,
 };
 
 constexpr std::array kMenuBarItems = {
@@ -36,7 +37,7 @@ constexpr std::array kMenuBarItems = {
 };
 
 constexpr std::array kPopupItems = {
-    kInterval, kStartup, kFloatOnTop, kTitlebar, kWindowList, kSeparator, kAbout, kSeparator, kExit,
+    kInterval, kStartup, kFloatOnTop, kGraph, kTitlebar, kWindowList, kSeparator, kAbout, kSeparator, kExit,
 };
 
 constexpr std::array kMenus = {

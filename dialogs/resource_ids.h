@@ -18,6 +18,7 @@ inline constexpr ULONG kCmdStartup = 1010;
 inline constexpr ULONG kCmdAbout = 1030;
 inline constexpr ULONG kCmdFloatOnTop = 1031;
 inline constexpr ULONG kCmdTitlebar = 1032;
+inline constexpr ULONG kCmdGraph = 1033;
 inline constexpr ULONG kCmdWindowList = 1035;
 // Not in any menu: the window posts it to itself to restore a frame sized to the full width
 // of the desktop.

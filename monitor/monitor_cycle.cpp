@@ -1,5 +1,6 @@
 #include "monitor/monitor_cycle.h"
 
+#include "monitor/rate_history.h"
 #include "platform/byte_order.h"
 #include "state/settings.h"
 
@@ -129,6 +130,14 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
         tally.rowTextsChanged |= SetLineText(lock, index, kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole));
         RateFigures& figures = s.figures[index];
         const RateUpdate update = UpdateRate(figures, sample);
+        // A link new to the row, or back after a cycle without it, starts an empty graph.
+        if (update == RateUpdate::FirstSighting || !tally.shownBefore.test(index))
+            RestartHistory(lock, index);
+        if (figures.latest.seconds > 0) {
+            AppendSample(lock, index, figures.latest);
+            // A graph moves on with every sample, an idle one too.
+            tally.repaintNeeded |= *in.graphShown != 0;
+        }
         if (update != RateUpdate::Unchanged) {
             MarkSlotChanged(index);
             tally.repaintNeeded = true;

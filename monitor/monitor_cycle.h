@@ -25,6 +25,7 @@ struct MonitorInputs {
     const std::atomic<HWND>* frame;        // receives UM_RELAYOUT and UM_REPAINT
     const std::atomic<LONG>* interval;     // seconds to sleep between cycles, as stored
     const std::atomic<LONG>* titleFollows; // non-zero: the title follows the connection
+    const std::atomic<LONG>* graphShown;   // non-zero: the rows draw their histories
     DisplayOptions display;
 };
 

@@ -8,7 +8,7 @@
 
 MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch)
 {
-    return {query, clock, launch, &hwndFrame, &settings.winInt, &settings.winList,
+    return {query, clock, launch, &hwndFrame, &settings.winInt, &settings.winList, &settings.winGraph,
             {&showLan, &showLoopback, &showBits, &vpnDialup, &cellularDialup}};
 }
 

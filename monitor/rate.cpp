@@ -12,10 +12,15 @@ RateUpdate UpdateRate(RateFigures& figures, const CounterSample& sample)
     }
 
     const std::chrono::duration<double> elapsed = sample.time - previous.time;
-    if (elapsed.count() <= 0)
+    if (elapsed.count() <= 0) {
+        figures.latest = {};
         return RateUpdate::Unchanged;
+    }
     const std::uint64_t movedIn = sample.inOctets - previous.inOctets;
     const std::uint64_t movedOut = sample.outOctets - previous.outOctets;
+    const double inRate = static_cast<double>(movedIn) / elapsed.count();
+    const double outRate = static_cast<double>(movedOut) / elapsed.count();
+    figures.latest = {static_cast<float>(inRate), static_cast<float>(outRate), static_cast<float>(elapsed.count())};
     if (movedIn == 0 && movedOut == 0 && figures.rate == 0) {
         // An idle link's next rate is measured from now, not from when it last moved.
         figures.previous.time = sample.time;

@@ -18,6 +18,14 @@ struct CounterSample {
     std::chrono::nanoseconds time{};
 };
 
+// One cycle's rates of a slot, as its graph draws them: bytes per second each way over the
+// seconds the sample measured. Floats: a graph column needs no more than seven digits.
+struct RateSample {
+    float in = 0;
+    float out = 0;
+    float seconds = 0; // 0 when the cycle measured no interval
+};
+
 struct RateFigures {
     // Whether the slot was sighted since the thread started or the slot was forgotten; kept
     // apart from the counters, since a link that carried nothing yet has counters of 0.
@@ -25,6 +33,7 @@ struct RateFigures {
     CounterSample previous; // the sample the next rate is measured from
     double rate = 0;        // bytes per second, never negative
     double maxRate = 0;     // bytes per second, the highest rate since the first sighting
+    RateSample latest{};    // what the latest update measured, idle intervals included
 };
 
 enum class RateUpdate {
@@ -37,7 +46,8 @@ enum class RateUpdate {
 // sample over the time between the two, whatever the interval setting or the cycles that
 // failed meanwhile. Counters that restarted (a new epoch, or counters below the previous ones)
 // are a first sighting, never a rate. A sample taken no later than the previous one gives no
-// rate; the previous sample stays, so its bytes count in the next rate.
+// rate; the previous sample stays, so its bytes count in the next rate. Either way latest
+// holds what the update measured each way, an idle interval as zeros over its seconds.
 RateUpdate UpdateRate(RateFigures& figures, const CounterSample& sample);
 
 // Makes the next sighting of the slot a first one.

@@ -52,6 +52,29 @@ BOOL GpiQueryCharStringPos(HPS hps, ULONG flOptions, LONG lCount, PCSZ pchString
                            const LONG* alXincrements, POINTL* aptlPositions);
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics);
 
+// The size of the characters a space draws and measures from now on, as the height of their em
+// box in pixels (16.16 fixed point): the space's font at the point size nearest that height.
+// A box of height 0 (or none) gives the font its own size again. The width is not used: the
+// characters keep their shape.
+using FIXED = LONG;
+constexpr FIXED MAKEFIXED(SHORT whole, USHORT fraction)
+{
+    return static_cast<FIXED>(static_cast<ULONG>(static_cast<USHORT>(whole)) << 16 | fraction);
+}
+struct SIZEF {
+    FIXED cx;
+    FIXED cy;
+};
+BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox);
+
+// How much of a rectangle a paint in progress may change: none of it (outside what the paint
+// covers), part or all. A space that is not painting clips nothing.
+inline constexpr LONG RVIS_ERROR = 0;
+inline constexpr LONG RVIS_INVISIBLE = 1;
+inline constexpr LONG RVIS_PARTIAL = 2;
+inline constexpr LONG RVIS_VISIBLE = 3;
+LONG GpiRectVisible(HPS hps, const RECTL* prclRectangle);
+
 // The points GpiQueryTextBox gives, in this order, relative to the left end of the text's
 // baseline: the corners of the box the text takes (across its advance and all the ink of its
 // glyphs, from the font's ascent down to its descent), then the point where a following text

@@ -34,6 +34,7 @@ using HBITMAP = LHANDLE;
 using HPOINTER = LHANDLE;
 using HMODULE = LHANDLE;
 using HINI = LHANDLE;
+using HRGN = LHANDLE;
 using HOBJECT = LHANDLE;
 using ERRORID = ULONG;
 

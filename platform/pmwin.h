@@ -222,6 +222,10 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
 // the window's children, each named by its text. Texts equal to the ones the window holds
 // already cost a comparison and nothing more.
 BOOL WinSetAccessibleTexts(HWND hwnd, ULONG cTexts, const PCSZ* apszTexts);
+// The longer account of each of those items that a reader gives when asked to describe it, in
+// the same order; an item without one is given an empty text, and items beyond cTexts have
+// none.
+BOOL WinSetAccessibleDescriptions(HWND hwnd, ULONG cTexts, const PCSZ* apszTexts);
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 BOOL WinQueryPointerPos(HWND hwndDesktop, POINTL* pptl);
@@ -241,6 +245,19 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint);
 BOOL WinEndPaint(HPS hps);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
+
+// Moves what the window shows inside prclScroll by dx to the right and dy upward, keeping its
+// pixels, and invalidates the part of the rectangle the move uncovered, which prclUpdate
+// receives when given. What moves out of the rectangle is gone; pixels outside it stay. Only
+// SW_INVALIDATERGN is offered, with no clip rectangle and no update region (both must be
+// null). A window with no pixels kept (no display) has the whole rectangle invalidated.
+inline constexpr ULONG SW_SCROLLCHILDREN = 0x0001;
+inline constexpr ULONG SW_INVALIDATERGN = 0x0002;
+inline constexpr LONG RGN_ERROR = 0;
+inline constexpr LONG RGN_NULL = 1;
+inline constexpr LONG RGN_RECT = 2;
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip, HRGN hrgnUpdate,
+                     RECTL* prclUpdate, ULONG rgfsw);
 
 // Menus from the program's resources. A chosen item posts WM_COMMAND (item id, CMDSRC_MENU)
 // to the menu's owner.

@@ -156,7 +156,8 @@ SWP ReadWinPos()
 using LongBytes = std::array<BYTE, 4>;
 
 // The keys in the order a save writes them.
-constexpr std::array<PCSZ, 8> kKeys = {"Winpos", "Winint", "Winfloat", "WinFramed", "Winlist", "font", "backcolour", "fontcolour"};
+constexpr std::array<PCSZ, 9> kKeys = {"Winpos", "Winint",     "Winfloat",   "WinFramed", "Winlist",
+                                       "font",   "backcolour", "fontcolour", "Wingraph"};
 
 // What each key held when the settings were loaded (empty when it was missing). A save writes
 // only the keys whose values differ from it, so two copies of the program on one profile, or
@@ -180,6 +181,8 @@ void LoadSettings()
     settings.winInt = ReadInterval();
     settings.winFloat = ReadFlag("Winfloat", 0);
     settings.winList = ReadFlag("Winlist", 1);
+    // Profiles written before the graph existed have no key for it: it starts off.
+    settings.winGraph = ReadFlag("Wingraph", 0);
     ReadFont();
     if (!keepDefaultColours) {
         settings.backColour = ReadLong("backcolour").value_or(SYSCLR_ENTRYFIELD);
@@ -197,6 +200,7 @@ bool WriteSettings()
     const LongBytes winList = EncodeLong(settings.winList);
     const LongBytes backColour = EncodeLong(settings.backColour);
     const LongBytes fontColour = EncodeLong(settings.fontColour);
+    const LongBytes winGraph = EncodeLong(settings.winGraph);
     // The text with its NUL; a field filled to the end is cut so that it still has one.
     std::array<char, sizeof settings.font> font{};
     std::memcpy(font.data(), settings.font, font.size() - 1);
@@ -214,6 +218,7 @@ bool WriteSettings()
         PRFKEYVALUE{kKeys[5], font.data(), static_cast<ULONG>(std::strlen(font.data()) + 1)},
         word(kKeys[6], backColour),
         word(kKeys[7], fontColour),
+        word(kKeys[8], winGraph),
     };
     const auto bytesOf = [](const PRFKEYVALUE& key) {
         return std::string_view(static_cast<const char*>(key.pData), key.cbData);

@@ -1,4 +1,4 @@
-// The eight values the program remembers between runs, kept in the user profile under the
+// The values the program remembers between runs, kept in the user profile under the
 // application "zelquorbit", one key per field. Loaded once at start and saved on close, both on
 // the main thread; while the program runs, changes go to this record only.
 //
@@ -27,6 +27,7 @@ struct Settings {
     std::atomic<LONG> winInt{1};     // "Winint": update interval in seconds, 1 to 30
     std::atomic<LONG> winFloat{0};   // "Winfloat": the window floats on top
     std::atomic<LONG> winList{1};    // "Winlist": the title follows the connection
+    std::atomic<LONG> winGraph{0};   // "Wingraph": each row draws its recent traffic
     char font[50] = "10.System VIO"; // "font": point size, full stop, face name
     // "backcolour", "fontcolour": RGB 0x00RRGGBB, or a negative colour index. These start
     // values remain when the saved colours are not loaded ("/defcolour").

@@ -1,5 +1,6 @@
 #include "monitor/interface_table.h"
 #include "platform/pmwin.h"
+#include "window/graph_strip.h"
 #include "window/rows.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace {
 // Each row as a screen reader speaks it; main thread only. Kept between paints so that their
 // room is reused and a paint that changes nothing allocates nothing.
 std::array<std::string, kMaxInterfaces> spokenRows;
+std::array<std::string, kMaxInterfaces> describedRows;
 
 // The figures are padded with blanks to line up on the screen, which means nothing to a
 // listener: the words of a text are appended one blank apart.
@@ -46,9 +48,13 @@ void SpeakRow(std::string& sentence, const SlotTexts& texts, bool withFigures)
 void PublishRowTexts(HWND client, const TableRows& rows)
 {
     std::array<PCSZ, kMaxInterfaces> texts{};
+    std::array<PCSZ, kMaxInterfaces> descriptions{};
     for (std::size_t i = 0; i < rows.count; ++i) {
         SpeakRow(spokenRows[i], rows.texts[i], rows.shown != 0);
         texts[i] = spokenRows[i].c_str();
+        DescribeStrip(describedRows[i], rows, i);
+        descriptions[i] = describedRows[i].c_str();
     }
     WinSetAccessibleTexts(client, static_cast<ULONG>(rows.count), texts.data());
+    WinSetAccessibleDescriptions(client, static_cast<ULONG>(rows.count), descriptions.data());
 }

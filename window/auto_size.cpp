@@ -1,6 +1,7 @@
 #include "monitor/interface_table.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "window/graph_strip.h"
 #include "window/main_window.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
@@ -29,7 +30,8 @@ void FitFrame(const TableRows& rows)
     if (settings.winFramed)
         decorations += WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
                        WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
-    const LONG cy = ClientHeight(rows.shown, static_cast<LONG>(rows.count), lineHeight) + decorations;
+    const LONG cy =
+        ClientHeight(rows.shown, static_cast<LONG>(rows.count), lineHeight, StripHeightOf(rows)) + decorations;
 
     SWP current{};
     WinQueryWindowPos(hwndFrame, &current);

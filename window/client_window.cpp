@@ -49,6 +49,11 @@ void Command(HWND hwnd, USHORT id)
         ToggleSetting(settings.winFloat, kCmdFloatOnTop);
         WinSetKeepAbove(hwndFrame, settings.winFloat != 0);
         break;
+    case kCmdGraph:
+        // The rows grow or shrink by their strips.
+        ToggleSetting(settings.winGraph, kCmdGraph);
+        AutoSizeFrame();
+        break;
     case kCmdTitlebar:
         ToggleTitleBar();
         break;

@@ -97,6 +97,7 @@ void CreateMainWindow()
         const HWND menu = WinWindowFromID(hwndFrame, FID_MENU);
         SetCheckMark(menu, kCmdTitlebar, settings.winFramed);
         SetCheckMark(menu, kCmdFloatOnTop, settings.winFloat);
+        SetCheckMark(menu, kCmdGraph, settings.winGraph);
         SetCheckMark(menu, kCmdWindowList, settings.winList);
     }
 

@@ -2,6 +2,7 @@
 #include "platform/pmgpi.h"
 #include "state/settings.h"
 #include "window/behaviour.h"
+#include "window/graph_strip.h"
 #include "window/main_window.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
@@ -75,31 +76,28 @@ void DrawText(HPS hps, LONG x, LONG y, const char* text)
     GpiCharString(hps, static_cast<LONG>(std::strlen(text)), text);
 }
 
-void DrawRow(HPS hps, const RECTL& rect, LONG k, LONG shown, const SlotTexts& texts)
+void DrawRowTexts(HPS hps, const RECTL& rect, const RowDistances& d, LONG shown, const SlotTexts& texts)
 {
-    const LONG h = lineHeight;
-    const RowDistances d = RowDistancesOf(k, h);
     DrawText(hps, rect.xLeft + kLineMargin, rect.yTop - d.line, texts.line.data());
-    if (shown != 0) {
-        const CounterPositions x = CounterPositionsOf(rect.xLeft, rect.xRight, TextWidth(hps, texts.inOctets.data()),
-                                                      TextWidth(hps, texts.outOctets.data()), MarkerWidth(hps));
-        DrawText(hps, x.received, rect.yTop - d.counters, texts.inOctets.data());
-        DrawText(hps, x.sent, rect.yTop - d.counters, texts.outOctets.data());
-        DrawText(hps, rect.xLeft + kLineMargin, rect.yTop - d.rate, texts.rate.data());
-        const LONG saved = GpiQueryColor(hps);
-        GpiSetColor(hps, kMarkerColour);
-        DrawText(hps, x.firstReceivedMarker, rect.yTop - d.receivedMarker, kReceivedMarker);
-        DrawText(hps, x.secondReceivedMarker, rect.yTop - d.receivedMarker, kReceivedMarker);
-        DrawText(hps, x.firstSentMarker, rect.yTop - d.counters, kSentMarker);
-        DrawText(hps, x.secondSentMarker, rect.yTop - d.counters, kSentMarker);
-        GpiSetColor(hps, saved);
-    }
-    if (k < shown) {
-        const POINTL from{rect.xLeft, rect.yTop - d.separator};
-        const POINTL to{rect.xRight, rect.yTop - d.separator};
-        GpiMove(hps, &from);
-        GpiLine(hps, &to);
-    }
+    if (shown == 0)
+        return;
+    const CounterPositions x = CounterPositionsOf(rect.xLeft, rect.xRight, TextWidth(hps, texts.inOctets.data()),
+                                                  TextWidth(hps, texts.outOctets.data()), MarkerWidth(hps));
+    DrawText(hps, x.received, rect.yTop - d.counters, texts.inOctets.data());
+    DrawText(hps, x.sent, rect.yTop - d.counters, texts.outOctets.data());
+    DrawText(hps, rect.xLeft + kLineMargin, rect.yTop - d.rate, texts.rate.data());
+    const LONG saved = GpiQueryColor(hps);
+    GpiSetColor(hps, kMarkerColour);
+    DrawText(hps, x.firstReceivedMarker, rect.yTop - d.receivedMarker, kReceivedMarker);
+    DrawText(hps, x.secondReceivedMarker, rect.yTop - d.receivedMarker, kReceivedMarker);
+    DrawText(hps, x.firstSentMarker, rect.yTop - d.counters, kSentMarker);
+    DrawText(hps, x.secondSentMarker, rect.yTop - d.counters, kSentMarker);
+    GpiSetColor(hps, saved);
+}
+
+bool Covers(HPS hps, const RECTL& rect)
+{
+    return GpiRectVisible(hps, &rect) != RVIS_INVISIBLE;
 }
 
 } // namespace
@@ -139,22 +137,30 @@ void PaintClient(HWND client)
     GpiSetColor(hps, settings.fontColour);
     WinFillRect(hps, &update, settings.backColour);
 
-    // The update rectangle as distances below the top edge, the measure the rows use.
-    const LONG nearest = rect.yTop - update.yTop;
-    const LONG farthest = rect.yTop - update.yBottom;
+    // Each part of a row is drawn only where the paint covers it: a cycle invalidates the
+    // texts of the rows that changed and the new columns of every graph, far apart.
     const TableRows rows = CopyRows();
+    const LONG g = StripHeightOf(rows);
     PublishRowTexts(client, rows);
     for (std::size_t i = 0; i < rows.count; ++i) {
         const auto k = static_cast<LONG>(i + 1);
-        const RowReach reach = RowReachOf(k, lineHeight);
-        if (reach.bottom < nearest || reach.top > farthest)
-            continue;
-        DrawRow(hps, rect, k, rows.shown, rows.texts[i]);
-        // The table changed since the band was invalidated, and the paint is clipped to what
-        // was invalidated: the band may now show part of the new row, and the next repaint has
-        // to draw it whole.
-        if (askedBands[i] != ContentOf(rows, i))
-            askedBands[i].reset();
+        const RowDistances d = RowDistancesOf(k, lineHeight, g);
+        if (Covers(hps, RowBand(k, lineHeight, g, rect.xRight, rect.yTop))) {
+            DrawRowTexts(hps, rect, d, rows.shown, rows.texts[i]);
+            // The table changed since the band was invalidated, and the paint is clipped to
+            // what was invalidated: the band may now show part of the new row, and the next
+            // repaint has to draw it whole.
+            if (askedBands[i] != ContentOf(rows, i))
+                askedBands[i].reset();
+        }
+        DrawStrip(hps, rect, rows, i);
+        const LONG separator = rect.yTop - d.separator;
+        if (k < rows.shown && Covers(hps, RECTL{rect.xLeft, separator, rect.xRight, separator + 1})) {
+            const POINTL from{rect.xLeft, separator};
+            const POINTL to{rect.xRight, separator};
+            GpiMove(hps, &from);
+            GpiLine(hps, &to);
+        }
     }
     WinEndPaint(hps);
 }
@@ -167,11 +173,12 @@ void InvalidateChangedRows(HWND client)
     for (std::size_t i = 0; i < rows.count; ++i) {
         const BandContent now = ContentOf(rows, i);
         if (interfaceTable[rows.slots[i]].changed != 0 || askedBands[i] != now) {
-            const RECTL band = RowBand(static_cast<LONG>(i + 1), lineHeight, rect.xRight, rect.yTop);
+            const RECTL band = RowBand(static_cast<LONG>(i + 1), lineHeight, StripHeightOf(rows), rect.xRight, rect.yTop);
             WinInvalidateRect(client, &band, FALSE);
             askedBands[i] = now;
         }
     }
+    AdvanceStrips(client, rows);
 }
 
 void InvalidateClient(HWND client)
@@ -179,5 +186,7 @@ void InvalidateClient(HWND client)
     RECTL rect{};
     WinQueryWindowRect(client, &rect);
     WinInvalidateRect(client, &rect, FALSE);
-    AskRowsToShow(CopyRows());
+    const TableRows rows = CopyRows();
+    AskRowsToShow(rows);
+    TakeStrips(client, rows);
 }

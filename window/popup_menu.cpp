@@ -30,6 +30,7 @@ void ShowPopupMenu(MenuPlace place)
         WinDestroyWindow(popupMenu);
     popupMenu = WinLoadMenu(hwndFrame, NULLHANDLE, kPopupMenu);
     SetCheckMark(popupMenu, kCmdFloatOnTop, settings.winFloat);
+    SetCheckMark(popupMenu, kCmdGraph, settings.winGraph);
     SetCheckMark(popupMenu, kCmdWindowList, settings.winList);
     SetCheckMark(popupMenu, kCmdTitlebar, settings.winFramed);
     WinPopupMenu(HWND_DESKTOP, hwndFrame, popupMenu, pointer.x, pointer.y, 0,

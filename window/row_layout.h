@@ -13,7 +13,15 @@ constexpr LONG RowOffset(LONG k)
     return k + k * (k + 1) / 2 - 1;
 }
 
-// Distances of row k's baselines (and separator) below the client's top edge.
+// The height a row's graph adds to it: g in what follows, 0 while the rows have no graph. The
+// strip takes about two lines, so its scale reads at a glance whatever the font.
+constexpr LONG GraphStripHeight(LONG h)
+{
+    return 2 * h;
+}
+
+// Distances of row k's baselines (and separator) below the client's top edge, for rows g
+// pixels taller by their graphs.
 struct RowDistances {
     LONG line;
     LONG counters;
@@ -22,11 +30,25 @@ struct RowDistances {
     LONG separator;
 };
 
-constexpr RowDistances RowDistancesOf(LONG k, LONG h)
+constexpr RowDistances RowDistancesOf(LONG k, LONG h, LONG g)
 {
-    const LONG off = RowOffset(k);
+    const LONG off = RowOffset(k) + (k - 1) * g;
     return RowDistances{(3 * k - 2) * h + off, (3 * k - 1) * h + 1 + off,
-                        (3 * k - 1) * h + 2 + off, 3 * k * h + 1 + off, 3 * k * h + 5 + off};
+                        (3 * k - 1) * h + 2 + off, 3 * k * h + 1 + off, 3 * k * h + 5 + off + g};
+}
+
+// Where row k's graph strip lies below the client's top edge, bottom excluded: under its rate
+// line, clear of the glyphs below that baseline (never more than a third of a line), and 3
+// pixels above the separator. Empty when the rows have no graph.
+struct StripDistances {
+    LONG top;
+    LONG bottom;
+};
+
+constexpr StripDistances StripDistancesOf(LONG k, LONG h, LONG g)
+{
+    const LONG rate = RowDistancesOf(k, h, g).rate;
+    return g == 0 ? StripDistances{rate, rate} : StripDistances{rate + h / 3 + 1, rate + g + 1};
 }
 
 // How far below the client's top edge row k's drawing reaches, upward and downward: from the
@@ -37,18 +59,32 @@ struct RowReach {
     LONG bottom;
 };
 
-constexpr RowReach RowReachOf(LONG k, LONG h)
+constexpr RowReach RowReachOf(LONG k, LONG h, LONG g)
 {
-    const RowDistances d = RowDistancesOf(k, h);
+    const RowDistances d = RowDistancesOf(k, h, g);
     return RowReach{d.line - h, std::max(d.rate + h, d.separator + 1)};
 }
 
-// The band a cycle invalidates for row k in a client cy pixels high: the full width, over all
-// that the row's drawing reaches, so a changed row is repainted whole wherever it stands.
-constexpr RECTL RowBand(LONG k, LONG h, LONG width, LONG cy)
+// How far row k's texts reach: all of the row without a graph; with one, down to its strip,
+// which a change of the figures leaves to the graph.
+constexpr RowReach TextReachOf(LONG k, LONG h, LONG g)
 {
-    const RowReach reach = RowReachOf(k, h);
+    const RowReach row = RowReachOf(k, h, g);
+    return g == 0 ? row : RowReach{row.top, StripDistancesOf(k, h, g).top};
+}
+
+// A stretch of distances below the top edge as a rectangle of the full width of a client cy
+// pixels high, cut to the client.
+constexpr RECTL BandOf(RowReach reach, LONG width, LONG cy)
+{
     return RECTL{0, std::max<LONG>(cy - reach.bottom, 0), width, std::min<LONG>(cy - reach.top, cy)};
+}
+
+// The band a cycle invalidates for row k in a client cy pixels high: the full width, over all
+// that the row's texts reach, so a changed row is repainted whole wherever it stands.
+constexpr RECTL RowBand(LONG k, LONG h, LONG g, LONG width, LONG cy)
+{
+    return BandOf(TextReachOf(k, h, g), width, cy);
 }
 
 // The part of a client cy pixels high that belongs to row k of count for the pointer, as
@@ -60,29 +96,30 @@ struct RowShare {
     LONG bottom;
 };
 
-constexpr RowShare RowShareOf(LONG k, LONG h, LONG count, LONG cy)
+constexpr RowShare RowShareOf(LONG k, LONG h, LONG g, LONG count, LONG cy)
 {
-    const LONG top = k == 1 ? 0 : std::min(RowDistancesOf(k - 1, h).separator + 1, cy);
-    const LONG bottom = k == count ? cy : std::min(RowDistancesOf(k, h).separator + 1, cy);
+    const LONG top = k == 1 ? 0 : std::min(RowDistancesOf(k - 1, h, g).separator + 1, cy);
+    const LONG bottom = k == count ? cy : std::min(RowDistancesOf(k, h, g).separator + 1, cy);
     return RowShare{top, bottom};
 }
 
 // The row (1 to count) whose share holds the pixel d below the client's top edge; 0 for none.
-constexpr LONG RowAt(LONG d, LONG h, LONG count, LONG cy)
+constexpr LONG RowAt(LONG d, LONG h, LONG g, LONG count, LONG cy)
 {
     for (LONG k = 1; k <= count; ++k) {
-        const RowShare share = RowShareOf(k, h, count, cy);
+        const RowShare share = RowShareOf(k, h, g, count, cy);
         if (d >= share.top && d < share.bottom)
             return k;
     }
     return 0;
 }
 
-// The client height for n displayed entries shown in rows rows (n = 0: the no-connection row).
-constexpr LONG ClientHeight(LONG n, LONG rows, LONG h)
+// The client height for n displayed entries shown in rows rows (n = 0: the no-connection row,
+// which has no graph).
+constexpr LONG ClientHeight(LONG n, LONG rows, LONG h, LONG g)
 {
     const LONG acc = rows * (rows + 1) / 2;
-    return n != 0 ? (3 * h + 3) * n + acc + 1 : h + 9 + acc + 1;
+    return n != 0 ? (3 * h + 3 + g) * n + acc + 1 : h + 9 + acc + 1;
 }
 
 // Where a frame at (x, y) of size (cx0, cy0) goes when it takes the size (cx, cy): its

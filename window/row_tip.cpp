@@ -2,6 +2,7 @@
 #include "monitor/interface_table.h"
 #include "monitor/scaled_figure.h"
 #include "platform/link_details.h"
+#include "window/graph_strip.h"
 #include "window/main_window.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
@@ -53,7 +54,8 @@ BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip)
     const TableRows rows = CopyRows();
     const auto count = static_cast<LONG>(rows.count);
     // The no-connection row has nothing more to tell.
-    const LONG k = rows.shown != 0 ? RowAt(cy - 1 - SHORT2FROMMP(at), lineHeight, count, cy) : 0;
+    const LONG g = StripHeightOf(rows);
+    const LONG k = rows.shown != 0 ? RowAt(cy - 1 - SHORT2FROMMP(at), lineHeight, g, count, cy) : 0;
     if (k == 0)
         return FALSE;
     const SlotFacts facts = CopySlotFacts(LockTableTexts(), rows.slots[static_cast<std::size_t>(k - 1)]);
@@ -61,7 +63,7 @@ BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip)
     const std::size_t length = std::min<std::size_t>(text.size(), tip->cchText - 1);
     std::copy_n(text.begin(), length, tip->pszText);
     tip->pszText[length] = '\0';
-    const RowShare share = RowShareOf(k, lineHeight, count, cy);
+    const RowShare share = RowShareOf(k, lineHeight, g, count, cy);
     tip->rclArea = RECTL{0, cy - share.bottom, rect.xRight, cy - share.top};
     return TRUE;
 }

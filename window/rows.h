@@ -35,7 +35,8 @@ LONG RowTextsWidth(HPS hps, const SlotTexts& texts, bool withFigures);
 
 void PaintClient(HWND client);
 // Gives assistive technology the rows as the paint shows them, each one sentence: the line,
-// then the counters after "received" and "sent", then the rates.
+// then the counters after "received" and "sent", then the rates; and, while the rows draw
+// their graphs, each graph's summary as the row's description.
 void PublishRowTexts(HWND client, const TableRows& rows);
 // Invalidates the band of every row whose figures changed in the latest cycle or that is to
 // show something else than it was last asked to show.

@@ -73,10 +73,15 @@ public:
                                       std::size_t /*previousCount*/)
     {
     }
+    // The descriptions at the indexes in changed took new words.
+    virtual void ApplyAccessibleDescriptions(WindowRecord& /*window*/, const std::vector<std::size_t>& /*changed*/) {}
     virtual void ApplyStyle(WindowRecord& /*window*/) {}
     virtual void ApplyKeepAbove(WindowRecord& /*frame*/) {}
     virtual void ApplyPresParam(WindowRecord& /*window*/, ULONG /*id*/) {}
     virtual void Invalidate(WindowRecord& /*window*/, const RECTL* /*rect*/) {}
+    // Moves the pixels inside rect by (dx, dy) and invalidates what the move uncovers. A
+    // display that keeps no pixels has the whole rectangle drawn anew.
+    virtual void Scroll(WindowRecord& window, LONG /*dx*/, LONG /*dy*/, const RECTL& rect) { Invalidate(window, &rect); }
     virtual void Focus(WindowRecord& /*window*/) {}
     virtual void ApplyItemAttribute(WindowRecord& /*menu*/, SHORT /*item*/, ULONG /*attribute*/) {}
     // Shows a pop-up menu at a desktop position; the menu closes by itself after a choice.
@@ -112,6 +117,8 @@ public:
     // rectangle the paint must cover. Colours come as 0x00RRGGBB, points in window coordinates.
     virtual bool BeginPaint(const PresentationSpace& /*ps*/, RECTL& /*update*/) { return false; }
     virtual void FillRect(const PresentationSpace& /*ps*/, const RECTL& /*rect*/, ULONG /*rgb*/) {}
+    // RVIS_INVISIBLE, RVIS_PARTIAL or RVIS_VISIBLE: how much of rect the paint covers.
+    virtual LONG RectVisible(const PresentationSpace& /*ps*/, const RECTL& /*rect*/) { return RVIS_VISIBLE; }
     virtual void DrawLine(const PresentationSpace& /*ps*/, POINTL /*from*/, POINTL /*to*/,
                           ULONG /*rgb*/)
     {

@@ -253,6 +253,39 @@ BOOL WinQueryPointerPos(HWND /*hwndDesktop*/, POINTL* pptl)
     return TRUE;
 }
 
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip, HRGN hrgnUpdate,
+                     RECTL* prclUpdate, ULONG rgfsw)
+{
+    if (!prclScroll || prclClip || hrgnUpdate != NULLHANDLE || rgfsw != SW_INVALIDATERGN) {
+        SetLastError(PMERR_INVALID_PARAMETERS);
+        return RGN_ERROR;
+    }
+    return OnWindowThread(hwnd, LONG{RGN_ERROR}, [&](WindowRecord& window) {
+        const RECTL& r = *prclScroll;
+        // The strip the move uncovers: at the side the pixels left, as wide as the move, or
+        // the whole rectangle for a move as wide as it.
+        RECTL uncovered = r;
+        if (dx > 0)
+            uncovered.xRight = std::min(r.xRight, r.xLeft + dx);
+        else if (dx < 0)
+            uncovered.xLeft = std::max(r.xLeft, r.xRight + dx);
+        if (dy > 0)
+            uncovered.yTop = std::min(r.yTop, r.yBottom + dy);
+        else if (dy < 0)
+            uncovered.yBottom = std::max(r.yBottom, r.yTop + dy);
+        if (dx != 0 && dy != 0)
+            uncovered = r; // two strips make no rectangle; the whole one is drawn anew
+        const bool empty = r.xLeft >= r.xRight || r.yBottom >= r.yTop || (dx == 0 && dy == 0);
+        if (prclUpdate)
+            *prclUpdate = empty ? RECTL{0, 0, 0, 0} : uncovered;
+        if (empty)
+            return LONG{RGN_NULL};
+        ReportInvalidation(window, &uncovered);
+        HostDisplay().Scroll(window, dx, dy, r);
+        return LONG{RGN_RECT};
+    });
+}
+
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL /*fIncludeChildren*/)
 {
     if (hwnd == HWND_DESKTOP)

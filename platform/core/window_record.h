@@ -44,6 +44,9 @@ struct WindowRecord {
     std::string text; // code page 850
     // What assistive technology reads of a window that draws its own contents (code page 850).
     std::vector<std::string> accessibleTexts;
+    // Their longer accounts, by the same index; fewer of them than texts leaves the rest
+    // without.
+    std::vector<std::string> accessibleDescriptions;
     std::vector<HWND> children;
     std::map<ULONG, std::vector<BYTE>> presParams;
     // Position and size relative to the parent, origin bottom left. The core keeps the

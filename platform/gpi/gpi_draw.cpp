@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -19,6 +21,22 @@ namespace {
 std::string ToGlyphs(PCSZ text, LONG count)
 {
     return Cp850ToUtf8(std::string_view(text, static_cast<size_t>(count)), Controls::AsGlyphs);
+}
+
+// The font "size.Face" at the whole point size whose em box comes nearest to pixels high; a
+// name without a size (the display's own font) stays as it is.
+std::string FontAtHeight(const std::string& font, LONG pixels)
+{
+    const std::size_t dot = font.find('.');
+    long points = 0;
+    if (dot == std::string::npos || std::from_chars(font.data(), font.data() + dot, points).ec != std::errc{} ||
+        points <= 0)
+        return font;
+    const LONG em = HostDisplay().FontMetrics(font).lEmHeight;
+    if (em <= 0)
+        return font;
+    const long scaled = std::max(1L, (points * pixels + em / 2) / em);
+    return std::to_string(scaled) + font.substr(dot);
 }
 
 } // namespace
@@ -34,6 +52,35 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
         return FALSE;
     if (ps->painting)
         HostDisplay().FillRect(*ps, *prcl, ResolveColour(*ps, lColor));
+    return TRUE;
+}
+
+LONG GpiRectVisible(HPS hps, const RECTL* prclRectangle)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps || !prclRectangle)
+        return RVIS_ERROR;
+    if (prclRectangle->xLeft >= prclRectangle->xRight || prclRectangle->yBottom >= prclRectangle->yTop)
+        return RVIS_INVISIBLE;
+    return ps->painting ? HostDisplay().RectVisible(*ps, *prclRectangle) : RVIS_VISIBLE;
+}
+
+BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox)
+{
+    const std::shared_ptr<PresentationSpace> ps = FindSpace(hps);
+    if (!ps)
+        return FALSE;
+    // Rounded to whole pixels, the finest step a point size takes on a screen.
+    const LONG pixels = psizfxBox ? (psizfxBox->cy + 0x8000) >> 16 : 0;
+    if (pixels <= 0) {
+        ps->font = ps->windowFont;
+        return TRUE;
+    }
+    if (pixels != ps->charBoxHeight) {
+        ps->charBoxFont = FontAtHeight(ps->windowFont, pixels);
+        ps->charBoxHeight = pixels;
+    }
+    ps->font = ps->charBoxFont;
     return TRUE;
 }
 

@@ -80,7 +80,8 @@ HPS WinGetPS(HWND hwnd)
     return OnWindowThread(hwnd, HPS{NULLHANDLE}, [&](WindowRecord& window) {
         auto ps = std::make_shared<PresentationSpace>();
         ps->window = window.hwnd;
-        ps->font = WindowFontName(window.hwnd);
+        ps->windowFont = WindowFontName(window.hwnd);
+        ps->font = ps->windowFont;
         const HPS hps = Spaces().Add(std::move(ps));
         if (hps == NULLHANDLE)
             SetLastError(PMERR_HEAP_OUT_OF_MEMORY);

@@ -18,7 +18,14 @@ struct PresentationSpace {
     HWND window = NULLHANDLE;
     // The window's font parameter ("size.Face") when the space was made; empty for the
     // display's own font.
+    std::string windowFont;
+    // The font the space draws and measures with: the window's, or the window's face at the
+    // size a character box asked for.
     std::string font;
+    // The last character box height asked for, in pixels, and the font it gave, so a paint
+    // that switches to small characters and back again finds the font at once.
+    LONG charBoxHeight = 0;
+    std::string charBoxFont;
     bool rgb = false;
     LONG color = CLR_DEFAULT;
     POINTL position{0, 0};

@@ -25,12 +25,12 @@ std::size_t TextCount(HWND hwnd)
     return window ? window->accessibleTexts.size() : 0;
 }
 
-QString TextAt(HWND hwnd, std::size_t index)
+QString TextAt(HWND hwnd, std::vector<std::string> WindowRecord::*texts, std::size_t index)
 {
     const std::shared_ptr<WindowRecord> window = FindWindow(hwnd);
-    if (!window || index >= window->accessibleTexts.size())
+    if (!window || index >= ((*window).*texts).size())
         return QString();
-    return FromCp850(window->accessibleTexts[index]);
+    return FromCp850(((*window).*texts)[index]);
 }
 
 // Where the index-th text stands on the screen. The program alone knows where it draws; the
@@ -64,7 +64,14 @@ public:
     int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? TextAt(hwnd_, index_) : QString();
+        switch (t) {
+        case QAccessible::Name:
+            return TextAt(hwnd_, &WindowRecord::accessibleTexts, index_);
+        case QAccessible::Description:
+            return TextAt(hwnd_, &WindowRecord::accessibleDescriptions, index_);
+        default:
+            return QString();
+        }
     }
     void setText(QAccessible::Text /*t*/, const QString& /*text*/) override {}
     QRect rect() const override { return widget_ ? BandOf(*widget_, index_, TextCount(hwnd_)) : QRect(); }
@@ -138,6 +145,16 @@ public:
         }
     }
 
+    void AnnounceDescriptions(const std::vector<std::size_t>& changed)
+    {
+        const std::size_t count = TextCount(hwnd_);
+        for (const std::size_t i : changed)
+            if (i < count) {
+                QAccessibleEvent event(Item(i), QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+    }
+
 private:
     // The cache of Qt's accessibility owns what is registered with it, as a parent owns its
     // children; an interface without an object of its own is given up by its id.
@@ -173,7 +190,22 @@ QAccessibleInterface* WindowFactory(const QString& /*className*/, QObject* objec
     return new PaintedWindow(*widget);
 }
 
+// Nothing is announced while no reader listens.
+template <typename Announce>
+void AnnounceTo(QWidget& widget, Announce announce)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (auto* painted = dynamic_cast<PaintedWindow*>(QAccessible::queryAccessibleInterface(&widget)))
+        announce(*painted);
+}
+
 } // namespace
+
+void AnnounceAccessibleDescriptions(QWidget& widget, const std::vector<std::size_t>& changed)
+{
+    AnnounceTo(widget, [&](PaintedWindow& painted) { painted.AnnounceDescriptions(changed); });
+}
 
 void InstallWindowAccessibility()
 {
@@ -188,10 +220,7 @@ void TakeOverAccessibility(QWidget& widget)
 
 void AnnounceAccessibleTexts(QWidget& widget, const std::vector<std::size_t>& renamed, std::size_t previousCount)
 {
-    if (!QAccessible::isActive())
-        return;
-    if (auto* painted = dynamic_cast<PaintedWindow*>(QAccessible::queryAccessibleInterface(&widget)))
-        painted->Announce(renamed, previousCount);
+    AnnounceTo(widget, [&](PaintedWindow& painted) { painted.Announce(renamed, previousCount); });
 }
 
 } // namespace platform

@@ -257,6 +257,10 @@ public:
                 return false;
             widget = std::make_unique<WindowWidget>(window.hwnd, parent, Qt::Widget);
             widget->setAcceptDrops(window.kind == WindowKind::Client);
+            // A client paints every pixel it is asked to, so Qt need not clear them first; and
+            // only over an opaque widget does a scroll move the pixels it keeps rather than
+            // have them all painted again.
+            widget->setAttribute(Qt::WA_OpaquePaintEvent, window.kind == WindowKind::Client);
         }
         widgets_[window.hwnd] = std::move(widget);
         ApplyPos(window, SWP_MOVE | SWP_SIZE, NULLHANDLE);
@@ -314,6 +318,12 @@ public:
     {
         if (QWidget* widget = WidgetOf(window.hwnd))
             AnnounceAccessibleTexts(*widget, renamed, previousCount);
+    }
+
+    void ApplyAccessibleDescriptions(WindowRecord& window, const std::vector<std::size_t>& changed) override
+    {
+        if (QWidget* widget = WidgetOf(window.hwnd))
+            AnnounceAccessibleDescriptions(*widget, changed);
     }
 
     void ApplyControl(WindowRecord& control) override
@@ -396,6 +406,14 @@ public:
         }
         widget->update(QRect(rect->xLeft, widget->height() - rect->yTop,
                              rect->xRight - rect->xLeft, rect->yTop - rect->yBottom));
+    }
+
+    void Scroll(WindowRecord& window, LONG dx, LONG dy, const RECTL& rect) override
+    {
+        if (QWidget* widget = WidgetOf(window.hwnd))
+            widget->scroll(dx, -dy,
+                           QRect(rect.xLeft, widget->height() - rect.yTop, rect.xRight - rect.xLeft,
+                                 rect.yTop - rect.yBottom));
     }
 
     void Focus(WindowRecord& window) override

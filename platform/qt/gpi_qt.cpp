@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,8 @@ bool QtGraphics::BeginPaint(const PresentationSpace& ps, RECTL& update)
     {
         const std::lock_guard lock(textsMutex_);
         painter->setFont(texts_.Font(ps.font));
+        fontPainter_ = painter;
+        painterFont_ = ps.font;
     }
     const QRect region = PaintRegionOf(ps.window);
     update = RECTL{region.left(), ps.height - 1 - region.bottom(), region.right() + 1, ps.height - region.top()};
@@ -50,6 +53,17 @@ void QtGraphics::FillRect(const PresentationSpace& ps, const RECTL& rect, ULONG 
         painter->fillRect(QRect(rect.xLeft, ps.height - rect.yTop, rect.xRight - rect.xLeft,
                                 rect.yTop - rect.yBottom),
                           Colour(rgb));
+}
+
+LONG QtGraphics::RectVisible(const PresentationSpace& ps, const RECTL& rect)
+{
+    const QRegion* area = PaintAreaOf(ps.window);
+    if (!area)
+        return RVIS_VISIBLE;
+    const QRect wanted(rect.xLeft, ps.height - rect.yTop, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
+    if (!area->intersects(wanted))
+        return RVIS_INVISIBLE;
+    return area->intersected(wanted) == QRegion(wanted) ? RVIS_VISIBLE : RVIS_PARTIAL;
 }
 
 void QtGraphics::DrawLine(const PresentationSpace& ps, POINTL from, POINTL to, ULONG rgb)
@@ -67,6 +81,11 @@ void QtGraphics::DrawText(const PresentationSpace& ps, POINTL at, ULONG rgb, con
     // baseline.
     if (QPainter* painter = PainterOf(ps.window)) {
         const std::lock_guard lock(textsMutex_);
+        if (painter != fontPainter_ || ps.font != painterFont_) {
+            painter->setFont(texts_.Font(ps.font));
+            fontPainter_ = painter;
+            painterFont_ = ps.font;
+        }
         painter->setPen(Colour(rgb));
         const int top = PainterY(ps, at.y) + 1 - texts_.Metrics(ps.font).ascent();
         painter->drawStaticText(QPoint(at.x, top), texts_.Text(ps.font, utf8).glyphs);

@@ -24,5 +24,7 @@ void TakeOverAccessibility(QWidget& widget);
 // Tells a listening screen reader which of the window's texts took new words and which came or
 // went; nothing at all while no reader listens.
 void AnnounceAccessibleTexts(QWidget& widget, const std::vector<std::size_t>& renamed, std::size_t previousCount);
+// Tells a reader that the descriptions at the indexes in changed read otherwise now.
+void AnnounceAccessibleDescriptions(QWidget& widget, const std::vector<std::size_t>& changed);
 
 } // namespace platform

@@ -9,6 +9,9 @@
 #include "platform/qt/qt_text_cache.h"
 
 #include <mutex>
+#include <string>
+
+class QPainter;
 
 namespace platform {
 
@@ -16,6 +19,7 @@ class QtGraphics : public DisplayDriver {
 public:
     bool BeginPaint(const PresentationSpace& ps, RECTL& update) override;
     void FillRect(const PresentationSpace& ps, const RECTL& rect, ULONG rgb) override;
+    LONG RectVisible(const PresentationSpace& ps, const RECTL& rect) override;
     void DrawLine(const PresentationSpace& ps, POINTL from, POINTL to, ULONG rgb) override;
     void DrawText(const PresentationSpace& ps, POINTL at, ULONG rgb, const std::string& utf8) override;
 
@@ -36,6 +40,10 @@ protected:
 private:
     std::mutex textsMutex_;
     TextCache texts_;
+    // The painter whose font was set last, and the font's name: a space that changes its
+    // character size mid-paint has the painter take the new font, and only then.
+    const QPainter* fontPainter_ = nullptr;
+    std::string painterFont_;
 };
 
 } // namespace platform

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -36,6 +37,7 @@ struct PaintInProgress {
     HWND hwnd = NULLHANDLE;
     QPainter* painter = nullptr;
     QRect region; // the bounds of what the paint must cover
+    QRegion area; // what it must cover
 };
 thread_local PaintInProgress currentPaint;
 
@@ -52,6 +54,11 @@ QPainter* PainterOf(HWND hwnd)
 QRect PaintRegionOf(HWND hwnd)
 {
     return currentPaint.hwnd == hwnd ? currentPaint.region : QRect();
+}
+
+const QRegion* PaintAreaOf(HWND hwnd)
+{
+    return currentPaint.hwnd == hwnd ? &currentPaint.area : nullptr;
 }
 
 Decoration WmDecoration()
@@ -101,7 +108,7 @@ void WindowWidget::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     const PaintInProgress outer = currentPaint;
-    currentPaint = PaintInProgress{hwnd_, &painter, event->rect()};
+    currentPaint = PaintInProgress{hwnd_, &painter, event->rect(), event->region()};
     CallWindowProc(*window, WM_PAINT, 0, 0);
     currentPaint = outer;
     // A tip shown over the window tells what the window shows: after the paint, once the

@@ -22,6 +22,9 @@ class QPainter* PainterOf(HWND hwnd);
 // The bounding rectangle of what the paint in progress of the window must cover, in widget
 // coordinates.
 QRect PaintRegionOf(HWND hwnd);
+// All that the paint in progress of the window must cover, rectangle by rectangle; null when
+// no paint of it is in progress.
+const class QRegion* PaintAreaOf(HWND hwnd);
 
 // Desktop coordinates (origin bottom left) and Qt's screen coordinates (origin top left). The
 // desktop is the virtual one, the bounding rectangle of every screen, which need not start at

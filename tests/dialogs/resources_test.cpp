@@ -112,6 +112,7 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdStartup, "~Startup..."},
         {kCmdAbout, "~About..."},
         {kCmdFloatOnTop, "F~loat on top"},
+        {kCmdGraph, "~Graph"},
         {kCmdTitlebar, "~Titlebar"},
         {kCmdWindowList, "~Window list"},
     };
@@ -153,8 +154,8 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_TRUE(bar[1].submenu.empty());
 
     const std::vector<SHORT> popupOrder = {
-        kCmdInterval, kCmdStartup, kCmdFloatOnTop, kCmdTitlebar, kCmdWindowList,
-        MIT_NONE,     kCmdAbout,   MIT_NONE,       kCmdExit,
+        kCmdInterval, kCmdStartup, kCmdFloatOnTop, kCmdGraph, kCmdTitlebar,
+        kCmdWindowList, MIT_NONE,  kCmdAbout,      MIT_NONE,  kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);
     // The submenu is the pop-up without About, which the menu bar shows on its own.

@@ -76,5 +76,5 @@ read -r x1 y1 < <(geometry "$window")
 # Closing writes the eight settings.
 close_program
 keys=$(sed -n '/^\[zelquorbit\]/,/^\[/p' "$TARNWICK_CONFIG_DIR/profile.ini" | grep -c ' = ')
-[ "$keys" -eq 8 ] || fail "$keys settings saved"
+[ "$keys" -eq 9 ] || fail "$keys settings saved"
 echo "e2e: all checks passed"

@@ -33,7 +33,7 @@ for signal in TERM HUP; do
     kill -s "$signal" "$app"
     wait_end "$app"
     [ "$status" -eq 0 ] || fail "SIG$signal: status $status, expected the normal close's 0"
-    [ "$(settings_saved "$config")" -eq 8 ] || fail "SIG$signal: settings not saved"
+    [ "$(settings_saved "$config")" -eq 9 ] || fail "SIG$signal: settings not saved"
 done
 
 # A shut-down signal while a dialog or a box waits for the user: the dialog ends as Cancel (the
@@ -55,7 +55,7 @@ for item in i s a; do
     [ "$item" = i ] && xdotool windowactivate --sync "$dialog" key ctrl+a type 9
     kill -TERM "$app"
     wait_quick_end "$app" "dialog $item"
-    [ "$(settings_saved "$config")" -eq 8 ] || fail "dialog $item: settings not saved"
+    [ "$(settings_saved "$config")" -eq 9 ] || fail "dialog $item: settings not saved"
     grep -q '^Winint = "\\x01\\x00\\x00\\x00"' "$config/profile.ini" || fail "dialog $item: the dialog's interval was kept"
 done
 config=$work/config-option
@@ -107,7 +107,7 @@ window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
 wmctrl -i -c "$window"
 wait_end "$app"
 [ "$status" -eq 0 ] || fail "ulimit -S -n 10: status $status after a close"
-[ "$(settings_saved "$work/config-soft")" -eq 8 ] || fail "ulimit -S -n 10: settings not saved"
+[ "$(settings_saved "$work/config-soft")" -eq 9 ] || fail "ulimit -S -n 10: settings not saved"
 
 server=$virtual_display_pid
 pids+=($server)
@@ -122,7 +122,7 @@ wait_end "$app"
 [ "$status" -lt 128 ] || fail "lost display: killed by signal $((status - 128))"
 [ "$status" -eq 1 ] || fail "lost display: status $status, expected the failure status 1"
 grep -q "the X display was lost" "$work/stderr-lost" || fail "lost display: no message: $(cat "$work/stderr-lost")"
-[ "$(settings_saved "$work/config-lost")" -eq 8 ] || fail "lost display: settings not saved"
+[ "$(settings_saved "$work/config-lost")" -eq 9 ] || fail "lost display: settings not saved"
 
 # No display at all, and one that does not answer.
 for display in "" ":65000"; do

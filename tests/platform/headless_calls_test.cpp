@@ -72,6 +72,8 @@ const PublicCall kPublicCalls[] = {
     {"WinSetWindowText", [] { return std::int64_t{WinSetWindowText(kStale, "t")}; }, FALSE, PMERR_INVALID_HWND},
     {"WinSetAccessibleTexts", [] { const PCSZ texts[] = {"row"}; return std::int64_t{WinSetAccessibleTexts(kStale, 1, texts)}; },
      FALSE, PMERR_INVALID_HWND},
+    {"WinSetAccessibleDescriptions", [] { const PCSZ texts[] = {"row"}; return std::int64_t{WinSetAccessibleDescriptions(kStale, 1, texts)}; },
+     FALSE, PMERR_INVALID_HWND},
     {"WinQueryWindowText", [] { std::array<char, 8> text{}; return std::int64_t{WinQueryWindowText(kStale, text.size(), text.data())}; },
      0, PMERR_INVALID_HWND},
     // Without a display the desktop has no size.
@@ -87,6 +89,8 @@ const PublicCall kPublicCalls[] = {
     {"WinBeginPaint", [] { return std::int64_t{WinBeginPaint(kStale, NULLHANDLE, nullptr)}; }, NULLHANDLE, PMERR_INVALID_HWND},
     {"WinEndPaint", [] { return std::int64_t{WinEndPaint(kStale)}; }, FALSE, PMERR_INVALID_HPS},
     {"WinInvalidateRect", [] { return std::int64_t{WinInvalidateRect(kStale, nullptr, FALSE)}; }, FALSE, PMERR_INVALID_HWND},
+    {"WinScrollWindow", [] { const RECTL rect{0, 0, 4, 4}; return std::int64_t{WinScrollWindow(kStale, -1, 0, &rect, nullptr, NULLHANDLE, nullptr, SW_INVALIDATERGN)}; },
+     RGN_ERROR, PMERR_INVALID_HWND},
     {"WinFillRect", [] { const RECTL rect{0, 0, 1, 1}; return std::int64_t{WinFillRect(kStale, &rect, CLR_BLACK)}; }, FALSE, PMERR_INVALID_HPS},
     {"WinLoadMenu", [] { return std::int64_t{WinLoadMenu(HWND_DESKTOP, NULLHANDLE, kUnknownId)}; }, NULLHANDLE, PMERR_RESOURCE_NOT_FOUND},
     {"WinPopupMenu", [] { return std::int64_t{WinPopupMenu(HWND_DESKTOP, HWND_DESKTOP, kStale, 0, 0, 0, 0)}; }, FALSE, PMERR_INVALID_HWND},
@@ -105,6 +109,8 @@ const PublicCall kPublicCalls[] = {
     {"GpiQueryTextBox", [] { std::array<POINTL, TXTBOX_COUNT> box{}; return std::int64_t{GpiQueryTextBox(kStale, 1, "x", TXTBOX_COUNT, box.data())}; },
      FALSE, PMERR_INVALID_HPS},
     {"GpiQueryFontMetrics", [] { FONTMETRICS fm{}; return std::int64_t{GpiQueryFontMetrics(kStale, sizeof fm, &fm)}; }, FALSE, PMERR_INVALID_HPS},
+    {"GpiSetCharBox", [] { const SIZEF box{0, MAKEFIXED(8, 0)}; return std::int64_t{GpiSetCharBox(kStale, &box)}; }, FALSE, PMERR_INVALID_HPS},
+    {"GpiRectVisible", [] { const RECTL rect{0, 0, 1, 1}; return std::int64_t{GpiRectVisible(kStale, &rect)}; }, RVIS_ERROR, PMERR_INVALID_HPS},
     {"GpiLoadBitmap", [] { return std::int64_t{GpiLoadBitmap(NULLHANDLE, NULLHANDLE, kUnknownId, 0, 0)}; }, NULLHANDLE, PMERR_RESOURCE_NOT_FOUND},
     {"GpiDeleteBitmap", [] { return std::int64_t{GpiDeleteBitmap(kStale)}; }, FALSE, PMERR_INVALID_HBITMAP},
     // prf.h

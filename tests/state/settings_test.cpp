@@ -79,6 +79,7 @@ protected:
         EXPECT_EQ(settings.winInt, 1);
         EXPECT_EQ(settings.winFloat, 0);
         EXPECT_EQ(settings.winList, 1);
+        EXPECT_EQ(settings.winGraph, 0);
         EXPECT_STREQ(settings.font, "10.System VIO");
         EXPECT_EQ(settings.backColour, -47);
         EXPECT_EQ(settings.fontColour, -1);
@@ -100,6 +101,7 @@ TEST_F(SettingsTest, WrittenSettingsLoadBack)
     settings.winInt = 17;
     settings.winFloat = 1;
     settings.winList = 0;
+    settings.winGraph = 1;
     std::strcpy(settings.font, "8.Helv");
     settings.backColour = 0x00123456;
     settings.fontColour = -2;
@@ -110,6 +112,7 @@ TEST_F(SettingsTest, WrittenSettingsLoadBack)
     settings.winInt = 1;
     settings.winFloat = 0;
     settings.winList = 1;
+    settings.winGraph = 0;
     std::strcpy(settings.font, "x");
     settings.backColour = 0;
     settings.fontColour = 0;
@@ -120,6 +123,7 @@ TEST_F(SettingsTest, WrittenSettingsLoadBack)
     EXPECT_EQ(settings.winInt, 17);
     EXPECT_EQ(settings.winFloat, 1);
     EXPECT_EQ(settings.winList, 0);
+    EXPECT_EQ(settings.winGraph, 1);
     EXPECT_STREQ(settings.font, "8.Helv");
     EXPECT_EQ(settings.backColour, 0x00123456);
     EXPECT_EQ(settings.fontColour, -2);
@@ -162,7 +166,7 @@ TEST_F(SettingsTest, KeysAreWrittenInSaveOrder)
     ASSERT_TRUE(PrfQueryProfileSize(HINI_USERPROFILE, kApp, nullptr, &size));
     std::string names(size, '\0');
     ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, kApp, nullptr, names.data(), &size));
-    EXPECT_EQ(names, "Winpos\0Winint\0Winfloat\0WinFramed\0Winlist\0font\0backcolour\0fontcolour\0"s);
+    EXPECT_EQ(names, "Winpos\0Winint\0Winfloat\0WinFramed\0Winlist\0font\0backcolour\0fontcolour\0Wingraph\0"s);
 }
 
 TEST_F(SettingsTest, DefColourKeepsStartColoursAndWritesThemOverTheSavedOnes)
@@ -239,13 +243,14 @@ TEST_F(SettingsTest, DamagedProfileIsKeptAsideAndTheDefaultsApply)
 // moment: each kill leaves every key of one save, never a mix of the two.
 TEST_F(SettingsTest, SaveKilledMidWriteLeavesOneWholeSave)
 {
-    constexpr std::array<PCSZ, 8> kKeys = {"Winpos", "Winint", "Winfloat", "WinFramed",
-                                           "Winlist", "font", "backcolour", "fontcolour"};
+    constexpr std::array<PCSZ, 9> kKeys = {"Winpos",  "Winint", "Winfloat",   "WinFramed", "Winlist",
+                                           "font",    "backcolour", "fontcolour", "Wingraph"};
     const auto choose = [](int which) {
         settings.winInt = 3 + which;
         settings.winFloat = which;
         settings.winFramed = which;
         settings.winList = 1 - which;
+        settings.winGraph = which;
         std::strcpy(settings.font, which == 0 ? "8.Helv" : "12.System VIO");
         settings.backColour = 0x112233 + which;
         settings.fontColour = 0x445566 + which;
@@ -253,7 +258,7 @@ TEST_F(SettingsTest, SaveKilledMidWriteLeavesOneWholeSave)
     };
     // What each save stores, by key; a large value elsewhere in the profile makes each
     // replacement take long enough to be caught in the middle.
-    std::array<std::array<std::string, 8>, 2> saved;
+    std::array<std::array<std::string, kKeys.size()>, 2> saved;
     for (int which = 0; which < 2; ++which) {
         choose(which);
         WriteSettings();
@@ -281,7 +286,7 @@ TEST_F(SettingsTest, SaveKilledMidWriteLeavesOneWholeSave)
             const std::string value = Stored(kKeys[k]);
             mix += value == saved[0][k] ? 'A' : value == saved[1][k] ? 'B' : '?';
         }
-        EXPECT_TRUE(mix == "AAAAAAAA" || mix == "BBBBBBBB") << "round " << round << ": " << mix;
+        EXPECT_TRUE(mix == std::string(kKeys.size(), 'A') || mix == std::string(kKeys.size(), 'B')) << "round " << round << ": " << mix;
     }
 }
 
@@ -310,6 +315,7 @@ std::string Interval() { return std::to_string(settings.winInt); }
 std::string Framed() { return std::to_string(settings.winFramed); }
 std::string Floating() { return std::to_string(settings.winFloat); }
 std::string Listed() { return std::to_string(settings.winList); }
+std::string Graphed() { return std::to_string(settings.winGraph); }
 std::string Back() { return std::to_string(settings.backColour); }
 std::string Font() { return settings.font; }
 std::string Position()
@@ -334,6 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"FloatAllBits", "Winfloat", Le(-1), Floating, "1"},
         StoredCase{"ListOff", "Winlist", Le(0), Listed, "0"},
         StoredCase{"ListEmptyValue", "Winlist", "", Listed, "1"},
+        StoredCase{"GraphOn", "Wingraph", Le(1), Graphed, "1"},
+        StoredCase{"GraphAllBits", "Wingraph", Le(-1), Graphed, "1"},
+        StoredCase{"GraphShortValue", "Wingraph", "\x01"s, Graphed, "0"},
         StoredCase{"ColourShortValue", "backcolour", "\x01\x02\x03"s, Back, "-47"},
         StoredCase{"FontWithoutNul", "font", std::string(60, 'F'), Font, "10.System VIO"},
         StoredCase{"FontEndingWithoutNul", "font", "8.Helv", Font, "10.System VIO"},

@@ -140,7 +140,7 @@ TEST_P(ClientSize, FitsTheRowsAndTheFontWithTheFramesDecorations)
     const LONG h = lineHeight;
     const LONG rows = c.shown == 0 ? 1 : c.shown;
     const RECTL client = ClientRect();
-    EXPECT_EQ(client.yTop, ClientHeight(c.shown, rows, h));
+    EXPECT_EQ(client.yTop, ClientHeight(c.shown, rows, h, 0));
     // Every text of every row fits with its margins; the counters with their four markers and
     // a gap of one average character between the pair.
     const LONG w = charWidth;
@@ -316,7 +316,7 @@ TEST_P(GlyphsAtEveryFontSize, StayInsideTheClient)
     QWidget* client = ClientWidget();
     ASSERT_NE(client, nullptr);
     const QImage image = client->grab().toImage();
-    const RowDistances d = RowDistancesOf(1, lineHeight);
+    const RowDistances d = RowDistancesOf(1, lineHeight, 0);
     // A text's glyphs stand on its baseline, one pixel row above the distance, and reach at
     // most a line height above it.
     const auto expectClearRight = [&](const char* what, LONG distance, LONG margin) {
@@ -429,7 +429,7 @@ TEST_F(MainWindow, PaintsBlueMarkersAndSeparatorsAtTheirDistances)
     const LONG h = lineHeight;
     const LONG w = charWidth;
     // The separator under row 1 lies 3H + 6 below the top edge, one pixel thick.
-    const int separatorRow = static_cast<int>(RowDistancesOf(1, h).separator) - 1;
+    const int separatorRow = static_cast<int>(RowDistancesOf(1, h, 0).separator) - 1;
     EXPECT_EQ(image.pixelColor(image.width() / 2, separatorRow), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(image.width() / 2, separatorRow - 1), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(image.width() / 2, separatorRow + 1), QColor(Qt::white));
@@ -444,11 +444,11 @@ TEST_F(MainWindow, PaintsBlueMarkersAndSeparatorsAtTheirDistances)
             }
         return n;
     };
-    const int counters = static_cast<int>(RowDistancesOf(1, h).counters);
+    const int counters = static_cast<int>(RowDistancesOf(1, h, 0).counters);
     EXPECT_GT(blueIn(2, 2 + w, counters - h, counters + 2), 0) << "received marker";
     EXPECT_GT(blueIn(image.width() - w, image.width(), counters - h, counters + 2), 0)
         << "sent marker";
-    const int line = static_cast<int>(RowDistancesOf(1, h).line);
+    const int line = static_cast<int>(RowDistancesOf(1, h, 0).line);
     EXPECT_EQ(blueIn(0, image.width(), line - h, line), 0) << "the interface line is not blue";
 }
 
@@ -465,7 +465,7 @@ TEST_F(MainWindow, RepaintInvalidatesOnlyTheBandsOfChangedRows)
     interfaceTable[1].changed = 2;
     WinSendMsg(hwndFrame, UM_REPAINT, 0, 0);
     ASSERT_EQ(invalidated.size(), 1u);
-    const RECTL expected = RowBand(2, lineHeight, ClientRect().xRight, ClientRect().yTop);
+    const RECTL expected = RowBand(2, lineHeight, 0, ClientRect().xRight, ClientRect().yTop);
     EXPECT_EQ((std::array{invalidated[0].yBottom, invalidated[0].yTop}),
               (std::array{expected.yBottom, expected.yTop}));
     EXPECT_EQ(invalidated[0].xRight, ClientRect().xRight);
@@ -574,7 +574,7 @@ TEST_P(RowChange, RepaintsEveryRowThatShowsSomethingElse)
     std::vector<LONG> bands;
     for (const RECTL& r : invalidated)
         for (LONG k = 1; k <= 4; ++k)
-            if (r.yTop == RowBand(k, lineHeight, ClientRect().xRight, ClientRect().yTop).yTop)
+            if (r.yTop == RowBand(k, lineHeight, 0, ClientRect().xRight, ClientRect().yTop).yTop)
                 bands.push_back(k);
     EXPECT_EQ(bands, GetParam().bands);
     const StalePixels stale = StalePixelsAfterRepainting(client, shown, invalidated);
@@ -659,7 +659,7 @@ TEST_F(MainWindow, RowTipTellsEachRowsLinkAndLatestFigures)
     QWidget* client = CreateLaidOutWindow();
     ASSERT_NE(client, nullptr);
 
-    const LONG second = RowDistancesOf(2, lineHeight).counters;
+    const LONG second = RowDistancesOf(2, lineHeight, 0).counters;
     const QString tip = TipAt(client, QPoint(20, second));
     EXPECT_TRUE(tip.contains("127.0.0.1/8")) << tip.toStdString();
     EXPECT_TRUE(tip.contains("Received 1,000 bytes")) << tip.toStdString();
@@ -675,7 +675,7 @@ TEST_F(MainWindow, RowTipTellsEachRowsLinkAndLatestFigures)
     // Each row has its own tip, and the bottom of the client belongs to the last row. A name
     // that looks like markup is shown as it is.
     SetSlotFacts(LockTableTexts(), 2, {{'<', 'b', '>', 'x'}, 2000, 0, 0});
-    EXPECT_TRUE(TipAt(client, QPoint(20, RowDistancesOf(1, lineHeight).line)).contains("Received 0 bytes"));
+    EXPECT_TRUE(TipAt(client, QPoint(20, RowDistancesOf(1, lineHeight, 0).line)).contains("Received 0 bytes"));
     const QString last = TipAt(client, QPoint(20, client->height() - 1));
     EXPECT_TRUE(last.startsWith("<b>x\nNo address now\nReceived 2,000 bytes")) << last.toStdString();
     QToolTip::hideText();
@@ -742,6 +742,7 @@ TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
     settings.winFramed = 0;
     settings.winFloat = 1;
     settings.winList = 0;
+    settings.winGraph = 1;
     CreateMainWindow();
     WinSendMsg(hwndClient, WM_BUTTON2DOWN, 0, 0);
     QMenu* popup = nullptr;
@@ -755,7 +756,8 @@ TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
     EXPECT_TRUE(checked[kCmdFloatOnTop]);
     EXPECT_FALSE(checked[kCmdWindowList]);
     EXPECT_FALSE(checked[kCmdTitlebar]);
-    EXPECT_EQ(popup->actions().size(), 9);
+    EXPECT_TRUE(checked[kCmdGraph]);
+    EXPECT_EQ(popup->actions().size(), 10);
 }
 
 QMenu* VisiblePopup()
@@ -891,7 +893,7 @@ TEST_F(MainWindow, DroppedFontResizesAndAnEmptyFontReadKeepsTheFont)
     WinSetPresParam(hwndClient, PP_FONTNAMESIZE, 14, "20.System VIO");
     EXPECT_STREQ(settings.font, "20.System VIO");
     EXPECT_GT(lineHeight, before);
-    EXPECT_EQ(ClientRect().yTop, ClientHeight(1, 1, lineHeight));
+    EXPECT_EQ(ClientRect().yTop, ClientHeight(1, 1, lineHeight, 0));
     WinSetPresParam(hwndClient, PP_FONTNAMESIZE, 0, "");
     EXPECT_STREQ(settings.font, "20.System VIO");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -15,30 +16,80 @@ TEST(RowLayout, RowsGrowOnePixelFurtherApartEachRow)
     constexpr LONG h = 13;
     // Three rows: the interface lines H + 1, 4H + 4 and 7H + 8 below the top, the separators
     // 3H + 6 and 6H + 9, and a client 9H + 16 high.
-    EXPECT_EQ(RowDistancesOf(1, h).line, h + 1);
-    EXPECT_EQ(RowDistancesOf(2, h).line, 4 * h + 4);
-    EXPECT_EQ(RowDistancesOf(3, h).line, 7 * h + 8);
-    EXPECT_EQ(RowDistancesOf(1, h).separator, 3 * h + 6);
-    EXPECT_EQ(RowDistancesOf(2, h).separator, 6 * h + 9);
-    EXPECT_EQ(ClientHeight(3, 3, h), 9 * h + 16);
-    EXPECT_EQ(ClientHeight(1, 1, h), 3 * h + 5);
-    EXPECT_EQ(ClientHeight(0, 1, h), h + 11);
+    EXPECT_EQ(RowDistancesOf(1, h, 0).line, h + 1);
+    EXPECT_EQ(RowDistancesOf(2, h, 0).line, 4 * h + 4);
+    EXPECT_EQ(RowDistancesOf(3, h, 0).line, 7 * h + 8);
+    EXPECT_EQ(RowDistancesOf(1, h, 0).separator, 3 * h + 6);
+    EXPECT_EQ(RowDistancesOf(2, h, 0).separator, 6 * h + 9);
+    EXPECT_EQ(ClientHeight(3, 3, h, 0), 9 * h + 16);
+    EXPECT_EQ(ClientHeight(1, 1, h, 0), 3 * h + 5);
+    EXPECT_EQ(ClientHeight(0, 1, h, 0), h + 11);
 }
 
-// Each row's band holds all its drawing, from the top of its line to the bottom of its rate
-// line and separator, wherever the row stands among many.
-TEST(RowLayout, BandsHoldTheirRows)
+// A graph makes every row g taller below its rate line; the no-connection row has none.
+TEST(RowLayout, GraphsMakeEachRowTallerByTheirStrip)
 {
-    for (const LONG h : {10, 13, 40}) {
-        for (const LONG n : {1, 2, 3, 21}) {
-            const LONG cy = ClientHeight(n, n, h);
+    constexpr LONG h = 13;
+    constexpr LONG g = GraphStripHeight(h);
+    EXPECT_EQ(RowDistancesOf(1, h, g).rate, RowDistancesOf(1, h, 0).rate);
+    EXPECT_EQ(RowDistancesOf(1, h, g).separator, RowDistancesOf(1, h, 0).separator + g);
+    EXPECT_EQ(RowDistancesOf(3, h, g).line, RowDistancesOf(3, h, 0).line + 2 * g);
+    EXPECT_EQ(ClientHeight(3, 3, h, g), 9 * h + 16 + 3 * g);
+    EXPECT_EQ(ClientHeight(0, 1, h, g), h + 11);
+    EXPECT_EQ(StripDistancesOf(2, h, 0).top, StripDistancesOf(2, h, 0).bottom);
+}
+
+constexpr std::array kLineHeights = {10, 13, 40};
+
+// Each row's band holds all its texts, from the top of its line to the bottom of its rate
+// line (and without a graph its separator), wherever the row stands among many; with a graph
+// the band stops where the strip begins, which the glyphs below the rate line never reach.
+TEST(RowLayout, BandsHoldTheirRowsTexts)
+{
+    for (const LONG h : kLineHeights) {
+        for (const LONG g : {0L, static_cast<long>(GraphStripHeight(h))}) {
+            for (const LONG n : {1, 2, 3, 21}) {
+                const LONG cy = ClientHeight(n, n, h, g);
+                for (LONG k = 1; k <= n; ++k) {
+                    const RECTL band = RowBand(k, h, g, 200, cy);
+                    const RowDistances d = RowDistancesOf(k, h, g);
+                    const std::string where = "row " + std::to_string(k) + " of " + std::to_string(n) +
+                                              ", h " + std::to_string(h) + ", g " + std::to_string(g);
+                    EXPECT_GE(band.yTop, std::min(cy, cy - (d.line - h))) << where << ": line";
+                    EXPECT_EQ(band.xRight, 200);
+                    if (g == 0) {
+                        EXPECT_LE(band.yBottom, std::max<LONG>(0, cy - d.rate - h)) << where << ": rate line";
+                        EXPECT_LE(band.yBottom, std::max<LONG>(0, cy - d.separator - 1)) << where << ": separator";
+                    } else {
+                        EXPECT_LE(band.yBottom, cy - d.rate - h / 3) << where << ": rate line";
+                        EXPECT_EQ(band.yBottom, cy - StripDistancesOf(k, h, g).top) << where << ": strip";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A strip lies below its rate line's glyphs, above its separator, and within its row's
+// share; it is about two lines high whatever the font.
+TEST(RowLayout, StripsLieBetweenTheirRateLineAndSeparator)
+{
+    for (const LONG h : kLineHeights) {
+        const LONG g = GraphStripHeight(h);
+        for (const LONG n : {1, 2, 21}) {
+            const LONG cy = ClientHeight(n, n, h, g);
             for (LONG k = 1; k <= n; ++k) {
-                const RECTL band = RowBand(k, h, 200, cy);
-                const RowDistances d = RowDistancesOf(k, h);
-                EXPECT_GE(band.yTop, std::min(cy, cy - (d.line - h))) << "row " << k << "'s line";
-                EXPECT_LE(band.yBottom, std::max<LONG>(0, cy - d.rate - h)) << "row " << k << "'s rate line";
-                EXPECT_LE(band.yBottom, std::max<LONG>(0, cy - d.separator - 1)) << "row " << k << "'s separator";
-                EXPECT_EQ(band.xRight, 200);
+                const StripDistances strip = StripDistancesOf(k, h, g);
+                const RowDistances d = RowDistancesOf(k, h, g);
+                const RowShare share = RowShareOf(k, h, g, n, cy);
+                EXPECT_GT(strip.top, d.rate + h / 4) << "row " << k << " at h " << h;
+                EXPECT_LT(strip.bottom, d.separator) << "row " << k << " at h " << h;
+                EXPECT_GE(strip.top, share.top);
+                EXPECT_LT(strip.bottom, share.bottom);
+                EXPECT_GE(strip.bottom - strip.top, 3 * h / 2);
+                if (k < n) {
+                    EXPECT_LE(strip.bottom, TextReachOf(k + 1, h, g).top) << "row " << k + 1 << "'s texts";
+                }
             }
         }
     }
@@ -48,22 +99,25 @@ TEST(RowLayout, BandsHoldTheirRows)
 // holds the baselines of its line, counters and rate.
 TEST(RowLayout, RowsShareTheClientForThePointer)
 {
-    for (const LONG h : {10, 13, 40}) {
-        for (const LONG n : {1, 2, 3, 21}) {
-            const LONG cy = ClientHeight(n, n, h);
-            LONG expected = 1;
-            for (LONG d = 0; d < cy; ++d) {
-                if (expected < n && d == RowShareOf(expected, h, n, cy).bottom)
-                    ++expected;
-                ASSERT_EQ(RowAt(d, h, n, cy), expected) << "h " << h << ", " << n << " rows, " << d << " below the top";
-            }
-            EXPECT_EQ(RowShareOf(n, h, n, cy).bottom, cy);
-            EXPECT_EQ(RowAt(-1, h, n, cy), 0);
-            EXPECT_EQ(RowAt(cy, h, n, cy), 0);
-            for (LONG k = 1; k <= n; ++k) {
-                const RowDistances d = RowDistancesOf(k, h);
-                for (const LONG baseline : {d.line, d.counters, d.rate})
-                    EXPECT_EQ(RowAt(baseline, h, n, cy), k) << "row " << k << " of " << n << " at h " << h;
+    for (const LONG h : kLineHeights) {
+        for (const LONG g : {0L, static_cast<long>(GraphStripHeight(h))}) {
+            for (const LONG n : {1, 2, 3, 21}) {
+                const LONG cy = ClientHeight(n, n, h, g);
+                LONG expected = 1;
+                for (LONG d = 0; d < cy; ++d) {
+                    if (expected < n && d == RowShareOf(expected, h, g, n, cy).bottom)
+                        ++expected;
+                    ASSERT_EQ(RowAt(d, h, g, n, cy), expected)
+                        << "h " << h << ", g " << g << ", " << n << " rows, " << d << " below the top";
+                }
+                EXPECT_EQ(RowShareOf(n, h, g, n, cy).bottom, cy);
+                EXPECT_EQ(RowAt(-1, h, g, n, cy), 0);
+                EXPECT_EQ(RowAt(cy, h, g, n, cy), 0);
+                for (LONG k = 1; k <= n; ++k) {
+                    const RowDistances d = RowDistancesOf(k, h, g);
+                    for (const LONG baseline : {d.line, d.counters, d.rate})
+                        EXPECT_EQ(RowAt(baseline, h, g, n, cy), k) << "row " << k << " of " << n << " at h " << h;
+                }
             }
         }
     }

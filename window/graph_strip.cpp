@@ -1,0 +1,405 @@
+#include "window/graph_strip.h"
+
+#include "platform/pmgpi.h"
+#include "state/globals.h"
+#include "state/settings.h"
+#include "window/main_window.h"
+#include "window/row_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+FigureUnit ShownUnit()
+{
+    return showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes;
+}
+
+// Row k's strip in the client, in window coordinates: x from left up to right, y from bottom
+// up to top, the right and top edges excluded. It spans the row between the markers' insets.
+struct StripFrame {
+    LONG left;
+    LONG right;
+    LONG bottom;
+    LONG top;
+
+    LONG Columns() const { return std::max<LONG>(right - left, 0); }
+    LONG Height() const { return std::max<LONG>(top - bottom, 0); }
+};
+
+StripFrame FrameOf(const RECTL& client, LONG k, LONG g)
+{
+    const StripDistances d = StripDistancesOf(k, lineHeight, g);
+    return {client.xLeft + kMarkerInset, client.xRight - kMarkerInset, client.yTop - d.bottom, client.yTop - d.top};
+}
+
+// The scale is written in characters two thirds the size of the window's.
+class SmallCharacters {
+public:
+    explicit SmallCharacters(HPS hps) : hps_(hps)
+    {
+        const SIZEF box{0, MAKEFIXED(static_cast<SHORT>(std::max<LONG>(lineHeight * 2 / 3, 1)), 0)};
+        GpiSetCharBox(hps_, &box);
+    }
+    ~SmallCharacters() { GpiSetCharBox(hps_, nullptr); }
+    SmallCharacters(const SmallCharacters&) = delete;
+    SmallCharacters& operator=(const SmallCharacters&) = delete;
+
+private:
+    HPS hps_;
+};
+
+// The corner the scale is written in: no column draws there, so a move of the strip leaves
+// the scale where it stands.
+struct Corner {
+    std::string text;
+    LONG width = 0;  // from the strip's left edge
+    LONG height = 0; // down from the strip's top edge
+    LONG ascent = 0;
+};
+
+Corner CornerFor(double scale)
+{
+    Corner corner{GraphScaleText(scale, ShownUnit())};
+    const SmallCharacters small(cachehps);
+    FONTMETRICS metrics{};
+    GpiQueryFontMetrics(cachehps, sizeof metrics, &metrics);
+    corner.width = TextWidth(cachehps, corner.text.c_str()) + 3;
+    corner.height = metrics.lMaxBaselineExt + 1;
+    corner.ascent = metrics.lMaxAscender;
+    return corner;
+}
+
+// What a row's strip shows: the columns samples of its slot's history up to mark.taken, the
+// newest at the right edge, at the scale. Kept by row position, as the rows are painted;
+// main thread only.
+struct StripView {
+    std::size_t slot = 0;
+    HistoryMark mark;
+    LONG columns = 0;
+    double scale = 0;
+    HistorySummary summary;
+    Corner corner;
+
+    // The number of the sample in column x, counted from the strip's left edge; negative
+    // for a column the history has not reached yet.
+    std::int64_t NumberAt(LONG x) const
+    {
+        return static_cast<std::int64_t>(mark.taken) - columns + x;
+    }
+};
+
+std::array<std::optional<StripView>, kMaxInterfaces> views;
+
+std::uint64_t FirstShown(std::uint64_t taken, LONG columns)
+{
+    return taken > static_cast<std::uint64_t>(columns) ? taken - static_cast<std::uint64_t>(columns) : 0;
+}
+
+// The view the slot's history gives a strip of that many columns now; the corner is measured
+// only for a scale the previous view did not have.
+StripView ViewNow(std::size_t slot, LONG columns, const std::optional<StripView>& previous)
+{
+    StripView view;
+    view.slot = slot;
+    view.columns = columns;
+    {
+        const TableTextsLock lock = LockTableTexts();
+        view.mark = HistoryMarkOf(lock, slot);
+        view.summary = SummariseSamples(lock, slot, FirstShown(view.mark.taken, columns), view.mark.taken);
+    }
+    view.scale = GraphScale(std::max(view.summary.peakIn, view.summary.peakOut), ShownUnit());
+    view.corner = previous && previous->scale == view.scale ? previous->corner : CornerFor(view.scale);
+    return view;
+}
+
+// Whether the strip may be moved on from what it shows to the newer view: the same link's
+// same history, at the same scale and width, only further on.
+bool MovesOn(const std::optional<StripView>& shown, const StripView& next)
+{
+    return shown && shown->slot == next.slot && shown->mark.generation == next.mark.generation &&
+           shown->columns == next.columns && shown->scale == next.scale && shown->mark.taken <= next.mark.taken &&
+           next.mark.taken - shown->mark.taken < static_cast<std::uint64_t>(next.columns);
+}
+
+void Invalidate(HWND client, const RECTL& rect)
+{
+    if (rect.xLeft < rect.xRight && rect.yBottom < rect.yTop)
+        WinInvalidateRect(client, &rect, FALSE);
+}
+
+// Moves the columns left by the samples taken, around the corner: beside it at the strip's
+// full height, and under it.
+void MoveOn(HWND client, const StripFrame& frame, const Corner& corner, LONG samples)
+{
+    const LONG cornerRight = std::min(frame.left + corner.width, frame.right);
+    const std::array<RECTL, 2> parts = {RECTL{cornerRight, frame.bottom, frame.right, frame.top},
+                                        RECTL{frame.left, frame.bottom, cornerRight, frame.top - corner.height}};
+    for (const RECTL& part : parts)
+        if (part.xLeft < part.xRight && part.yBottom < part.yTop)
+            WinScrollWindow(client, -samples, 0, &part, nullptr, NULLHANDLE, nullptr, SW_INVALIDATERGN);
+}
+
+// The strip's columns for the samples of one paint; main thread only.
+std::array<RateSample, kHistoryLength> columnSamples;
+
+// WCAG's relative luminance of an sRGB colour.
+double Luminance(ULONG rgb)
+{
+    const auto channel = [](ULONG value) {
+        const double c = static_cast<double>(value & 0xFF) / 255;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+double Contrast(ULONG a, ULONG b)
+{
+    const auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
+    return (light + 0.05) / (dark + 0.05);
+}
+
+LONG StandingOut(ULONG background, ULONG dark, ULONG light)
+{
+    return static_cast<LONG>(Contrast(background, dark) >= Contrast(background, light) ? dark : light);
+}
+
+// A run of neighbouring columns that draw alike, drawn as one rectangle per colour.
+struct ColumnRun {
+    LONG from = 0;
+    LONG received = 0; // heights in pixels; 0 for columns without a sample
+    LONG sent = 0;
+    LONG room = 0; // the height the column may fill
+
+    bool DrawsLike(const ColumnRun& other) const
+    {
+        return received == other.received && sent == other.sent && room == other.room;
+    }
+};
+
+// The higher area is drawn first and the lower one over it, so both show: the lower one at
+// the foot of the column, the higher one above it.
+void DrawRun(HPS hps, const StripFrame& frame, const ColumnRun& run, LONG to, const GraphColours& colours)
+{
+    if (run.received == 0 && run.sent == 0)
+        return;
+    const bool receivedBehind = run.received >= run.sent;
+    const std::array<std::pair<LONG, LONG>, 2> layers = {
+        std::pair{receivedBehind ? run.received : run.sent, receivedBehind ? colours.received : colours.sent},
+        std::pair{receivedBehind ? run.sent : run.received, receivedBehind ? colours.sent : colours.received}};
+    for (const auto& [height, colour] : layers) {
+        const RECTL area{run.from, frame.bottom, to, frame.bottom + std::min(height, run.room)};
+        WinFillRect(hps, &area, colour);
+    }
+}
+
+// The first and the last column of the strip that the paint covers, by halving: a stretch
+// from the left edge reaches the paint from its first covered column on, and one to the right
+// edge up to its last.
+std::pair<LONG, LONG> CoveredColumns(HPS hps, const StripFrame& frame)
+{
+    const auto covers = [&](LONG left, LONG right) {
+        const RECTL part{left, frame.bottom, right, frame.top};
+        return GpiRectVisible(hps, &part) != RVIS_INVISIBLE;
+    };
+    LONG low = frame.left;
+    LONG high = frame.right - 1;
+    while (low < high) {
+        const LONG mid = low + (high - low) / 2;
+        if (covers(frame.left, mid + 1))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    const LONG first = low;
+    high = frame.right - 1;
+    while (low < high) {
+        const LONG mid = low + (high - low + 1) / 2;
+        if (covers(mid, frame.right))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return {first, low};
+}
+
+void DrawCorner(HPS hps, const StripFrame& frame, const Corner& corner)
+{
+    const RECTL area{frame.left, frame.top - corner.height, std::min(frame.left + corner.width, frame.right),
+                     frame.top};
+    if (GpiRectVisible(hps, &area) == RVIS_INVISIBLE)
+        return;
+    const SmallCharacters small(hps);
+    const POINTL at{frame.left + 1, frame.top - corner.ascent};
+    GpiMove(hps, &at);
+    GpiCharString(hps, static_cast<LONG>(corner.text.size()), corner.text.c_str());
+}
+
+// "45 s", "4 min 10 s", "2 h 5 min".
+std::string SpanText(double seconds)
+{
+    const auto whole = static_cast<long long>(std::llround(seconds));
+    const long long hours = whole / 3600;
+    const long long minutes = whole / 60 % 60;
+    const long long rest = whole % 60;
+    if (hours > 0)
+        return std::to_string(hours) + " h" + (minutes > 0 ? " " + std::to_string(minutes) + " min" : "");
+    if (minutes > 0)
+        return std::to_string(minutes) + " min" + (rest > 0 ? " " + std::to_string(rest) + " s" : "");
+    return std::to_string(rest) + " s";
+}
+
+void AppendRate(std::string& text, double bytesPerSecond)
+{
+    text += ScaledFigure(bytesPerSecond, ShownUnit()).data();
+    text += "/s";
+}
+
+} // namespace
+
+double GraphScale(double peak, FigureUnit unit)
+{
+    if (unit == FigureUnit::Bytes) {
+        double scale = 1024;
+        while (scale < peak)
+            scale *= 2;
+        return scale;
+    }
+    const double bits = peak * 8;
+    for (double decade = 1e4;; decade *= 10)
+        for (const double step : {1.0, 2.0, 5.0})
+            if (step * decade >= bits || !std::isfinite(decade))
+                return step * decade / 8;
+}
+
+std::string GraphScaleText(double scale, FigureUnit unit)
+{
+    std::string text = ScaledFigure(scale, unit).data();
+    // A round figure needs no decimals: "1.00 MiB" reads "1 MiB".
+    const std::size_t point = text.find('.');
+    const std::size_t space = text.find(' ');
+    if (point != std::string::npos && space != std::string::npos && point < space &&
+        text.find_first_not_of('0', point + 1) == space)
+        text.erase(point, space - point);
+    return text + "/s";
+}
+
+LONG ColumnHeight(double rate, double scale, LONG pixels)
+{
+    if (pixels <= 0)
+        return 0;
+    if (!(rate > 0) || !(scale > 0))
+        return 1;
+    const double filled = std::min(rate / scale, 1.0) * (pixels - 1);
+    return std::clamp<LONG>(1 + static_cast<LONG>(std::lround(filled)), 1, pixels);
+}
+
+GraphColours GraphColoursOn(ULONG background)
+{
+    return {StandingOut(background, 0x1F5FBF, 0x6CB4FF), StandingOut(background, 0xB8500A, 0xFFA040)};
+}
+
+LONG StripHeightOf(const TableRows& rows)
+{
+    return settings.winGraph != 0 && rows.shown != 0 ? GraphStripHeight(lineHeight) : 0;
+}
+
+void AdvanceStrips(HWND client, const TableRows& rows)
+{
+    const LONG g = StripHeightOf(rows);
+    RECTL rect{};
+    WinQueryWindowRect(client, &rect);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (g == 0 || i >= rows.count) {
+            views[i].reset();
+            continue;
+        }
+        const StripFrame frame = FrameOf(rect, static_cast<LONG>(i + 1), g);
+        StripView next = ViewNow(rows.slots[i], frame.Columns(), views[i]);
+        if (!MovesOn(views[i], next))
+            Invalidate(client, RECTL{frame.left, frame.bottom, frame.right, frame.top});
+        else if (const auto samples = static_cast<LONG>(next.mark.taken - views[i]->mark.taken); samples > 0)
+            MoveOn(client, frame, next.corner, samples);
+        views[i] = std::move(next);
+    }
+}
+
+void TakeStrips(HWND client, const TableRows& rows)
+{
+    for (std::optional<StripView>& view : views)
+        view.reset();
+    AdvanceStrips(client, rows);
+}
+
+void DrawStrip(HPS hps, const RECTL& client, const TableRows& rows, std::size_t i)
+{
+    const LONG g = StripHeightOf(rows);
+    const std::optional<StripView>& view = views[i];
+    // A strip not yet taken for the row's link stays empty until the next cycle draws it.
+    if (g == 0 || !view || view->slot != rows.slots[i])
+        return;
+    const StripFrame frame = FrameOf(client, static_cast<LONG>(i + 1), g);
+    const RECTL whole{frame.left, frame.bottom, frame.right, frame.top};
+    if (frame.Columns() != view->columns || GpiRectVisible(hps, &whole) == RVIS_INVISIBLE)
+        return;
+    DrawCorner(hps, frame, view->corner);
+
+    const auto [first, last] = CoveredColumns(hps, frame);
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    const std::int64_t number = view->NumberAt(first - frame.left);
+    const std::size_t unborn = number < 0 ? static_cast<std::size_t>(std::min<std::int64_t>(-number, count)) : 0;
+    std::fill_n(columnSamples.begin(), unborn, RateSample{});
+    {
+        const TableTextsLock lock = LockTableTexts();
+        // The history started again since the strip was taken: its numbers name other samples.
+        if (HistoryMarkOf(lock, view->slot).generation != view->mark.generation)
+            return;
+        CopySamples(lock, view->slot, static_cast<std::uint64_t>(number + static_cast<std::int64_t>(unborn)),
+                    std::span(columnSamples).subspan(unborn, count - unborn));
+    }
+
+    const GraphColours colours = GraphColoursOn(static_cast<ULONG>(GpiQueryRGBColor(hps, 0, settings.backColour)));
+    const LONG cornerRight = frame.left + view->corner.width;
+    const LONG height = frame.Height();
+    std::optional<ColumnRun> run;
+    for (LONG x = first; x <= last; ++x) {
+        const RateSample& sample = columnSamples[static_cast<std::size_t>(x - first)];
+        const bool drawn = sample.seconds > 0;
+        const ColumnRun column{x, drawn ? ColumnHeight(sample.in, view->scale, height) : 0,
+                               drawn ? ColumnHeight(sample.out, view->scale, height) : 0,
+                               x < cornerRight ? height - view->corner.height : height};
+        if (run && !run->DrawsLike(column)) {
+            DrawRun(hps, frame, *run, x, colours);
+            run.reset();
+        }
+        if (!run)
+            run = column;
+    }
+    if (run)
+        DrawRun(hps, frame, *run, last + 1, colours);
+}
+
+void DescribeStrip(std::string& description, const TableRows& rows, std::size_t i)
+{
+    description.clear();
+    const std::optional<StripView>& view = views[i];
+    if (StripHeightOf(rows) == 0 || !view || view->slot != rows.slots[i])
+        return;
+    const HistorySummary& s = view->summary;
+    if (s.samples == 0 || !(s.seconds > 0)) {
+        description = "graph: no samples yet";
+        return;
+    }
+    description = "graph of the last " + SpanText(s.seconds) + ": received average ";
+    AppendRate(description, s.bytesIn / s.seconds);
+    description += ", peak ";
+    AppendRate(description, s.peakIn);
+    description += "; sent average ";
+    AppendRate(description, s.bytesOut / s.seconds);
+    description += ", peak ";
+    AppendRate(description, s.peakOut);
+}
