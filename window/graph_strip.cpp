@@ -159,13 +159,34 @@ double Luminance(ULONG rgb)
 
 double Contrast(ULONG a, ULONG b)
 {
-    const auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
+    const auto [dark, light] = std::minmax({Luminance(a), Luminance(b)});
     return (light + 0.05) / (dark + 0.05);
 }
 
+ULONG Mixed(ULONG rgb, ULONG toward, int tenths)
+{
+    ULONG mixed = 0;
+    for (const int shift : {16, 8, 0}) {
+        const auto from = static_cast<int>(rgb >> shift & 0xFF);
+        const auto to = static_cast<int>(toward >> shift & 0xFF);
+        mixed |= static_cast<ULONG>(from + (to - from) * tenths / 10) << shift;
+    }
+    return mixed;
+}
+
+// The shade of a hue for the background: the light one on a background that white stands out
+// from more than black, the dark one otherwise, taken further toward white or black only as
+// far as it needs to stand out as graphics must (3:1).
 LONG StandingOut(ULONG background, ULONG dark, ULONG light)
 {
-    return static_cast<LONG>(Contrast(background, dark) >= Contrast(background, light) ? dark : light);
+    constexpr double kGraphicsContrast = 3;
+    const bool onDark = Contrast(background, 0xFFFFFF) >= Contrast(background, 0x000000);
+    const ULONG shade = onDark ? light : dark;
+    const ULONG end = onDark ? 0xFFFFFF : 0x000000;
+    for (int tenths = 0; tenths < 10; ++tenths)
+        if (const ULONG colour = Mixed(shade, end, tenths); Contrast(background, colour) >= kGraphicsContrast)
+            return static_cast<LONG>(colour);
+    return static_cast<LONG>(end);
 }
 
 // A run of neighbouring columns that draw alike, drawn as one rectangle per colour.

@@ -50,6 +50,7 @@ void MonitorTest::SetUp()
     monitorRunning = 1;
     settings.winInt = 1;
     settings.winList = 1;
+    settings.winGraph = 0;
     showLan = 0;
     showLoopback = 0;
     showBits = 0;
