@@ -39,8 +39,9 @@ constexpr char kUsage[] = R"(Usage: tarnwick [/lan] [/loopback] [/all] [/bits] [
        tarnwick --help | --version
 
 Watches the machine's TCP/IP interfaces in a small window: kind, IPv4 address and MTU,
-received and sent bytes, current and highest rate. Opens the chosen programs and folders
-when a dial-up link comes up.
+received and sent bytes, current and highest rate, and with the menu's Graph item a graph
+of each link's recent traffic. Opens the chosen programs and folders when a dial-up link
+comes up.
 
 Options (compared without regard to case):
   /lan         show Ethernet and Wi-Fi interfaces too
@@ -59,7 +60,8 @@ Without options every interface except Ethernet, Wi-Fi and loopback ones is show
 Files:
   $TARNWICK_CONFIG_DIR/profile.ini, or else $XDG_CONFIG_HOME/tarnwick/profile.ini
   (~/.config/tarnwick/profile.ini)
-               the settings, written when the window closes
+               the settings (the Graph item's among them), written when the
+               window closes
   QUARLOX.INI  beside profile.ini: the object IDs to open when a dial-up link
                comes up (<APP:desktop-file ID> or <FOLDER:NAME>)
   running.lock beside profile.ini: held by the copy running on these settings;

@@ -100,9 +100,9 @@ std::uint64_t FirstShown(std::uint64_t taken, LONG columns)
     return taken > static_cast<std::uint64_t>(columns) ? taken - static_cast<std::uint64_t>(columns) : 0;
 }
 
-// The view the slot's history gives a strip of that many columns now; the corner is measured
+// The view the slot's history gives a strip of that many columns and pixels now; the corner is measured
 // only for a scale the previous view did not have.
-StripView ViewNow(std::size_t slot, LONG columns, const std::optional<StripView>& previous)
+StripView ViewNow(std::size_t slot, LONG columns, LONG height, const std::optional<StripView>& previous)
 {
     StripView view;
     view.slot = slot;
@@ -112,7 +112,7 @@ StripView ViewNow(std::size_t slot, LONG columns, const std::optional<StripView>
         view.mark = HistoryMarkOf(lock, slot);
         view.summary = SummariseSamples(lock, slot, FirstShown(view.mark.taken, columns), view.mark.taken);
     }
-    view.scale = GraphScale(std::max(view.summary.peakIn, view.summary.peakOut), ShownUnit());
+    view.scale = GraphScale(std::max(view.summary.peakIn, view.summary.peakOut), ShownUnit(), height);
     view.corner = previous && previous->scale == view.scale ? previous->corner : CornerFor(view.scale);
     return view;
 }
@@ -282,18 +282,20 @@ void AppendRate(std::string& text, double bytesPerSecond)
 
 } // namespace
 
-double GraphScale(double peak, FigureUnit unit)
+double GraphScale(double peak, FigureUnit unit, LONG pixels)
 {
+    // A peak this much above a figure still rounds to the strip's top pixel at it.
+    const double reach = 1 + 0.5 / std::max<LONG>(pixels - 1, 1);
     if (unit == FigureUnit::Bytes) {
         double scale = 1024;
-        while (scale < peak)
+        while (scale * reach < peak)
             scale *= 2;
         return scale;
     }
     const double bits = peak * 8;
     for (double decade = 1e4;; decade *= 10)
         for (const double step : {1.0, 2.0, 5.0})
-            if (step * decade >= bits || !std::isfinite(decade))
+            if (step * decade * reach >= bits || !std::isfinite(decade))
                 return step * decade / 8;
 }
 
@@ -340,7 +342,7 @@ void AdvanceStrips(HWND client, const TableRows& rows)
             continue;
         }
         const StripFrame frame = FrameOf(rect, static_cast<LONG>(i + 1), g);
-        StripView next = ViewNow(rows.slots[i], frame.Columns(), views[i]);
+        StripView next = ViewNow(rows.slots[i], frame.Columns(), frame.Height(), views[i]);
         if (!MovesOn(views[i], next))
             Invalidate(client, RECTL{frame.left, frame.bottom, frame.right, frame.top});
         else if (const auto samples = static_cast<LONG>(next.mark.taken - views[i]->mark.taken); samples > 0)

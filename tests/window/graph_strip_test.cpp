@@ -44,14 +44,18 @@ TEST(GraphScale, IsTheNextRoundFigureOfTheUnit)
         double scale;
         const char* text;
     };
+    constexpr LONG kPixels = 30; // half a pixel is 1/58 of the strip
     const Case cases[] = {
         {0, FigureUnit::Bytes, kKiB, "1 KiB/s"},
         {17, FigureUnit::Bytes, kKiB, "1 KiB/s"},
         {kKiB, FigureUnit::Bytes, kKiB, "1 KiB/s"},
-        {kKiB + 1, FigureUnit::Bytes, 2 * kKiB, "2 KiB/s"},
+        {1.05 * kKiB, FigureUnit::Bytes, 2 * kKiB, "2 KiB/s"},
         {200 * kKiB, FigureUnit::Bytes, 256 * kKiB, "256 KiB/s"},
         {600 * kKiB, FigureUnit::Bytes, kMiB, "1 MiB/s"},
         {9 * kMiB, FigureUnit::Bytes, 16 * kMiB, "16 MiB/s"},
+        // A peak that rounds to the top pixel at a figure keeps it.
+        {1.01 * kMiB, FigureUnit::Bytes, kMiB, "1 MiB/s"},
+        {1.02 * kMiB, FigureUnit::Bytes, 2 * kMiB, "2 MiB/s"},
         {0, FigureUnit::Bits, 1250, "10 kbit/s"},
         {1250, FigureUnit::Bits, 1250, "10 kbit/s"},
         {1300, FigureUnit::Bits, 2500, "20 kbit/s"},
@@ -60,7 +64,7 @@ TEST(GraphScale, IsTheNextRoundFigureOfTheUnit)
         {1e9, FigureUnit::Bits, 1.25e9, "10 Gbit/s"},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(GraphScale(c.peak, c.unit), c.scale) << c.peak;
+        EXPECT_DOUBLE_EQ(GraphScale(c.peak, c.unit, kPixels), c.scale) << c.peak;
         EXPECT_EQ(GraphScaleText(c.scale, c.unit), c.text) << c.peak;
     }
 }
