@@ -4,10 +4,12 @@
 # sends to 1 MiB/s; the link is idle, carries that rate for 10 s, and is idle again.
 # graph_step.py checks the step in the window's pixels and in what a screen reader hears.
 # Skipped (77) without root, the X tools, tc, D-Bus, AT-SPI or its Python bindings.
-# Usage: graph_e2e_test.sh TARNWICK [SCREENSHOT]
+# Usage: graph_e2e_test.sh TARNWICK [SCREENSHOT [IDLE_SECONDS]], the screenshot of the window
+# saved where a person running it by hand asks, after quiet spells that long (6 s unless told).
 set -euo pipefail
 tarnwick=$1
 screenshot=${2:-}
+idle=${3:-6}
 here=$(cd "$(dirname "$0")" && pwd)
 command -v tc >/dev/null || { echo "SKIP: tc is not installed"; exit 77; }
 . "$here/netns_session.sh" twgraph
@@ -37,7 +39,7 @@ cd "$work"
 start_program ip netns exec "$ns" "$tarnwick" /lan 2>"$work/stderr"
 
 "$python" "$here/graph_step.py" --pid "$app" --window "$window" --netns "$ns" --peer "$peer" \
-    --to 10.78.0.1 --work "$work" ${screenshot:+--screenshot "$screenshot"}
+    --to 10.78.0.1 --work "$work" --idle "$idle" ${screenshot:+--screenshot "$screenshot"}
 close_program
 status=0
 wait "$app" || status=$?

@@ -4,7 +4,7 @@ ones; and in what a screen reader hears of the row, the step's rate as the peak 
 it moved in the average.
 
 Usage: graph_step.py --pid PID --window WINDOW --netns NS --peer PEER --to ADDRESS --work DIR
-[--screenshot FILE]. Exits 1 with a line saying what was wrong.
+[--screenshot FILE] [--idle SECONDS]. Exits 1 with a line saying what was wrong.
 """
 import argparse
 import re
@@ -18,7 +18,7 @@ import pyatspi
 
 RATE = 1024 * 1024  # what the peer's shaper lets through, bytes a second
 STEP = 10           # seconds of traffic
-IDLE = 6            # seconds of quiet before and after
+IDLE = 6            # seconds of quiet before and after, unless told
 PREFIXES = {"B": 1, "KiB": 1024, "MiB": 1024 ** 2, "GiB": 1024 ** 3}
 DESCRIPTION = re.compile(r"^graph of the last (.+): received average (\S+) (\S+)/s, peak (\S+) (\S+)/s; "
                          r"sent average (\S+) (\S+)/s, peak (\S+) (\S+)/s$")
@@ -86,7 +86,7 @@ def orange(pixel):
     return r > g + 40 and g > b + 20
 
 
-def check_pixels(window, work, screenshot):
+def check_pixels(window, work, screenshot, idle):
     width, height, pixels, shot = window_pixels(window, work)
     if screenshot:
         shutil.copyfile(shot, screenshot)
@@ -105,7 +105,7 @@ def check_pixels(window, work, screenshot):
         fail(f"the step is {len(tall)} columns wide, not about {STEP}")
     before = [x for x in range(first) if drawn[x] and received[x] == 0]
     after = [x for x in range(last + 1, width) if drawn[x] and received[x] == 0]
-    if len(before) < IDLE - 2 or len(after) < IDLE - 2:
+    if len(before) < idle - 2 or len(after) < idle - 2:
         fail(f"idle columns around the step: {len(before)} before, {len(after)} after; flat lines expected")
     print(f"graph: a step of {len(tall)} columns, {tallest} pixels tall, between {len(before)} and "
           f"{len(after)} idle columns", flush=True)
@@ -129,8 +129,10 @@ def check_description(frame):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--pid", "--window", "--netns", "--peer", "--to", "--work", "--screenshot"):
-        parser.add_argument(option, required=option != "--screenshot")
+    for option in ("--pid", "--window", "--netns", "--peer", "--to", "--work"):
+        parser.add_argument(option, required=True)
+    parser.add_argument("--screenshot")
+    parser.add_argument("--idle", type=int, default=IDLE)
     args = parser.parse_args()
 
     app = wait_for("the program is not on the accessibility bus", lambda: application(int(args.pid)))
@@ -138,14 +140,14 @@ def main():
     wait_for("no row for the veth link", lambda: row_label(frame))
     sink = subprocess.Popen(["ip", "netns", "exec", args.netns, "/usr/bin/python3", "-c", SINK])
     try:
-        time.sleep(IDLE)
+        time.sleep(args.idle)
         subprocess.run(["ip", "netns", "exec", args.peer, "/usr/bin/python3", "-c", SENDER, args.to, str(STEP)],
                        check=True)
-        time.sleep(IDLE)
+        time.sleep(args.idle)
     finally:
         sink.kill()
         sink.wait()
-    check_pixels(args.window, args.work, args.screenshot)
+    check_pixels(args.window, args.work, args.screenshot, args.idle)
     check_description(frame)
 
 
