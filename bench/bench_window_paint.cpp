@@ -1,11 +1,14 @@
 // What the window costs the main thread per monitor cycle: the UM_REPAINT a cycle posts and
-// the paint it brings about, with all 21 rows' figures changing and with none changing, beside
-// a minimal Qt window that repaints three lines of text per cycle. The window is the real
-// monitor window on Qt's offscreen display, whose backing store is a raster image, as on X.
+// the paint it brings about, with all 21 rows' figures changing and with none changing, with
+// the rows' graphs off and on, beside a minimal Qt window that repaints three lines of text per
+// cycle. The window is the real monitor window on Qt's offscreen display, whose backing store
+// is a raster image, as on X. Each benchmark also counts the pixels a cycle invalidates.
 #include "per_call_counts.h"
 
 #include "dialogs/resources.h"
 #include "monitor/interface_table.h"
+#include "monitor/rate_history.h"
+#include "platform/testing/invalidation_hook.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "window/client_window.h"
@@ -27,7 +30,8 @@ namespace {
 
 constexpr LONG kRows = 21;
 
-// One cycle's figures for every row; each call moves every counter on.
+// One cycle's figures for every row; each call moves every counter on and adds a sample to
+// every row's history, as a cycle does.
 void WriteFigures(ULONG cycle)
 {
     const TableTextsLock lock = LockTableTexts();
@@ -35,8 +39,47 @@ void WriteFigures(ULONG cycle)
         interfaceTable[slot].shown = 1;
         SetOctetTexts(lock, slot, 1'000'000 + 1500 * cycle + slot, 2'000'000 + 700 * cycle);
         SetRateText(lock, slot, 1500 + cycle % 100, 40'000, FigureUnit::Bytes);
+        AppendSample(lock, slot, {static_cast<float>(1000 + cycle % 100), 700, 1});
         interfaceTable[slot].changed = static_cast<LONG>(slot + 1);
     }
+}
+
+// An idle cycle: every row's history takes a sample of nothing moved, no figure changes.
+void WriteIdle()
+{
+    const TableTextsLock lock = LockTableTexts();
+    for (size_t slot = 0; slot < kRows; ++slot) {
+        AppendSample(lock, slot, {0, 0, 1});
+        interfaceTable[slot].changed = 0;
+    }
+}
+
+// Lays the window out with the rows' graphs on or off, as the Graph item does.
+void ShowGraphs(benchmark::State& state)
+{
+    settings.winGraph = static_cast<LONG>(state.range(0));
+    WinSendMsg(hwndFrame, UM_RELAYOUT, 0, 0);
+    QApplication::processEvents();
+}
+
+// The pixels the window invalidates, summed over the cycles measured.
+double invalidatedPixels = 0;
+
+void CountInvalidatedPixels()
+{
+    invalidatedPixels = 0;
+    platform::SetInvalidationHook([](HWND hwnd, const RECTL& r) {
+        if (hwnd == hwndClient)
+            invalidatedPixels += static_cast<double>(r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+    });
+}
+
+void ReportInvalidatedPixels(benchmark::State& state)
+{
+    platform::SetInvalidationHook(nullptr);
+    // The warm-up calls count too; they are three of the calls.
+    state.counters["invalidated_px_per_call"] = invalidatedPixels / static_cast<double>(state.iterations() + 3);
+    state.counters["rows"] = kRows;
 }
 
 bool open = false;
@@ -75,24 +118,29 @@ void RepaintCycle()
 void BM_WindowCycleAllRowsChanging(benchmark::State& state)
 {
     OpenWindow();
+    ShowGraphs(state);
     ULONG cycle = 0;
+    CountInvalidatedPixels();
     CountPerCall(state, [&] {
         WriteFigures(++cycle);
         RepaintCycle();
     });
-    state.counters["rows"] = kRows;
+    ReportInvalidatedPixels(state);
 }
-BENCHMARK(BM_WindowCycleAllRowsChanging);
+BENCHMARK(BM_WindowCycleAllRowsChanging)->ArgName("graph")->Arg(0)->Arg(1);
 
 void BM_WindowCycleIdle(benchmark::State& state)
 {
     OpenWindow();
-    for (auto& row : interfaceTable)
-        row.changed = 0;
-    CountPerCall(state, RepaintCycle);
-    state.counters["rows"] = kRows;
+    ShowGraphs(state);
+    CountInvalidatedPixels();
+    CountPerCall(state, [] {
+        WriteIdle();
+        RepaintCycle();
+    });
+    ReportInvalidatedPixels(state);
 }
-BENCHMARK(BM_WindowCycleIdle);
+BENCHMARK(BM_WindowCycleIdle)->ArgName("graph")->Arg(0)->Arg(1);
 
 // The least a Qt program showing changing figures does: three lines of text redrawn per cycle.
 class ThreeLines : public QWidget {

@@ -6,7 +6,29 @@
 #include "window/row_layout.h"
 #include "window/rows.h"
 
+#include <array>
+#include <optional>
+
 namespace {
+
+// The width each row's texts were last measured at, by position: a repaint measures again
+// only the rows whose texts changed. A fit measures them all, in the font it has now. Main
+// thread only.
+struct MeasuredRow {
+    SlotTexts texts;
+    bool withFigures;
+    LONG width;
+};
+std::array<std::optional<MeasuredRow>, kMaxInterfaces> measuredRows;
+
+LONG RowWidthOf(const TableRows& rows, std::size_t i)
+{
+    std::optional<MeasuredRow>& measured = measuredRows[i];
+    const bool withFigures = rows.shown != 0;
+    if (!measured || measured->withFigures != withFigures || measured->texts != rows.texts[i])
+        measured = MeasuredRow{rows.texts[i], withFigures, RowTextsWidth(cachehps, rows.texts[i], withFigures)};
+    return measured->width;
+}
 
 // The client width the rows' texts need.
 LONG WidestRow(const TableRows& rows)
@@ -17,7 +39,7 @@ LONG WidestRow(const TableRows& rows)
         return RowTextsWidth(cachehps, CopySlotTexts(LockTableTexts(), 0), false);
     LONG widest = 0;
     for (std::size_t i = 0; i < rows.count; ++i)
-        widest = std::max(widest, RowTextsWidth(cachehps, rows.texts[i], rows.shown != 0));
+        widest = std::max(widest, RowWidthOf(rows, i));
     return widest;
 }
 
@@ -48,6 +70,8 @@ void FitFrame(const TableRows& rows)
 
 void AutoSizeFrame()
 {
+    // The font or the rows may be others now.
+    measuredRows.fill(std::nullopt);
     if (cachehps != NULLHANDLE)
         FitFrame(CopyRows());
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -20,22 +21,19 @@ FigureUnit ShownUnit()
 }
 
 // Row k's strip in the client, in window coordinates: x from left up to right, y from bottom
-// up to top, the right and top edges excluded. It spans the row between the markers' insets.
+// up to top, the right and top edges excluded. It spans the row between the markers' insets:
+// a gutter at its left holds the scale, and the columns fill the rest, from graphLeft.
 struct StripFrame {
     LONG left;
+    LONG graphLeft;
     LONG right;
     LONG bottom;
     LONG top;
 
-    LONG Columns() const { return std::max<LONG>(right - left, 0); }
+    LONG Columns() const { return std::max<LONG>(right - graphLeft, 0); }
     LONG Height() const { return std::max<LONG>(top - bottom, 0); }
+    RECTL Graph() const { return {graphLeft, bottom, right, top}; }
 };
-
-StripFrame FrameOf(const RECTL& client, LONG k, LONG g)
-{
-    const StripDistances d = StripDistancesOf(k, lineHeight, g);
-    return {client.xLeft + kMarkerInset, client.xRight - kMarkerInset, client.yTop - d.bottom, client.yTop - d.top};
-}
 
 // The scale is written in characters two thirds the size of the window's.
 class SmallCharacters {
@@ -53,25 +51,25 @@ private:
     HPS hps_;
 };
 
-// The corner the scale is written in: no column draws there, so a move of the strip leaves
-// the scale where it stands.
-struct Corner {
-    std::string text;
-    LONG width = 0;  // from the strip's left edge
-    LONG height = 0; // down from the strip's top edge
-    LONG ascent = 0;
-};
+// The gutter is as wide as the widest scale of the unit, so the columns keep their place when
+// the scale changes; measured once for the window's font. Main thread only.
+std::optional<LONG> gutterWidth;
 
-Corner CornerFor(double scale)
+LONG GutterWidth()
 {
-    Corner corner{GraphScaleText(scale, ShownUnit())};
-    const SmallCharacters small(cachehps);
-    FONTMETRICS metrics{};
-    GpiQueryFontMetrics(cachehps, sizeof metrics, &metrics);
-    corner.width = TextWidth(cachehps, corner.text.c_str()) + 3;
-    corner.height = metrics.lMaxBaselineExt + 1;
-    corner.ascent = metrics.lMaxAscender;
-    return corner;
+    if (!gutterWidth) {
+        const SmallCharacters small(cachehps);
+        gutterWidth = TextWidth(cachehps, ShownUnit() == FigureUnit::Bits ? "500 kbit/s" : "512 KiB/s") + 4;
+    }
+    return *gutterWidth;
+}
+
+StripFrame FrameOf(const RECTL& client, LONG k, LONG g)
+{
+    const StripDistances d = StripDistancesOf(k, lineHeight, g);
+    const LONG left = client.xLeft + kMarkerInset;
+    const LONG right = client.xRight - kMarkerInset;
+    return {left, std::min(left + GutterWidth(), right), right, client.yTop - d.bottom, client.yTop - d.top};
 }
 
 // What a row's strip shows: the columns samples of its slot's history up to mark.taken, the
@@ -82,11 +80,11 @@ struct StripView {
     HistoryMark mark;
     LONG columns = 0;
     double scale = 0;
+    std::string scaleText;
     HistorySummary summary;
-    Corner corner;
 
-    // The number of the sample in column x, counted from the strip's left edge; negative
-    // for a column the history has not reached yet.
+    // The number of the sample in column x, counted from the graph's left edge; negative for
+    // a column the history has not reached yet.
     std::int64_t NumberAt(LONG x) const
     {
         return static_cast<std::int64_t>(mark.taken) - columns + x;
@@ -100,8 +98,7 @@ std::uint64_t FirstShown(std::uint64_t taken, LONG columns)
     return taken > static_cast<std::uint64_t>(columns) ? taken - static_cast<std::uint64_t>(columns) : 0;
 }
 
-// The view the slot's history gives a strip of that many columns and pixels now; the corner is measured
-// only for a scale the previous view did not have.
+// The view the slot's history gives a graph of that many columns and pixels now.
 StripView ViewNow(std::size_t slot, LONG columns, LONG height, const std::optional<StripView>& previous)
 {
     StripView view;
@@ -113,7 +110,8 @@ StripView ViewNow(std::size_t slot, LONG columns, LONG height, const std::option
         view.summary = SummariseSamples(lock, slot, FirstShown(view.mark.taken, columns), view.mark.taken);
     }
     view.scale = GraphScale(std::max(view.summary.peakIn, view.summary.peakOut), ShownUnit(), height);
-    view.corner = previous && previous->scale == view.scale ? previous->corner : CornerFor(view.scale);
+    view.scaleText =
+        previous && previous->scale == view.scale ? previous->scaleText : GraphScaleText(view.scale, ShownUnit());
     return view;
 }
 
@@ -130,18 +128,6 @@ void Invalidate(HWND client, const RECTL& rect)
 {
     if (rect.xLeft < rect.xRight && rect.yBottom < rect.yTop)
         WinInvalidateRect(client, &rect, FALSE);
-}
-
-// Moves the columns left by the samples taken, around the corner: beside it at the strip's
-// full height, and under it.
-void MoveOn(HWND client, const StripFrame& frame, const Corner& corner, LONG samples)
-{
-    const LONG cornerRight = std::min(frame.left + corner.width, frame.right);
-    const std::array<RECTL, 2> parts = {RECTL{cornerRight, frame.bottom, frame.right, frame.top},
-                                        RECTL{frame.left, frame.bottom, cornerRight, frame.top - corner.height}};
-    for (const RECTL& part : parts)
-        if (part.xLeft < part.xRight && part.yBottom < part.yTop)
-            WinScrollWindow(client, -samples, 0, &part, nullptr, NULLHANDLE, nullptr, SW_INVALIDATERGN);
 }
 
 // The strip's columns for the samples of one paint; main thread only.
@@ -194,12 +180,8 @@ struct ColumnRun {
     LONG from = 0;
     LONG received = 0; // heights in pixels; 0 for columns without a sample
     LONG sent = 0;
-    LONG room = 0; // the height the column may fill
 
-    bool DrawsLike(const ColumnRun& other) const
-    {
-        return received == other.received && sent == other.sent && room == other.room;
-    }
+    bool DrawsLike(const ColumnRun& other) const { return received == other.received && sent == other.sent; }
 };
 
 // The higher area is drawn first and the lower one over it, so both show: the lower one at
@@ -212,13 +194,14 @@ void DrawRun(HPS hps, const StripFrame& frame, const ColumnRun& run, LONG to, co
     const std::array<std::pair<LONG, LONG>, 2> layers = {
         std::pair{receivedBehind ? run.received : run.sent, receivedBehind ? colours.received : colours.sent},
         std::pair{receivedBehind ? run.sent : run.received, receivedBehind ? colours.sent : colours.received}};
-    for (const auto& [height, colour] : layers) {
-        const RECTL area{run.from, frame.bottom, to, frame.bottom + std::min(height, run.room)};
-        WinFillRect(hps, &area, colour);
+    // A lower area as high as the higher one hides it wholly.
+    for (std::size_t i = layers[0].first > layers[1].first ? 0 : 1; i < layers.size(); ++i) {
+        const RECTL area{run.from, frame.bottom, to, frame.bottom + layers[i].first};
+        WinFillRect(hps, &area, layers[i].second);
     }
 }
 
-// The first and the last column of the strip that the paint covers, by halving: a stretch
+// The first and the last column of the graph that the paint covers, by halving: a stretch
 // from the left edge reaches the paint from its first covered column on, and one to the right
 // edge up to its last.
 std::pair<LONG, LONG> CoveredColumns(HPS hps, const StripFrame& frame)
@@ -227,11 +210,14 @@ std::pair<LONG, LONG> CoveredColumns(HPS hps, const StripFrame& frame)
         const RECTL part{left, frame.bottom, right, frame.top};
         return GpiRectVisible(hps, &part) != RVIS_INVISIBLE;
     };
-    LONG low = frame.left;
+    LONG low = frame.graphLeft;
     LONG high = frame.right - 1;
+    // What a cycle asks for: the newest column alone.
+    if (!covers(low, high))
+        return {high, high};
     while (low < high) {
         const LONG mid = low + (high - low) / 2;
-        if (covers(frame.left, mid + 1))
+        if (covers(frame.graphLeft, mid + 1))
             high = mid;
         else
             low = mid + 1;
@@ -248,30 +234,44 @@ std::pair<LONG, LONG> CoveredColumns(HPS hps, const StripFrame& frame)
     return {first, low};
 }
 
-void DrawCorner(HPS hps, const StripFrame& frame, const Corner& corner)
+void DrawScale(HPS hps, const StripFrame& frame, const std::string& text)
 {
-    const RECTL area{frame.left, frame.top - corner.height, std::min(frame.left + corner.width, frame.right),
-                     frame.top};
-    if (GpiRectVisible(hps, &area) == RVIS_INVISIBLE)
+    const RECTL gutter{frame.left, frame.bottom, frame.graphLeft, frame.top};
+    if (GpiRectVisible(hps, &gutter) == RVIS_INVISIBLE)
         return;
     const SmallCharacters small(hps);
-    const POINTL at{frame.left + 1, frame.top - corner.ascent};
+    FONTMETRICS metrics{};
+    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+    const POINTL at{frame.left, frame.top - metrics.lMaxAscender};
     GpiMove(hps, &at);
-    GpiCharString(hps, static_cast<LONG>(corner.text.size()), corner.text.c_str());
+    GpiCharString(hps, static_cast<LONG>(text.size()), text.c_str());
+}
+
+void AppendNumber(std::string& text, long long value)
+{
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    text.append(digits.data(), end);
 }
 
 // "45 s", "4 min 10 s", "2 h 5 min".
-std::string SpanText(double seconds)
+void AppendSpan(std::string& text, double seconds)
 {
     const auto whole = static_cast<long long>(std::llround(seconds));
-    const long long hours = whole / 3600;
-    const long long minutes = whole / 60 % 60;
-    const long long rest = whole % 60;
-    if (hours > 0)
-        return std::to_string(hours) + " h" + (minutes > 0 ? " " + std::to_string(minutes) + " min" : "");
-    if (minutes > 0)
-        return std::to_string(minutes) + " min" + (rest > 0 ? " " + std::to_string(rest) + " s" : "");
-    return std::to_string(rest) + " s";
+    const std::array<std::pair<long long, const char*>, 3> parts = {
+        std::pair{whole / 3600, " h"}, {whole / 60 % 60, " min"}, {whole % 60, " s"}};
+    // The two largest parts that are not 0, and at least the seconds.
+    std::size_t from = 0;
+    while (from < 2 && parts[from].first == 0)
+        ++from;
+    for (std::size_t i = from; i < std::min<std::size_t>(from + 2, parts.size()); ++i) {
+        if (parts[i].first == 0 && i > from)
+            continue;
+        if (i > from)
+            text += ' ';
+        AppendNumber(text, parts[i].first);
+        text += parts[i].second;
+    }
 }
 
 void AppendRate(std::string& text, double bytesPerSecond)
@@ -345,14 +345,18 @@ void AdvanceStrips(HWND client, const TableRows& rows)
         StripView next = ViewNow(rows.slots[i], frame.Columns(), frame.Height(), views[i]);
         if (!MovesOn(views[i], next))
             Invalidate(client, RECTL{frame.left, frame.bottom, frame.right, frame.top});
-        else if (const auto samples = static_cast<LONG>(next.mark.taken - views[i]->mark.taken); samples > 0)
-            MoveOn(client, frame, next.corner, samples);
+        else if (const auto samples = static_cast<LONG>(next.mark.taken - views[i]->mark.taken); samples > 0) {
+            const RECTL graph = frame.Graph();
+            WinScrollWindow(client, -samples, 0, &graph, nullptr, NULLHANDLE, nullptr, SW_INVALIDATERGN);
+        }
         views[i] = std::move(next);
     }
 }
 
 void TakeStrips(HWND client, const TableRows& rows)
 {
+    // The font may be another now.
+    gutterWidth.reset();
     for (std::optional<StripView>& view : views)
         view.reset();
     AdvanceStrips(client, rows);
@@ -369,11 +373,14 @@ void DrawStrip(HPS hps, const RECTL& client, const TableRows& rows, std::size_t 
     const RECTL whole{frame.left, frame.bottom, frame.right, frame.top};
     if (frame.Columns() != view->columns || GpiRectVisible(hps, &whole) == RVIS_INVISIBLE)
         return;
-    DrawCorner(hps, frame, view->corner);
+    DrawScale(hps, frame, view->scaleText);
+    const RECTL graph = frame.Graph();
+    if (frame.Columns() == 0 || GpiRectVisible(hps, &graph) == RVIS_INVISIBLE)
+        return;
 
     const auto [first, last] = CoveredColumns(hps, frame);
     const auto count = static_cast<std::size_t>(last - first + 1);
-    const std::int64_t number = view->NumberAt(first - frame.left);
+    const std::int64_t number = view->NumberAt(first - frame.graphLeft);
     const std::size_t unborn = number < 0 ? static_cast<std::size_t>(std::min<std::int64_t>(-number, count)) : 0;
     std::fill_n(columnSamples.begin(), unborn, RateSample{});
     {
@@ -386,15 +393,13 @@ void DrawStrip(HPS hps, const RECTL& client, const TableRows& rows, std::size_t 
     }
 
     const GraphColours colours = GraphColoursOn(static_cast<ULONG>(GpiQueryRGBColor(hps, 0, settings.backColour)));
-    const LONG cornerRight = frame.left + view->corner.width;
     const LONG height = frame.Height();
     std::optional<ColumnRun> run;
     for (LONG x = first; x <= last; ++x) {
         const RateSample& sample = columnSamples[static_cast<std::size_t>(x - first)];
         const bool drawn = sample.seconds > 0;
         const ColumnRun column{x, drawn ? ColumnHeight(sample.in, view->scale, height) : 0,
-                               drawn ? ColumnHeight(sample.out, view->scale, height) : 0,
-                               x < cornerRight ? height - view->corner.height : height};
+                               drawn ? ColumnHeight(sample.out, view->scale, height) : 0};
         if (run && !run->DrawsLike(column)) {
             DrawRun(hps, frame, *run, x, colours);
             run.reset();
@@ -417,7 +422,10 @@ void DescribeStrip(std::string& description, const TableRows& rows, std::size_t 
         description = "graph: no samples yet";
         return;
     }
-    description = "graph of the last " + SpanText(s.seconds) + ": received average ";
+    // Appended into the text's own room, which the next paint reuses.
+    description += "graph of the last ";
+    AppendSpan(description, s.seconds);
+    description += ": received average ";
     AppendRate(description, s.bytesIn / s.seconds);
     description += ", peak ";
     AppendRate(description, s.peakIn);

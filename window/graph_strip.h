@@ -1,6 +1,6 @@
 // Each row's graph: a strip under its rate line with one pixel column per sample of the row's
 // history, newest at the right, received and sent as two filled areas scaled to the highest
-// sample in view, with that scale written small in the strip's top-left corner.
+// sample in view, with that scale written small in a gutter at the strip's top left.
 //
 // A cycle moves each strip on by the samples it took, keeping the pixels that stay and
 // drawing only the new columns; the scale, another link in the row or a history started

@@ -61,9 +61,12 @@ LONG QtGraphics::RectVisible(const PresentationSpace& ps, const RECTL& rect)
     if (!area)
         return RVIS_VISIBLE;
     const QRect wanted(rect.xLeft, ps.height - rect.yTop, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
+    // Asked many times a paint: looked up rectangle by rectangle, with no region made.
     if (!area->intersects(wanted))
         return RVIS_INVISIBLE;
-    return area->intersected(wanted) == QRegion(wanted) ? RVIS_VISIBLE : RVIS_PARTIAL;
+    return std::any_of(area->begin(), area->end(), [&](const QRect& r) { return r.contains(wanted); })
+               ? RVIS_VISIBLE
+               : RVIS_PARTIAL;
 }
 
 void QtGraphics::DrawLine(const PresentationSpace& ps, POINTL from, POINTL to, ULONG rgb)
