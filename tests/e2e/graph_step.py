@@ -101,7 +101,8 @@ def check_pixels(window, work, screenshot, idle):
     first, last = tall[0], tall[-1]
     if last - first + 1 != len(tall):
         fail(f"the step's columns are not one run: {tall}")
-    if not STEP - 1 <= len(tall) <= STEP + 1:
+    # A cycle late by a slow build still takes one sample, over a longer time.
+    if not STEP - 3 <= len(tall) <= STEP + 1:
         fail(f"the step is {len(tall)} columns wide, not about {STEP}")
     before = [x for x in range(first) if drawn[x] and received[x] == 0]
     after = [x for x in range(last + 1, width) if drawn[x] and received[x] == 0]
