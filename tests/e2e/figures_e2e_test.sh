@@ -13,23 +13,7 @@ command -v tc >/dev/null || { echo "SKIP: tc is not installed"; exit 77; }
 . "$here/netns_session.sh" twfig
 . "$here/a11y_session.sh"
 
-# The far end of the veth pair, in a namespace of its own. Whatever still runs in either
-# namespace when the test ends was started by the test, and is ended before they go.
-peer=twfigpeer$$
-ip netns add "$peer"
-on_exit="for n in $ns $peer; do ip netns pids \$n | xargs -r kill -9; done 2>/dev/null || true
-ip netns del $peer 2>/dev/null || true
-$on_exit"
-for n in "$ns" "$peer"; do
-    ip -n "$n" link set lo up
-    # Only the test's own traffic moves the counters: no IPv6 neighbour or router chatter.
-    ip netns exec "$n" sysctl -q -w net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
-done
-ip -n "$ns" link add figa type veth peer name figb netns "$peer"
-ip -n "$ns" address add 10.77.0.1/24 dev figa
-ip -n "$peer" address add 10.77.0.2/24 dev figb
-ip -n "$ns" link set figa up
-ip -n "$peer" link set figb up
+join_peer twfigpeer figa figb 10.77.0
 tc -n "$ns" qdisc add dev figa root tbf rate 2mbit burst 5kb latency 400ms ||
     fail "the token bucket filter could not be set on the veth link"
 

@@ -15,20 +15,7 @@ command -v tc >/dev/null || { echo "SKIP: tc is not installed"; exit 77; }
 . "$here/netns_session.sh" twgraph
 . "$here/a11y_session.sh"
 
-peer=twgraphpeer$$
-ip netns add "$peer"
-on_exit="for n in $ns $peer; do ip netns pids \$n | xargs -r kill -9; done 2>/dev/null || true
-ip netns del $peer 2>/dev/null || true
-$on_exit"
-for n in "$ns" "$peer"; do
-    ip -n "$n" link set lo up
-    ip netns exec "$n" sysctl -q -w net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
-done
-ip -n "$ns" link add grpa type veth peer name grpb netns "$peer"
-ip -n "$ns" address add 10.78.0.1/24 dev grpa
-ip -n "$peer" address add 10.78.0.2/24 dev grpb
-ip -n "$ns" link set grpa up
-ip -n "$peer" link set grpb up
+join_peer twgraphpeer grpa grpb 10.78.0
 tc -n "$peer" qdisc add dev grpb root tbf rate 1mibps burst 16kb latency 400ms ||
     fail "the token bucket filter could not be set on the veth link"
 

@@ -5,6 +5,7 @@
 #include "monitor/interface_table.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "support/client_widget.h"
 #include "support/main_thread.h"
 #include "support/temp_dir.h"
 #include "window/client_window.h"
@@ -21,16 +22,6 @@
 #include <vector>
 
 namespace {
-
-QWidget* ClientWidget()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible())
-            for (QWidget* child : top->findChildren<QWidget*>())
-                if (child->acceptDrops())
-                    return child;
-    return nullptr;
-}
 
 // A slot's texts as a cycle leaves them, the figures padded as the table pads them.
 void WriteSlot(std::size_t slot, const char* line, const char* in, const char* out, const char* rate)

@@ -9,6 +9,7 @@
 #include "platform/testing/invalidation_hook.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "support/client_widget.h"
 #include "support/main_thread.h"
 #include "support/temp_dir.h"
 #include "window/graph_strip.h"
@@ -101,16 +102,6 @@ TEST(GraphColours, StandOutFromTheBackground)
         EXPECT_GE(contrast(background, static_cast<ULONG>(colours.sent)), 3) << std::hex << background;
         EXPECT_NE(colours.received, colours.sent);
     }
-}
-
-QWidget* ClientWidget()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && !qobject_cast<QMenu*>(top))
-            for (QWidget* child : top->findChildren<QWidget*>())
-                if (child->acceptDrops())
-                    return child;
-    return nullptr;
 }
 
 // What the window's backing store holds for the client: the pixels the display shows, drawn

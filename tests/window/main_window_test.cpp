@@ -14,6 +14,7 @@
 #include "platform/testing/message_box_hook.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "support/client_widget.h"
 #include "support/main_thread.h"
 #include "support/temp_dir.h"
 #include "window/behaviour.h"
@@ -62,16 +63,6 @@ void ShowInterfaces(LONG n)
     if (n == 0)
         SetNoConnectionTexts(lock);
     shownCount = n;
-}
-
-QWidget* ClientWidget()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && !qobject_cast<QMenu*>(top))
-            for (QWidget* child : top->findChildren<QWidget*>())
-                if (child->acceptDrops())
-                    return child;
-    return nullptr;
 }
 
 class MainWindow : public TempDirTest {
