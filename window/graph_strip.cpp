@@ -378,7 +378,9 @@ void DrawStrip(HPS hps, const RECTL& client, const TableRows& rows, std::size_t 
     if (frame.Columns() == 0 || GpiRectVisible(hps, &graph) == RVIS_INVISIBLE)
         return;
 
-    const auto [first, last] = CoveredColumns(hps, frame);
+    const auto [covered, last] = CoveredColumns(hps, frame);
+    // No column further back than the ring reaches has a sample.
+    const LONG first = std::max<LONG>(covered, last - static_cast<LONG>(kHistoryLength) + 1);
     const auto count = static_cast<std::size_t>(last - first + 1);
     const std::int64_t number = view->NumberAt(first - frame.graphLeft);
     const std::size_t unborn = number < 0 ? static_cast<std::size_t>(std::min<std::int64_t>(-number, count)) : 0;
