@@ -30,6 +30,6 @@ start_program ip netns exec "$ns" "$tarnwick" /lan 2>"$work/stderr"
 close_program
 status=0
 wait "$app" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"
+[ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed: $(cat "$work/stderr")"
 [ -s "$work/stderr" ] && fail "the program wrote to standard error: $(cat "$work/stderr")"
 echo "graph_e2e: all checks passed"
