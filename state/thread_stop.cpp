@@ -6,9 +6,12 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Wakeup {
     std::mutex lock;
     std::condition_variable stopped;
+    Clock::time_point firstSecond = Clock::now(); // second 0 of the count the timed sleeps share
 };
 
 Wakeup& Sleepers()
@@ -19,11 +22,30 @@ Wakeup& Sleepers()
 
 } // namespace
 
-void SleepWhileRunning(const std::atomic<LONG>& running, ULONG msec)
+void SleepSeconds(const std::atomic<LONG>& running, ULONG seconds)
+{
+    Wakeup& sleepers = Sleepers();
+    const auto passed = std::chrono::floor<std::chrono::seconds>(Clock::now() - sleepers.firstSecond);
+    const Clock::time_point end = sleepers.firstSecond + passed + std::chrono::seconds(seconds);
+    std::unique_lock hold(sleepers.lock);
+    sleepers.stopped.wait_until(hold, end, [&] { return running == 0; });
+}
+
+void SleepUntil(const std::atomic<LONG>& running, const std::function<bool()>& awake)
 {
     Wakeup& sleepers = Sleepers();
     std::unique_lock hold(sleepers.lock);
-    sleepers.stopped.wait_for(hold, std::chrono::milliseconds(msec), [&] { return running == 0; });
+    sleepers.stopped.wait(hold, [&] { return running == 0 || awake(); });
+}
+
+void WakeSleepers()
+{
+    Wakeup& sleepers = Sleepers();
+    {
+        // Taken and dropped, so a sleeper between its test and its wait cannot miss the news.
+        const std::scoped_lock hold(sleepers.lock);
+    }
+    sleepers.stopped.notify_all();
 }
 
 void StopRunning(std::atomic<LONG>& running)

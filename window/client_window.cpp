@@ -48,6 +48,8 @@ void Command(HWND hwnd, USHORT id)
     case kCmdFloatOnTop:
         ToggleSetting(settings.winFloat, kCmdFloatOnTop);
         WinSetKeepAbove(hwndFrame, settings.winFloat != 0);
+        // The TopmostKeeper sleeps without a timer while the setting is off.
+        WakeSleepers();
         break;
     case kCmdTitlebar:
         ToggleTitleBar();
