@@ -80,6 +80,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case UM_RELAYOUT:
         AutoSizeFrame();
+        ShowLaidOutFrame();
         return 0;
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));

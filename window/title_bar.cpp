@@ -10,6 +10,7 @@ void ToggleTitleBar()
     // The other threads reach the new frame as soon as CreateMainWindow stores it; until then
     // their calls with the old handle fail harmlessly.
     WinDestroyWindow(hwndFrame);
-    CreateMainWindow();
+    CreateMainWindow(FirstShow::LaidOut);
     AutoSizeFrame();
+    ShowLaidOutFrame();
 }
