@@ -32,6 +32,9 @@ cleanup() {
 trap cleanup EXIT
 
 ip netns add $ns
+# Without IPv6 the links carry only the traffic made here: no neighbour discovery or group
+# reports now and then while idle.
+ip netns exec $ns sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
 ip -n $ns link set lo up
 for i in $(seq 0 20); do
     ip -n $ns link add wp${i}a type veth peer name wp${i}b

@@ -108,31 +108,6 @@ std::optional<std::string> X11DisplayUnreachable()
     return std::nullopt;
 }
 
-// Qt hands a window's pixels to X through shared memory, and then has to wait for the server
-// (a round trip, a wake-up of the waiting thread) before it paints again where X may still be
-// reading: every repaint of a row did so. The window is small and its repaints are a few rows,
-// which the socket carries as cheaply, with no wait. Qt reads the switch when it connects to
-// the display; it is set only around that, so the programs the launcher opens never see it.
-class NoSharedMemoryImages {
-public:
-    NoSharedMemoryImages() : set_(std::getenv(kSwitch) == nullptr)
-    {
-        if (set_)
-            setenv(kSwitch, "1", 1);
-    }
-    ~NoSharedMemoryImages()
-    {
-        if (set_)
-            unsetenv(kSwitch);
-    }
-    NoSharedMemoryImages(const NoSharedMemoryImages&) = delete;
-    NoSharedMemoryImages& operator=(const NoSharedMemoryImages&) = delete;
-
-private:
-    static constexpr char kSwitch[] = "QT_XCB_NO_MITSHM";
-    const bool set_; // the user had not set it
-};
-
 // The name messages on standard error start with.
 constexpr char kProgramName[] = "tarnwick";
 
@@ -204,10 +179,7 @@ public:
                 return DisplayOpen::Unreachable;
             }
             argc_ = UserChosePlatform() ? 1 : 3;
-            {
-                const NoSharedMemoryImages noSharedMemory;
-                ownApp_ = std::make_unique<QApplication>(argc_, argv_.data());
-            }
+            ownApp_ = std::make_unique<QApplication>(argc_, argv_.data());
             QGuiApplication::setApplicationName("Tarnwick");
             QGuiApplication::setDesktopFileName("tarnwick");
             // A process that ends through exit() (a failed start-up) must let its windows and

@@ -67,7 +67,8 @@ void QtGraphics::DrawText(const PresentationSpace& ps, POINTL at, ULONG rgb, con
     // baseline.
     if (QPainter* painter = PainterOf(ps.window)) {
         const std::lock_guard lock(textsMutex_);
-        painter->setPen(Colour(rgb));
+        if (const QColor colour = Colour(rgb); painter->pen().color() != colour)
+            painter->setPen(colour);
         const int top = PainterY(ps, at.y) + 1 - texts_.Metrics(ps.font).ascent();
         painter->drawStaticText(QPoint(at.x, top), texts_.Text(ps.font, utf8).glyphs);
     }
