@@ -11,7 +11,8 @@
 # Needs root (namespaces). The wake-ups of each thread are printed too, by its name and number.
 #   whole_process.sh BUILD_DIR [SECONDS] [RUNS] [PROGRAMS...]
 # PROGRAMS are any of tarnwick, tarnwick-float (float on top set), minimal, gkrellm, conky;
-# all of them by default.
+# all of them by default. With TARNWICK_BEFORE set to another build's program, tarnwick-before
+# and tarnwick-before-float run that one, to set a change beside what it was before.
 set -euo pipefail
 build=$(realpath "$1")
 seconds=${2:-60}
@@ -69,6 +70,7 @@ command_of() {
     case $1 in
         tarnwick) echo "$build/app/tarnwick /all" ;;
         tarnwick-float) echo "$build/app/tarnwick /all" ;;
+        tarnwick-before | tarnwick-before-float) echo "$TARNWICK_BEFORE /all" ;;
         minimal) echo "$build/bench/bench_minimal_window" ;;
         minimal-changing) echo "$build/bench/bench_minimal_window --changing" ;;
         gkrellm) echo "gkrellm" ;;
@@ -81,7 +83,13 @@ home_of() {
     if [ ! -d "$home" ]; then
         mkdir -p "$home/config"
         # Float on top set, as a user sets it: the profile's Winfloat key.
-        [ "$1" = tarnwick-float ] && printf '[zelquorbit]\nWinfloat = "\\x01\\x00\\x00\\x00"\n' >"$home/config/profile.ini"
+        # GKrellM updates its monitors ten times a second unless told otherwise: once a
+        # second here, as the others.
+        if [ "$1" = gkrellm ]; then
+            mkdir -p "$home/.gkrellm2"
+            echo "update_HZ 1" >"$home/.gkrellm2/user-config"
+        fi
+        [[ $1 == *-float ]] && printf '[zelquorbit]\nWinfloat = "\\x01\\x00\\x00\\x00"\n' >"$home/config/profile.ini"
     fi
     echo "$home"
 }
