@@ -142,18 +142,20 @@ thread_switches() {
     done
 }
 
-# Measures one phase of the process: prints "CPU_MS_PER_S WAKEUPS_PER_S" and the threads'
-# wake-ups per second on standard error.
+# Measures one phase of the process: prints "CPU_MS_PER_S WAKEUPS_PER_S SYSCALLS_PER_S" and the
+# threads' wake-ups per second on standard error. System calls are counted by the kernel's
+# tracepoint for every thread of the process (perf stat).
 measure() {
-    local pid=$1 label=$2 c0 s0 c1 s1
+    local pid=$1 label=$2 c0 s0 c1 s1 calls
     thread_switches $pid >"$work/threads0"
     c0=$(cpu_ns $pid); s0=$(switches $pid)
-    sleep "$seconds"
+    calls=$(perf stat -x, -e raw_syscalls:sys_enter -p $pid -- sleep "$seconds" 2>&1 >/dev/null | awk -F, '/sys_enter/ {print $1}')
     c1=$(cpu_ns $pid); s1=$(switches $pid)
     thread_switches $pid >"$work/threads1"
     join -1 2 -2 2 <(sort -k2 "$work/threads0") <(sort -k2 "$work/threads1") |
         awk -v s="$seconds" -v l="$label" '{printf "  %s thread %s %s: %.2f wake-ups/s\n", l, $2, $1, ($5 - $3) / s}' >&2
-    awk -v c=$((c1 - c0)) -v w=$((s1 - s0)) -v s="$seconds" 'BEGIN {printf "%.2f %.2f\n", c / s / 1e6, w / s}'
+    awk -v c=$((c1 - c0)) -v w=$((s1 - s0)) -v n="${calls:-0}" -v s="$seconds" \
+        'BEGIN {printf "%.2f %.2f %.1f\n", c / s / 1e6, w / s, n / s}'
 }
 
 # Start-up and the first cycles are left out of the measures.
@@ -184,7 +186,7 @@ for program in "${programs[@]}"; do
     rss=$(awk '/^VmRSS/ {print $2}' /proc/$pid/status)
     kill $pid; wait $pid 2>/dev/null || true
     results[$program]="$rss $idle $busy"
-    echo "$program: RSS ${rss} KiB; idle ${idle% *} ms/s ${idle#* } wake-ups/s; busy ${busy% *} ms/s ${busy#* } wake-ups/s"
+    echo "$program: RSS ${rss} KiB; idle (ms/s, wake-ups/s, system calls/s) $idle; busy $busy"
 done
 
 declare -A starts
@@ -197,14 +199,14 @@ for round in $(seq "$runs"); do
 done
 
 echo
-echo "| Program | RSS | CPU idle | CPU busy | Wake-ups idle | Wake-ups busy | Start to first frame: min / median |"
-echo "|---|---|---|---|---|---|---|"
+echo "| Program | RSS | CPU idle | CPU busy | Wake-ups idle | Wake-ups busy | System calls idle / busy | Start to first frame: min / median |"
+echo "|---|---|---|---|---|---|---|---|"
 for program in "${programs[@]}"; do
-    read -r rss ci wi cb wb <<<"${results[$program]}"
+    read -r rss ci wi ni cb wb nb <<<"${results[$program]}"
     frame=$(tr ' ' '\n' <<<"${starts[$program]}" | grep -v '^$' | sort -g |
         awk '{v[NR] = $1} END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f / %.1f ms", v[1], m}')
-    printf '| %s | %.1f MiB | %s ms/s | %s ms/s | %s/s | %s/s | %s |\n' \
-        "$program" "$(awk -v k=$rss 'BEGIN {print k / 1024}')" "$ci" "$cb" "$wi" "$wb" "$frame"
+    printf '| %s | %.1f MiB | %s ms/s | %s ms/s | %s/s | %s/s | %s / %s per s | %s |\n' \
+        "$program" "$(awk -v k=$rss 'BEGIN {print k / 1024}')" "$ci" "$cb" "$wi" "$wb" "$ni" "$nb" "$frame"
 done
 echo
 echo "start to first frame, every run (ms):"

@@ -16,9 +16,9 @@ void TopmostKeeper(ULONG)
         SleepUntil(keeperRunning, [] { return settings.winFloat != 0; });
         if (keeperRunning == 0)
             break;
-        // While the frame is being rebuilt the handle may name a destroyed window; the call
+        // While the frame is being rebuilt the handle may name a destroyed window; the post
         // then fails and the next pass reaches the new frame.
-        WinSetWindowPos(hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        WinPostMsg(hwndFrame, UM_KEEPONTOP, 0, 0);
         // On the second the monitor wakes on too.
         SleepSeconds(keeperRunning, 1);
     }
