@@ -10,7 +10,6 @@ void ToggleTitleBar()
     // The other threads reach the new frame as soon as CreateMainWindow stores it; until then
     // their calls with the old handle fail harmlessly.
     WinDestroyWindow(hwndFrame);
-    CreateMainWindow(FirstShow::LaidOut);
+    CreateMainWindow();
     AutoSizeFrame();
-    ShowLaidOutFrame();
 }
