@@ -8,7 +8,8 @@
 #     every 0.2 s to 127.0.0.1 and from each addressed veth end to its broadcast address);
 #   - the resident set size after the busy run;
 #   - start to first painted frame (bench_first_frame), RUNS rounds taking the programs in turn.
-# Needs root (namespaces). The wake-ups of each thread are printed too, by its name and number.
+# Needs root (namespaces) and perf (the system calls; without it they read 0). The wake-ups of
+# each thread are printed too, by its name and number.
 #   whole_process.sh BUILD_DIR [SECONDS] [RUNS] [PROGRAMS...]
 # PROGRAMS are any of tarnwick, tarnwick-float (float on top set), minimal, gkrellm, conky;
 # all of them by default. With TARNWICK_BEFORE set to another build's program, tarnwick-before
