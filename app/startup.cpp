@@ -15,6 +15,7 @@
 #include "state/thread_stop.h"
 #include "window/client_window.h"
 #include "window/main_window.h"
+#include "window/rows.h"
 #include "window/topmost_keeper.h"
 
 #include <cstdio>
@@ -51,11 +52,20 @@ int TarnwickMain(int argc, const char* const argv[])
     }
     WinQueryWindowRect(HWND_DESKTOP, &desktopRect);
     LoadSettings();
-    CreateMainWindow();
     // A thread that cannot start is done without; one that started is waited for at the end.
     TID monitor = 0;
     TID keeper = 0;
+    // The monitor's first cycle reads the kernel's tables while the window is being made, and
+    // its relayout shows the frame, fitted to the rows it found.
     const bool monitorStarted = StartThread(monitor, MonitorThread, "interface monitor");
+    CreateMainWindow(FirstShow::LaidOut);
+    // A cycle that had its rows before the frame was there (it clears forceRelayout before it
+    // reads hwndFrame, which is stored before this reads the flag) sent its relayout nowhere:
+    // it is made here. Without the monitor the frame shows the no-connection line.
+    if (!monitorStarted || forceRelayout == 0) {
+        AutoSizeFrame();
+        ShowLaidOutFrame();
+    }
     const bool keeperStarted = StartThread(keeper, TopmostKeeper, "float-on-top");
 
     QMSG qmsg{};

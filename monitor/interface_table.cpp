@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -123,15 +122,14 @@ void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed)
 void SetNoDialupTitle(const TableTextsLock& lock)
 {
     ExpectHeld(lock);
-    std::snprintf(titleText, sizeof titleText, "No dialup IP connection");
+    FieldWriter(titleText) << "No dialup IP connection";
 }
 
 void SetNoConnectionTexts(const TableTextsLock& lock)
 {
     ExpectHeld(lock);
     InterfaceSlot& first = interfaceTable[0];
-    std::snprintf(first.lineText, sizeof first.lineText, "%.*s", static_cast<int>(kNoConnectionText.size()),
-                  kNoConnectionText.data());
+    FieldWriter(first.lineText) << kNoConnectionText;
     first.inOctetsText[0] = '\0';
     first.outOctetsText[0] = '\0';
     first.rateText[0] = '\0';

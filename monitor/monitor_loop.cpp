@@ -17,7 +17,7 @@ void RunMonitor(const MonitorInputs& in)
     // The flag is looked at after the sleep, which a stop ends at once.
     do {
         MonitorCycle(state, in);
-        SleepWhileRunning(monitorRunning, static_cast<ULONG>(MonitorInterval(in)) * 1000);
+        SleepSeconds(monitorRunning, static_cast<ULONG>(MonitorInterval(in)));
     } while (monitorRunning != 0);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

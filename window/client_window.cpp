@@ -48,6 +48,8 @@ void Command(HWND hwnd, USHORT id)
     case kCmdFloatOnTop:
         ToggleSetting(settings.winFloat, kCmdFloatOnTop);
         WinSetKeepAbove(hwndFrame, settings.winFloat != 0);
+        // The TopmostKeeper sleeps without a timer while the setting is off.
+        WakeSleepers();
         break;
     case kCmdGraph:
         // The rows grow or shrink by their strips.
@@ -83,6 +85,10 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case UM_RELAYOUT:
         AutoSizeFrame();
+        ShowLaidOutFrame();
+        return 0;
+    case UM_KEEPONTOP:
+        WinSetWindowPos(hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
         return 0;
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 ULONG frameFlags = FCF_ICON | FCF_TASKLIST | FCF_BORDER | FCF_SIZEBORDER;
 FramePos framePos{};
@@ -19,6 +20,9 @@ LONG lineHeight = 0;
 LONG charWidth = 0;
 
 namespace {
+
+// A frame made to be shown laid out waits for its first fit. Main thread only.
+bool frameAwaitsLayout = false;
 
 [[noreturn]] void FailStart(PCSZ what, ERRORID error)
 {
@@ -56,7 +60,7 @@ void SetCheckMark(HWND menu, USHORT item, LONG flag)
                MPFROM2SHORT(MIA_CHECKED, flag ? MIA_CHECKED : 0));
 }
 
-void CreateMainWindow()
+void CreateMainWindow(FirstShow show)
 {
     if (settings.winFramed)
         frameFlags |= kDecorationFlags;
@@ -104,8 +108,16 @@ void CreateMainWindow()
     // The window manager's hint keeps the frame above windows activated over it; the
     // TopmostKeeper's raise alone would let them cover it until its next pass.
     WinSetKeepAbove(hwndFrame, settings.winFloat != 0);
-    WinEnableWindowUpdate(hwndFrame, TRUE);
+    frameAwaitsLayout = show == FirstShow::LaidOut;
+    if (!frameAwaitsLayout)
+        WinEnableWindowUpdate(hwndFrame, TRUE);
     WinEnableWindow(hwndFrame, TRUE);
+}
+
+void ShowLaidOutFrame()
+{
+    if (std::exchange(frameAwaitsLayout, false))
+        WinEnableWindowUpdate(hwndFrame, TRUE);
 }
 
 void RecreateCachedPs()

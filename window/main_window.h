@@ -21,9 +21,17 @@ extern HPS cachehps;         // the client's presentation space, in RGB colour m
 extern LONG lineHeight;      // the font's maximum baseline extent
 extern LONG charWidth;       // the font's average character width
 
+// When a new frame is first shown: at once, or only once it has been fitted to the rows
+// (ShowLaidOutFrame), so that its first picture on the screen already holds them.
+enum class FirstShow { AtOnce, LaidOut };
+
 // Creates the frame and client at the saved place with the saved font and colours; ends the
 // process with exit code 8 when the frame or the presentation space cannot be had.
-void CreateMainWindow();
+void CreateMainWindow(FirstShow show = FirstShow::AtOnce);
+
+// Shows a frame created to be shown laid out, once fitted to the rows; a frame already shown
+// is left as it is.
+void ShowLaidOutFrame();
 
 // Gets the client's presentation space anew, in RGB mode, with the animation bitmaps loaded.
 void RecreateCachedPs();

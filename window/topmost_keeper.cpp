@@ -11,12 +11,16 @@ void TopmostKeeper(ULONG)
 {
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
-    while (keeperRunning) {
-        // While the frame is being rebuilt the handle may name a destroyed window; the call
+    for (;;) {
+        // Nothing wakes the thread while float on top is off but the toggle that sets it.
+        SleepUntil(keeperRunning, [] { return settings.winFloat != 0; });
+        if (keeperRunning == 0)
+            break;
+        // While the frame is being rebuilt the handle may name a destroyed window; the post
         // then fails and the next pass reaches the new frame.
-        if (settings.winFloat)
-            WinSetWindowPos(hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-        SleepWhileRunning(keeperRunning, 1000);
+        WinPostMsg(hwndFrame, UM_KEEPONTOP, 0, 0);
+        // On the second the monitor wakes on too.
+        SleepSeconds(keeperRunning, 1);
     }
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

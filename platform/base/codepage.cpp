@@ -78,18 +78,27 @@ Converter& FromUtf8()
     return converter;
 }
 
+// Printable ASCII reads the same in the code page and in UTF-8, and most texts are nothing
+// else (every figure a paint draws): those need no conversion.
+std::string ToUtf8Text(std::string_view cp850)
+{
+    if (std::ranges::all_of(cp850, [](char c) { return c >= 0x20 && c < 0x7F; }))
+        return std::string(cp850);
+    return ToUtf8().Convert(cp850);
+}
+
 } // namespace
 
 std::string Cp850ToUtf8(std::string_view cp850, Controls controls)
 {
     if (controls == Controls::AsText)
-        return ToUtf8().Convert(cp850);
+        return ToUtf8Text(cp850);
     std::string out;
     out.reserve(cp850.size());
     size_t runStart = 0;
     const auto flushRun = [&](size_t end) {
         if (end > runStart)
-            out += ToUtf8().Convert(cp850.substr(runStart, end - runStart));
+            out += ToUtf8Text(cp850.substr(runStart, end - runStart));
     };
     for (size_t i = 0; i < cp850.size(); ++i) {
         const auto byte = static_cast<unsigned char>(cp850[i]);

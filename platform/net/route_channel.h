@@ -56,8 +56,10 @@ public:
     {
         for (;;) {
             const auto got = socket_.ReceiveMany(buffer_, kSlotSize, sizes_, Wait::Never);
+            const bool nothingWaiting = !got.Ok() && (got.Error() == EAGAIN || got.Error() == EWOULDBLOCK);
+            emptied_ = nothingWaiting;
             if (!got.Ok()) {
-                if (got.Error() == EAGAIN || got.Error() == EWOULDBLOCK)
+                if (nothingWaiting)
                     return true;
                 if (got.Error() != ENOBUFS)
                     return false;
@@ -67,10 +69,15 @@ public:
             for (std::size_t i = 0; i < got.Value(); ++i)
                 ScanNotices(i, onNotice);
             // Fewer datagrams than slots: the queue was empty when the call returned.
-            if (got.Value() < kSlots)
+            emptied_ = got.Value() < kSlots;
+            if (emptied_)
                 return true;
         }
     }
+
+    // True once after a receive found the socket's queue empty when it returned (it took in
+    // fewer datagrams than it had room for), if nothing was received since.
+    bool TakeEmptied() { return std::exchange(emptied_, false); }
 
     // True once after the kernel dropped notifications for want of room in the socket's
     // queue (or one could not be read): whatever was built from them may be out of date.
@@ -98,6 +105,7 @@ private:
         bool interrupted = false;
         for (;;) {
             const auto got = socket_.ReceiveMany(buffer_, kSlotSize, sizes_);
+            emptied_ = got.Ok() && got.Value() < kSlots;
             if (!got.Ok()) {
                 if (got.Error() != ENOBUFS)
                     return DumpOutcome::Failed;
@@ -150,6 +158,7 @@ private:
     std::array<std::size_t, kSlots> sizes_{};
     std::uint32_t seq_ = 0;
     bool overrun_ = false;
+    bool emptied_ = false; // the latest receive left the queue empty
 };
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bitset>
 #include <limits>
+#include <utility>
 #include <linux/if_arp.h>
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
@@ -187,6 +188,7 @@ int StatsSocket::LinksFromCounters(char* table)
         if ((outcome == DumpOutcome::Interrupted || stale_) && !last)
             continue;
         WriteLinks(table);
+        noticesRead_ = channel_.TakeEmptied();
         return 0;
     }
 }
@@ -261,8 +263,11 @@ int StatsSocket::AddressesFromCache(char* table, int room)
     // As with the counters, churn that interrupts every rebuild does not fail the request: the
     // addresses come from the cache as the last rebuild and the notifications left it, and the
     // next request rebuilds again.
+    // A notification that comes after the counter request's last receive is read by the next
+    // one, a cycle later, as it would be had it come just after this request.
+    const bool noticesRead = std::exchange(noticesRead_, false);
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
-        if (stale_ ? RebuildCache() == DumpOutcome::Failed : !channel_.Drain(Notices()))
+        if (stale_ ? RebuildCache() == DumpOutcome::Failed : !(noticesRead && attempt == 0) && !channel_.Drain(Notices()))
             return -1;
         stale_ |= channel_.TakeOverrun();
         if (!stale_)

@@ -90,6 +90,9 @@ private:
 
     LinkCache cache_;
     bool stale_ = true;          // the cache cannot be trusted until a full dump rebuilds it
+    // The counter request's receives left no notification waiting: the address request that
+    // follows it answers from the cache as it stands, without a receive of its own.
+    bool noticesRead_ = false;
     long rebuilds_ = 0;
     std::vector<StatsMessage> counters_;  // the latest counter answer, in the kernel's order
     std::vector<Walked> walk_;            // the links the latest cycle gave a position, in its order

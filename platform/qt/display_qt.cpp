@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
@@ -34,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <xcb/xcb.h>
 #include <cmath>
 #include <cstdlib>
@@ -182,6 +184,10 @@ public:
             ownApp_ = std::make_unique<QApplication>(argc_, argv_.data());
             QGuiApplication::setApplicationName("Tarnwick");
             QGuiApplication::setDesktopFileName("tarnwick");
+            // Reading the installed fonts takes several milliseconds, which the start spends
+            // waiting for other things meanwhile (the accessibility bus); the first text measured
+            // then finds them read. Qt's font database may be used from any thread.
+            fontsRead_ = std::thread([] { static_cast<void>(QFontDatabase::families()); });
             // A process that ends through exit() (a failed start-up) must let its windows and
             // the application go while Qt's own state still exists; handlers registered now
             // run before Qt's static objects are torn down.
@@ -213,6 +219,8 @@ public:
 
     void Close() override
     {
+        if (fontsRead_.joinable())
+            fontsRead_.join();
         windowManagerWatch_.reset();
         widgets_.clear();
         ForgetTexts();
@@ -574,6 +582,7 @@ private:
     std::array<char*, 4> argv_{argv0_, platformFlag_, platformName_, nullptr};
     std::unique_ptr<QApplication> ownApp_;
     std::unique_ptr<WindowManagerWatch> windowManagerWatch_;
+    std::thread fontsRead_; // reads the font database while the start goes on
     QMessageBox* shownBox_ = nullptr; // the innermost box this (the main) thread shows
     std::vector<HWND> unshownBefore_;  // the windows neither mapped nor managed at the last check
     std::unordered_map<HWND, std::unique_ptr<QWidget>> widgets_;

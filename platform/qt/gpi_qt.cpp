@@ -89,7 +89,8 @@ void QtGraphics::DrawText(const PresentationSpace& ps, POINTL at, ULONG rgb, con
             fontPainter_ = painter;
             painterFont_ = ps.font;
         }
-        painter->setPen(Colour(rgb));
+        if (const QColor colour = Colour(rgb); painter->pen().color() != colour)
+            painter->setPen(colour);
         const int top = PainterY(ps, at.y) + 1 - texts_.Metrics(ps.font).ascent();
         painter->drawStaticText(QPoint(at.x, top), texts_.Text(ps.font, utf8).glyphs);
     }

@@ -9,9 +9,13 @@ namespace platform {
 
 TextCache::FontEntry& TextCache::Entry(const std::string& name)
 {
+    if (last_ != nullptr && *lastName_ == name)
+        return *last_;
     auto found = fonts_.find(name);
     if (found == fonts_.end())
         found = fonts_.try_emplace(name, FontFromName(name)).first;
+    lastName_ = &found->first;
+    last_ = &found->second;
     return found->second;
 }
 

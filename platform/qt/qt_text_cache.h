@@ -32,7 +32,11 @@ public:
     const QFontMetrics& Metrics(const std::string& name) { return Entry(name).metrics; }
     // The text laid out in the font; valid until the next call.
     const Laid& Text(const std::string& font, const std::string& utf8);
-    void Clear() { fonts_.clear(); }
+    void Clear()
+    {
+        last_ = nullptr;
+        fonts_.clear();
+    }
 
 private:
     // Texts come in two generations: when the newer one is full it becomes the older and the
@@ -49,6 +53,10 @@ private:
     FontEntry& Entry(const std::string& name);
 
     std::unordered_map<std::string, FontEntry> fonts_;
+    // The font asked for last: a paint asks for one font over and over. The map's elements
+    // stay where they are as it grows.
+    const std::string* lastName_ = nullptr;
+    FontEntry* last_ = nullptr;
 };
 
 } // namespace platform

@@ -231,4 +231,18 @@ TEST_F(TcpipEvents, NotifiedCacheAnswersAsFreshDumpsAfterEveryChange)
     }
 }
 
+// The address request of a cycle reads no notification when the counter request's receive
+// left none waiting; one that comes between the two requests is the next cycle's to read.
+TEST_F(TcpipEvents, AnAddressAddedBetweenTheRequestsOfACycleIsListedByTheNext)
+{
+    ASSERT_TRUE(RunBatch({"link add twe5a type veth peer name twe5b", "link set twe5a up", "link set twe5b up"}));
+    ExpectSameAnswers();
+    ASSERT_EQ(tcpip::os2_ioctl(events_, tcpip::SIOSTATIF, fromEvents_.stats.data(), static_cast<int>(fromEvents_.stats.size())), 0);
+    ASSERT_TRUE(RunBatch({"addr add 10.95.0.1/24 dev twe5a"}));
+    ASSERT_EQ(tcpip::os2_ioctl(events_, tcpip::SIOSTATAT, fromEvents_.addresses.data(), tcpip::kAddressRequestLength), 0);
+    ExpectSameAnswers();
+    EXPECT_NE(Describe(fromEvents_).find("10.95.0.1@"), std::string::npos) << Describe(fromEvents_);
+    EXPECT_EQ(platform::StatsCacheRebuilds(events_), 1) << "the notification was followed, not dumped";
+}
+
 } // namespace
