@@ -11,7 +11,8 @@
 # Needs root (namespaces) and perf (the system calls; without it they read 0). The wake-ups of
 # each thread are printed too, by its name and number.
 #   whole_process.sh BUILD_DIR [SECONDS] [RUNS] [PROGRAMS...]
-# PROGRAMS are any of tarnwick, tarnwick-float (float on top set), minimal, gkrellm, conky;
+# PROGRAMS are any of tarnwick, tarnwick-float (float on top set), tarnwick-graph (the rows'
+# graphs on), minimal, gkrellm, conky;
 # all of them by default. With TARNWICK_BEFORE set to another build's program, tarnwick-before
 # and tarnwick-before-float run that one, to set a change beside what it was before.
 set -euo pipefail
@@ -70,7 +71,7 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 command_of() {
     case $1 in
         tarnwick) echo "$build/app/tarnwick /all" ;;
-        tarnwick-float) echo "$build/app/tarnwick /all" ;;
+        tarnwick-float | tarnwick-graph) echo "$build/app/tarnwick /all" ;;
         tarnwick-before | tarnwick-before-float) echo "$TARNWICK_BEFORE /all" ;;
         minimal) echo "$build/bench/bench_minimal_window" ;;
         minimal-changing) echo "$build/bench/bench_minimal_window --changing" ;;
@@ -83,14 +84,16 @@ home_of() {
     local home=$work/home-$1
     if [ ! -d "$home" ]; then
         mkdir -p "$home/config"
-        # Float on top set, as a user sets it: the profile's Winfloat key.
         # GKrellM updates its monitors ten times a second unless told otherwise: once a
         # second here, as the others.
         if [ "$1" = gkrellm ]; then
             mkdir -p "$home/.gkrellm2"
             echo "update_HZ 1" >"$home/.gkrellm2/user-config"
         fi
+        # Float on top set, as a user sets it: the profile's Winfloat key.
         [[ $1 == *-float ]] && printf '[zelquorbit]\nWinfloat = "\\x01\\x00\\x00\\x00"\n' >"$home/config/profile.ini"
+        # The rows' graphs on: the profile's Wingraph key.
+        [[ $1 == *-graph ]] && printf '[zelquorbit]\nWingraph = "\\x01\\x00\\x00\\x00"\n' >"$home/config/profile.ini"
     fi
     echo "$home"
 }
