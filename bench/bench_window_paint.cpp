@@ -4,6 +4,7 @@
 // cycle. The window is the real monitor window on Qt's offscreen display, whose backing store
 // is a raster image, as on X. Each benchmark also counts the pixels a cycle invalidates.
 #include "per_call_counts.h"
+#include "three_lines.h"
 
 #include "dialogs/resources.h"
 #include "monitor/interface_table.h"
@@ -15,7 +16,6 @@
 #include "window/main_window.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -142,27 +142,6 @@ void BM_WindowCycleIdle(benchmark::State& state)
 }
 BENCHMARK(BM_WindowCycleIdle)->ArgName("graph")->Arg(0)->Arg(1);
 
-// The least a Qt program showing changing figures does: three lines of text redrawn per cycle.
-class ThreeLines : public QWidget {
-public:
-    ThreeLines() { resize(250, 60); }
-    ULONG cycle = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        const QFontMetrics metrics = painter.fontMetrics();
-        painter.drawText(QPoint(4, metrics.ascent()), QStringLiteral("Ethernet 10.0.0.1 MTU=1500"));
-        painter.drawText(QPoint(4, metrics.ascent() + metrics.height()),
-                         QString::number(1'000'000 + 1500 * cycle) + QLatin1Char(' ') +
-                             QString::number(2'000'000 + 700 * cycle));
-        painter.drawText(QPoint(4, metrics.ascent() + 2 * metrics.height()),
-                         QString::number(1500 + cycle % 100) + QStringLiteral(" B/s, Max 39.1 KiB/s"));
-    }
-};
-
 void BM_MinimalQtWindowThreeLines(benchmark::State& state)
 {
     OpenWindow(); // the same application and display
@@ -170,8 +149,7 @@ void BM_MinimalQtWindowThreeLines(benchmark::State& state)
     widget.show();
     QApplication::processEvents();
     CountPerCall(state, [&] {
-        ++widget.cycle;
-        widget.update();
+        widget.Tick();
         QApplication::processEvents();
     });
 }

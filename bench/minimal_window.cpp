@@ -3,44 +3,12 @@
 // With --changing every tick gives the lines new figures and repaints them; without, a tick
 // changes nothing and paints nothing.
 //   bench_minimal_window [--changing]
+#include "three_lines.h"
+
 #include <QApplication>
-#include <QPainter>
 #include <QTimer>
-#include <QWidget>
 
 #include <cstring>
-
-namespace {
-
-class ThreeLines final : public QWidget {
-public:
-    ThreeLines() { resize(250, 60); }
-
-    void Tick()
-    {
-        ++cycle_;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        const QFontMetrics metrics = painter.fontMetrics();
-        painter.drawText(QPoint(4, metrics.ascent()), QStringLiteral("Ethernet 10.0.0.1 MTU=1500"));
-        painter.drawText(QPoint(4, metrics.ascent() + metrics.height()),
-                         QString::number(1'000'000 + 1500 * cycle_) + QLatin1Char(' ') +
-                             QString::number(2'000'000 + 700 * cycle_));
-        painter.drawText(QPoint(4, metrics.ascent() + 2 * metrics.height()),
-                         QString::number(1500 + cycle_ % 100) + QStringLiteral(" B/s, Max 39.1 KiB/s"));
-    }
-
-private:
-    unsigned cycle_ = 0;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
