@@ -3,13 +3,14 @@
 #include "platform/pmgpi.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "window/graph_colours.h"
+#include "window/graph_description.h"
+#include "window/graph_scale.h"
 #include "window/main_window.h"
 #include "window/row_layout.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -133,48 +134,6 @@ void Invalidate(HWND client, const RECTL& rect)
 // The strip's columns for the samples of one paint; main thread only.
 std::array<RateSample, kHistoryLength> columnSamples;
 
-// WCAG's relative luminance of an sRGB colour.
-double Luminance(ULONG rgb)
-{
-    const auto channel = [](ULONG value) {
-        const double c = static_cast<double>(value & 0xFF) / 255;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
-}
-
-double Contrast(ULONG a, ULONG b)
-{
-    const auto [dark, light] = std::minmax({Luminance(a), Luminance(b)});
-    return (light + 0.05) / (dark + 0.05);
-}
-
-ULONG Mixed(ULONG rgb, ULONG toward, int tenths)
-{
-    ULONG mixed = 0;
-    for (const int shift : {16, 8, 0}) {
-        const auto from = static_cast<int>(rgb >> shift & 0xFF);
-        const auto to = static_cast<int>(toward >> shift & 0xFF);
-        mixed |= static_cast<ULONG>(from + (to - from) * tenths / 10) << shift;
-    }
-    return mixed;
-}
-
-// The shade of a hue for the background: the light one on a background that white stands out
-// from more than black, the dark one otherwise, taken further toward white or black only as
-// far as it needs to stand out as graphics must (3:1).
-LONG StandingOut(ULONG background, ULONG dark, ULONG light)
-{
-    constexpr double kGraphicsContrast = 3;
-    const bool onDark = Contrast(background, 0xFFFFFF) >= Contrast(background, 0x000000);
-    const ULONG shade = onDark ? light : dark;
-    const ULONG end = onDark ? 0xFFFFFF : 0x000000;
-    for (int tenths = 0; tenths < 10; ++tenths)
-        if (const ULONG colour = Mixed(shade, end, tenths); Contrast(background, colour) >= kGraphicsContrast)
-            return static_cast<LONG>(colour);
-    return static_cast<LONG>(end);
-}
-
 // A run of neighbouring columns that draw alike, drawn as one rectangle per colour.
 struct ColumnRun {
     LONG from = 0;
@@ -247,84 +206,7 @@ void DrawScale(HPS hps, const StripFrame& frame, const std::string& text)
     GpiCharString(hps, static_cast<LONG>(text.size()), text.c_str());
 }
 
-void AppendNumber(std::string& text, long long value)
-{
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    text.append(digits.data(), end);
-}
-
-// "45 s", "4 min 10 s", "2 h 5 min".
-void AppendSpan(std::string& text, double seconds)
-{
-    const auto whole = static_cast<long long>(std::llround(seconds));
-    const std::array<std::pair<long long, const char*>, 3> parts = {
-        std::pair{whole / 3600, " h"}, {whole / 60 % 60, " min"}, {whole % 60, " s"}};
-    // The two largest parts that are not 0, and at least the seconds.
-    std::size_t from = 0;
-    while (from < 2 && parts[from].first == 0)
-        ++from;
-    for (std::size_t i = from; i < std::min<std::size_t>(from + 2, parts.size()); ++i) {
-        if (parts[i].first == 0 && i > from)
-            continue;
-        if (i > from)
-            text += ' ';
-        AppendNumber(text, parts[i].first);
-        text += parts[i].second;
-    }
-}
-
-void AppendRate(std::string& text, double bytesPerSecond)
-{
-    text += ScaledFigure(bytesPerSecond, ShownUnit()).data();
-    text += "/s";
-}
-
 } // namespace
-
-double GraphScale(double peak, FigureUnit unit, LONG pixels)
-{
-    // A peak this much above a figure still rounds to the strip's top pixel at it.
-    const double reach = 1 + 0.5 / std::max<LONG>(pixels - 1, 1);
-    if (unit == FigureUnit::Bytes) {
-        double scale = 1024;
-        while (scale * reach < peak)
-            scale *= 2;
-        return scale;
-    }
-    const double bits = peak * 8;
-    for (double decade = 1e4;; decade *= 10)
-        for (const double step : {1.0, 2.0, 5.0})
-            if (step * decade * reach >= bits || !std::isfinite(decade))
-                return step * decade / 8;
-}
-
-std::string GraphScaleText(double scale, FigureUnit unit)
-{
-    std::string text = ScaledFigure(scale, unit).data();
-    // A round figure needs no decimals: "1.00 MiB" reads "1 MiB".
-    const std::size_t point = text.find('.');
-    const std::size_t space = text.find(' ');
-    if (point != std::string::npos && space != std::string::npos && point < space &&
-        text.find_first_not_of('0', point + 1) == space)
-        text.erase(point, space - point);
-    return text + "/s";
-}
-
-LONG ColumnHeight(double rate, double scale, LONG pixels)
-{
-    if (pixels <= 0)
-        return 0;
-    if (!(rate > 0) || !(scale > 0))
-        return 1;
-    const double filled = std::min(rate / scale, 1.0) * (pixels - 1);
-    return std::clamp<LONG>(1 + static_cast<LONG>(std::lround(filled)), 1, pixels);
-}
-
-GraphColours GraphColoursOn(ULONG background)
-{
-    return {StandingOut(background, 0x1F5FBF, 0x6CB4FF), StandingOut(background, 0xB8500A, 0xFFA040)};
-}
 
 LONG StripHeightOf(const TableRows& rows)
 {
@@ -419,20 +301,5 @@ void DescribeStrip(std::string& description, const TableRows& rows, std::size_t 
     const std::optional<StripView>& view = views[i];
     if (StripHeightOf(rows) == 0 || !view || view->slot != rows.slots[i])
         return;
-    const HistorySummary& s = view->summary;
-    if (s.samples == 0 || !(s.seconds > 0)) {
-        description = "graph: no samples yet";
-        return;
-    }
-    // Appended into the text's own room, which the next paint reuses.
-    description += "graph of the last ";
-    AppendSpan(description, s.seconds);
-    description += ": received average ";
-    AppendRate(description, s.bytesIn / s.seconds);
-    description += ", peak ";
-    AppendRate(description, s.peakIn);
-    description += "; sent average ";
-    AppendRate(description, s.bytesOut / s.seconds);
-    description += ", peak ";
-    AppendRate(description, s.peakOut);
+    DescribeSummary(description, view->summary, ShownUnit());
 }
