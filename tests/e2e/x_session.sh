@@ -19,6 +19,18 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_virtual_display 1024x768 || fail "the virtual display did not start"
 pids+=("$virtual_display_pid")
 export DISPLAY=:$virtual_display
+# A session bus of the test's own. Without one, Qt's accessibility has D-Bus launch one for the
+# display (dbus-launch), which under load now and then never answers, and the program's first
+# window waits for it; a test that reads the window as a screen reader does starts its own.
+if command -v dbus-daemon >/dev/null; then
+    dbus-daemon --session --address="unix:dir=$work" --nofork --nopidfile --print-address=3 \
+        3>"$work/session-bus" 2>/dev/null &
+    pids+=($!)
+    for _ in $(seq 50); do [ -s "$work/session-bus" ] && break; sleep 0.1; done
+    [ -s "$work/session-bus" ] || fail "the session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/session-bus")
+    export DBUS_SESSION_BUS_ADDRESS
+fi
 start_window_manager || fail "the window manager did not start"
 pids+=("$window_manager_pid")
 
