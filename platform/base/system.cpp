@@ -1,7 +1,6 @@
 #include "platform/base/system.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -114,20 +113,6 @@ Result<> LockForProcess(const UniqueFd& fd)
     return Status(Retry([&] { return ::fcntl(fd.Get(), F_SETLK, &lock); }));
 }
 
-Result<pid_t> LockHolder(const UniqueFd& fd)
-{
-    struct flock lock = WholeFileWriteLock();
-    const auto asked = Retry([&] { return ::fcntl(fd.Get(), F_GETLK, &lock); });
-    if (!asked.Ok())
-        return Result<pid_t>::Failure(asked.Error());
-    return lock.l_type == F_UNLCK ? 0 : lock.l_pid;
-}
-
-Result<> SendSignal(pid_t pid, int signal)
-{
-    return Status(Retry([&] { return ::kill(pid, signal); }));
-}
-
 Result<> ChangeMode(const UniqueFd& fd, mode_t mode)
 {
     return Status(Retry([&] { return ::fchmod(fd.Get(), mode); }));
@@ -157,6 +142,11 @@ Result<> Unlink(const char* path)
     return Status(Retry([&] { return ::unlink(path); }));
 }
 
+Result<> UnlinkAt(const UniqueFd& folder, const char* name)
+{
+    return Status(Retry([&] { return ::unlinkat(folder.Get(), name, 0); }));
+}
+
 Result<UniqueFd> CreateUnique(std::string& name)
 {
     const std::string pattern = name;
@@ -184,6 +174,41 @@ Result<> Bind(const UniqueFd& fd, const sockaddr* address, socklen_t size)
     return Status(Retry([&] { return ::bind(fd.Get(), address, size); }));
 }
 
+Result<> Listen(const UniqueFd& fd, int backlog)
+{
+    return Status(Retry([&] { return ::listen(fd.Get(), backlog); }));
+}
+
+Result<UniqueFd> Accept(const UniqueFd& fd)
+{
+    return Owned(Retry([&] { return ::accept4(fd.Get(), nullptr, nullptr, SOCK_CLOEXEC); }));
+}
+
+Result<> Connect(const UniqueFd& fd, const sockaddr* address, socklen_t size)
+{
+    return ::connect(fd.Get(), address, size) == 0 ? Success() : Result<>::Failure(errno);
+}
+
+Result<ucred> PeerCredentials(const UniqueFd& fd)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return Result<ucred>::Failure(errno);
+    return peer;
+}
+
+Result<> SendAll(const UniqueFd& fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const auto put = Retry([&] { return ::send(fd.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL); });
+        if (!put.Ok())
+            return Status(put);
+        bytes.remove_prefix(static_cast<std::size_t>(put.Value()));
+    }
+    return Success();
+}
+
 Result<socklen_t> SocketName(const UniqueFd& fd, sockaddr* address, socklen_t size)
 {
     socklen_t length = size;
@@ -202,6 +227,14 @@ Result<std::size_t> ReceiveMessages(const UniqueFd& fd, std::span<mmsghdr> messa
     return Size(Retry([&] {
         return ::recvmmsg(fd.Get(), messages.data(), static_cast<unsigned>(messages.size()), flags, nullptr);
     }));
+}
+
+Result<int> Poll(std::span<pollfd> fds, int timeoutMs)
+{
+    const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (ready >= 0)
+        return ready;
+    return errno == EINTR ? Result<int>(0) : Result<int>::Failure(errno);
 }
 
 } // namespace platform::sys

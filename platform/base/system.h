@@ -9,6 +9,7 @@
 #include "platform/base/result.h"
 #include "platform/base/unique_fd.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -32,21 +33,17 @@ Result<> Lock(const UniqueFd& fd, int operation);
 // (EAGAIN or EACCES while another process holds it); it goes when the process ends or closes
 // any descriptor of the file.
 Result<> LockForProcess(const UniqueFd& fd);
-// The process holding a lock that would stop LockForProcess, 0 when none does; a holder in
-// another PID namespace shows as 0 as well.
-Result<pid_t> LockHolder(const UniqueFd& fd);
 Result<> ChangeMode(const UniqueFd& fd, mode_t mode);
 Result<struct stat> Stat(const char* path);
 Result<struct stat> Stat(const UniqueFd& fd);
 Result<> Rename(const char* from, const char* to);
 Result<> Unlink(const char* path);
+// Removes the entry name (not a folder) of the folder open as folder.
+Result<> UnlinkAt(const UniqueFd& folder, const char* name);
 // Creates a new file for its owner alone (0600) under name, its last six characters "XXXXXX"
 // replaced by ones no file in the folder has yet; name then holds the file's name. The create
 // is exclusive, so nothing already standing at a name (a FIFO, a link) is opened or followed.
 Result<UniqueFd> CreateUnique(std::string& name);
-
-// Processes.
-Result<> SendSignal(pid_t pid, int signal);
 
 // A pipe, read end first; the write end does not block when wanted, so a signal handler
 // writing to it never waits.
@@ -60,11 +57,25 @@ Result<PipeEnds> Pipe(bool nonBlockingWrite);
 Result<UniqueFd> Socket(int domain, int type, int protocol);
 Result<> SetOption(const UniqueFd& fd, int level, int name, const void* value, socklen_t size);
 Result<> Bind(const UniqueFd& fd, const sockaddr* address, socklen_t size);
+Result<> Listen(const UniqueFd& fd, int backlog);
+// A connection waiting on a listening socket, close-on-exec.
+Result<UniqueFd> Accept(const UniqueFd& fd);
+// Not made again after EINTR: an interrupted connect goes on in the background.
+Result<> Connect(const UniqueFd& fd, const sockaddr* address, socklen_t size);
+// Who is at the other end of a connected local socket, as the kernel saw it at the connection.
+Result<ucred> PeerCredentials(const UniqueFd& fd);
+// Sends all of bytes on a connected socket; a peer that went away fails with EPIPE rather than
+// raising SIGPIPE.
+Result<> SendAll(const UniqueFd& fd, std::string_view bytes);
 // The address the socket is bound to, written to address; the result is its size.
 Result<socklen_t> SocketName(const UniqueFd& fd, sockaddr* address, socklen_t size);
 Result<std::size_t> SendTo(const UniqueFd& fd, std::span<const std::byte> bytes, const sockaddr* to,
                            socklen_t toSize);
 // The number of messages received.
 Result<std::size_t> ReceiveMessages(const UniqueFd& fd, std::span<mmsghdr> messages, int flags);
+
+// Waits for the descriptors' events, up to timeoutMs (-1: without end); the result is the number
+// of descriptors with events. A signal ends the wait early with 0, as a timeout would.
+Result<int> Poll(std::span<pollfd> fds, int timeoutMs);
 
 } // namespace platform::sys

@@ -1,10 +1,13 @@
 // One running copy per settings folder. The claim is a process-owned write lock on a file in
 // the user profile's folder: the kernel drops it when the holder ends in any way, so a crashed
-// copy never blocks the next start, and a later start learns the holder's process from the lock
-// itself and sends it SIGUSR1, which the signal watch turns into bringing the frames forward.
+// copy never blocks the next start. The copy holding the claim answers on its request channel
+// beside the lock; a later start finding the lock held asks there, and only an answer from a
+// copy of the same user makes it step back. Whoever else holds the lock is never signalled or
+// otherwise touched: the start says so and runs beside it.
 #include "platform/core/running_copy.h"
 
 #include "platform/base/system.h"
+#include "platform/core/forward_channel.h"
 #include "platform/core/signal_watch.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
@@ -13,8 +16,10 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,36 +32,42 @@ constexpr const char* kClaimName = "running.lock";
 
 std::mutex claimMutex;
 std::optional<UniqueFd> claim;
+std::unique_ptr<ForwardChannel> channel;
 
 enum class Claim { Held, HeldElsewhere, Unclaimable };
 
-Claim TryClaim(const std::string& path)
+Claim TryClaim(const std::filesystem::path& folder)
 {
+    const std::string path = (folder / kClaimName).string();
     auto opened = sys::Open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (!opened.Ok())
         return Claim::Unclaimable;
-    // A holder that ends between the failed lock and the question leaves the lock free: try
-    // again, a few times, since a flapping autostart could otherwise keep the race going.
+    // A holder that ends while it is asked leaves the lock free: try again, a few times, since
+    // a flapping autostart could otherwise keep the race going.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto locked = sys::LockForProcess(opened.Value());
         if (locked.Ok()) {
+            // A claim nobody can ask forward would only turn later starts away unanswered;
+            // closing the lock's descriptor gives it up.
+            auto listening = ForwardChannel::Open(folder.string(), BringDesktopForward);
+            if (!listening.Ok()) {
+                std::fprintf(stderr, "tarnwick: no request channel could be opened in %s: %s; a later start runs beside this copy\n",
+                             folder.c_str(), std::strerror(listening.Error()));
+                return Claim::Unclaimable;
+            }
+            channel = std::move(listening).Value();
             claim = std::move(opened).Value();
             return Claim::Held;
         }
         if (locked.Error() != EAGAIN && locked.Error() != EACCES)
             return Claim::Unclaimable;
-        const auto holder = sys::LockHolder(opened.Value());
-        if (!holder.Ok())
-            return Claim::Unclaimable;
-        if (holder.Value() == 0)
-            continue;
-        // A holder gone since the question leaves the lock free too. One this process cannot
-        // see (another PID namespace) or may not signal still runs on these settings; it simply
-        // is not brought forward.
-        if (const auto asked = sys::SendSignal(holder.Value(), SIGUSR1); !asked.Ok() && asked.Error() == ESRCH)
-            continue;
-        return Claim::HeldElsewhere;
+        if (AskForward(folder.string()) == ForwardAnswer::BroughtForward)
+            return Claim::HeldElsewhere;
     }
+    std::fprintf(stderr,
+                 "tarnwick: %s is locked, but no running copy of Tarnwick answers for it; running as a second copy, "
+                 "which saves only the settings it changes\n",
+                 path.c_str());
     return Claim::Unclaimable;
 }
 
@@ -65,6 +76,7 @@ Claim TryClaim(const std::string& path)
 void ReleaseUserProfileClaim()
 {
     const std::lock_guard lock(claimMutex);
+    channel.reset();
     claim.reset();
 }
 
@@ -73,8 +85,8 @@ void ReleaseUserProfileClaim()
 BOOL WinClaimUserProfile(HAB hab)
 {
     using namespace platform;
-    // A copy that could not bring itself forward must not hold the folder: the request would
-    // end it, as SIGUSR1 does by default.
+    // A copy without the signal watch must not hold the folder: an older version's second
+    // start still sends the holder SIGUSR1, which would end it by default.
     if (!IsAnchorOfThisThread(hab) || CurrentQueue() == nullptr || CurrentQueue() != DisplayQueue() ||
         !SignalWatchRunning())
         return TRUE;
@@ -84,5 +96,5 @@ BOOL WinClaimUserProfile(HAB hab)
     const std::filesystem::path folder = std::filesystem::path(UserProfilePath()).parent_path();
     std::error_code ignored; // a folder that cannot be made is a claim that cannot be taken
     std::filesystem::create_directories(folder, ignored);
-    return TryClaim((folder / kClaimName).string()) == Claim::HeldElsewhere ? FALSE : TRUE;
+    return TryClaim(folder) == Claim::HeldElsewhere ? FALSE : TRUE;
 }

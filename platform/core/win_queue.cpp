@@ -67,8 +67,9 @@ void BringFramesForward(const MessageQueue& queue)
 
 // The host's signals, carried to the desktop thread. An ending: wherever that thread waits (its
 // loop, a box, a dialog) the frames save at once; the loop ends when it is next reached. A
-// bringing forward: the frames come to the front. The watch holds the queue weakly, and a queue
-// closed before the carried call ran releases the watch's thread.
+// bringing forward (SIGUSR1, which an older version's second start sends): the frames come to
+// the front. The watch holds the queue weakly, and a queue closed before the carried call ran
+// releases the watch's thread.
 void WatchSignals(const std::weak_ptr<MessageQueue>& desktop)
 {
     const auto onDesktop = [desktop](void (*action)(MessageQueue&)) {
@@ -82,11 +83,17 @@ void WatchSignals(const std::weak_ptr<MessageQueue>& desktop)
             SaveFrames(queue);
             queue.Post(QMSG{NULLHANDLE, WM_QUIT, 0, 0, 0, {0, 0}, 0});
         }),
-        .onForward = onDesktop([](MessageQueue& queue) { BringFramesForward(queue); }),
+        .onForward = [] { BringDesktopForward(); },
     });
 }
 
 } // namespace
+
+bool BringDesktopForward()
+{
+    const std::shared_ptr<MessageQueue> queue = DisplayQueue();
+    return queue && queue->Call([&queue] { BringFramesForward(*queue); });
+}
 
 bool IsAnchorOfThisThread(HAB hab)
 {

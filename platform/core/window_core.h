@@ -31,6 +31,11 @@ std::shared_ptr<MessageQueue> CurrentQueue();
 // The queue of the thread that owns the display, or null while no display is open.
 std::shared_ptr<MessageQueue> DisplayQueue();
 
+// From any thread but the desktop's: the desktop thread's frames are shown, raised and
+// activated, as a desktop brings forward a program started again. False when no desktop queue
+// ran the request (none is open, or it closed first).
+bool BringDesktopForward();
+
 // On the desktop thread, when the display is lost and the process must end at once: its frames
 // get WM_SAVEAPPLICATION.
 void SaveDesktopFrames();

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end: a second start on the same settings folder. It ends at once with status 0, saying
 # so on standard error, and the running copy comes to the front: above a window covering it,
-# and back from being minimised. A copy on another settings folder runs beside it, and a copy
-# killed outright leaves nothing that stops the next start.
-# Skipped (77) without the X tools. Usage: second_start_e2e_test.sh TARNWICK
+# and back from being minimised; it sends no signal to anything. A copy on another settings
+# folder runs beside it, and a copy killed outright leaves nothing that stops the next start.
+# A lock on the claim's file that another program holds (of either kind) is left alone, its
+# holder alive, and the start runs as a second copy, saying why.
+# Skipped (77) without the X tools. Usage: second_start_e2e_test.sh TARNWICK LOCK_HOLDER
 set -euo pipefail
 tarnwick=$1
+lock_holder=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/x_session.sh"
 cd "$work"
@@ -19,14 +22,20 @@ eventually() {
     for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done
     return 1
 }
+# The signals a command sends, traced where strace is at hand: none is the answer wanted.
+traced=()
+command -v strace >/dev/null && traced=(strace -f -qq -e trace=kill,tkill,tgkill,rt_sigqueueinfo -o "$work/signals")
 # Starts the program again on the first copy's folder and checks that it ended at once, with
-# status 0 and its message, and made no window.
+# status 0 and its message, made no window and signalled nobody.
 start_again() {
     local status=0
-    TARNWICK_CONFIG_DIR=$work/first timeout 10 "$tarnwick" /lan 2>"$work/again" || status=$?
+    TARNWICK_CONFIG_DIR=$work/first timeout 10 "${traced[@]}" "$tarnwick" /lan 2>"$work/again" || status=$?
     [ "$status" -eq 0 ] || fail "the second start ended with status $status"
     grep -q "already running with these settings" "$work/again" || fail "the second start said: $(cat "$work/again")"
     [ "$(xdotool search --name '' 2>/dev/null | wc -l)" -eq "$windows" ] || fail "the second start made a window"
+    if [ ${#traced[@]} -gt 0 ] && grep -v -e '^[0-9]* +++ exited' -e '^[0-9]* --- SIG' "$work/signals" | grep -q .; then
+        fail "the second start sent signals: $(cat "$work/signals")"
+    fi
 }
 
 TARNWICK_CONFIG_DIR=$work/first start_program "$tarnwick" /all
@@ -52,4 +61,24 @@ kill -KILL "$first"
 wait "$first" 2>/dev/null || true
 TARNWICK_CONFIG_DIR=$work/first start_program "$tarnwick" /all
 close_program
+
+# Locks that programs other than Tarnwick hold on the claim's file.
+for kind in ofd process; do
+    folder=$work/held-$kind
+    mkdir -p "$folder"
+    coproc HOLDER { exec "$lock_holder" "$folder/running.lock" "$kind"; }
+    holder=$HOLDER_PID
+    read -r said <&"${HOLDER[0]}" || true
+    [ "$said" = locked ] || fail "the $kind lock holder did not take its lock"
+    TARNWICK_CONFIG_DIR=$folder start_program "$tarnwick" /all 2>"$folder.said"
+    grep -q "$folder/running.lock is locked, but no running copy of Tarnwick answers" "$folder.said" ||
+        fail "beside a $kind lock the start said: $(cat "$folder.said")"
+    kill -0 "$holder" || fail "the $kind lock's holder was ended"
+    close_program
+    kill -0 "$holder" || fail "the $kind lock's holder was ended"
+    eval "exec ${HOLDER[1]}>&-"
+    status=0
+    wait "$holder" || status=$?
+    [ "$status" -eq 0 ] || fail "the $kind lock's holder ended with status $status"
+done
 echo "second_start_e2e: all checks passed"
