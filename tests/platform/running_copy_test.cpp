@@ -17,12 +17,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -33,11 +33,10 @@ MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-// A lock_holder process with its standard input and output on pipes: it holds the lock from
-// the moment it said so until Release.
-class LockHolder {
+// A helper process with its standard input and output on pipes, running until Release.
+class Helper {
 public:
-    LockHolder(const std::filesystem::path& file, const char* kind)
+    Helper(const char* program, std::vector<std::string> args)
     {
         int in[2] = {-1, -1};
         int out[2] = {-1, -1};
@@ -47,27 +46,42 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::string path = file.string();
-        std::string program = LOCK_HOLDER_PATH;
-        std::string kindArg = kind;
-        char* argv[] = {program.data(), path.data(), kindArg.data(), nullptr};
-        EXPECT_EQ(::posix_spawn(&pid_, LOCK_HOLDER_PATH, &actions, nullptr, argv, environ), 0);
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid_, program, &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
         input_ = in[1];
-        char said[8] = {};
-        EXPECT_EQ(::read(out[0], said, sizeof said - 1), 7) << "the holder took no lock";
-        EXPECT_STREQ(said, "locked\n");
-        ::close(out[0]);
+        output_ = out[0];
     }
-    ~LockHolder() { static_cast<void>(Release()); }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
+    ~Helper()
+    {
+        static_cast<void>(Release());
+        ::close(output_);
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    // The helper's next line; empty once it has ended without another.
+    std::string Said() const
+    {
+        std::string line;
+        char byte = 0;
+        while (::read(output_, &byte, 1) == 1) {
+            line.push_back(byte);
+            if (byte == '\n')
+                break;
+        }
+        return line;
+    }
 
     bool StillRunning() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
-    // Ends the holder as it ends by itself and gives its wait status.
+    // Ends the helper as it ends by itself and gives its wait status.
     int Release()
     {
         if (pid_ <= 0)
@@ -82,6 +96,7 @@ public:
 private:
     pid_t pid_ = -1;
     int input_ = -1;
+    int output_ = -1;
 };
 
 class RunningCopy : public TempDirTest {
@@ -112,7 +127,8 @@ class RunningCopyBesideALock : public RunningCopy, public ::testing::WithParamIn
 
 TEST_P(RunningCopyBesideALock, RunsAsASecondCopyAndLeavesTheHolderAlone)
 {
-    LockHolder holder(Folder() / "running.lock", GetParam());
+    Helper holder(LOCK_HOLDER_PATH, {(Folder() / "running.lock").string(), GetParam()});
+    ASSERT_EQ(holder.Said(), "locked\n") << "the holder took no lock";
     ::testing::internal::CaptureStderr();
     const BOOL claimed = WinClaimUserProfile(hab);
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -223,32 +239,13 @@ TEST_F(RunningCopy, AChannelOfAnotherUserIsNotAsked)
         GTEST_SKIP() << "needs root to listen as another user";
     ASSERT_EQ(::chmod(Dir().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(Folder().c_str(), 0777), 0);
-    int told[2] = {-1, -1};
-    ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
-    const pid_t other = ::fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(10);
-        const int asked = told[1];
-        auto channel = platform::ForwardChannel::Open(Folder().string(), [asked] { return ::write(asked, "a", 1) == 1; });
-        if (!channel.Ok())
-            ::_exit(12);
-        ::chmod(Channel().c_str(), 0777);
-        static_cast<void>(::write(told[1], "l", 1));
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(told[1]);
-    char said = 0;
-    ASSERT_EQ(::read(told[0], &said, 1), 1) << "the other user's copy did not listen";
-    ASSERT_EQ(said, 'l');
+    Helper other(CHANNEL_LISTENER_PATH, {Folder().string(), "65534"});
+    ASSERT_EQ(other.Said(), "listening\n") << "the other user's copy did not listen";
 
     EXPECT_EQ(platform::AskForward(Folder().string()), platform::ForwardAnswer::NoAnswer);
-    ::kill(other, SIGKILL);
-    ::waitpid(other, nullptr, 0);
-    EXPECT_EQ(::read(told[0], &said, 1), 0) << "the other user's copy was asked forward";
-    ::close(told[0]);
+    const int status = other.Release();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(other.Said(), "") << "the other user's copy was asked forward";
 }
 
 } // namespace
