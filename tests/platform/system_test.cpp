@@ -1,4 +1,4 @@
-// The wrapped system calls: failures carry their errno, descriptors are close-on-exec and
+// The wrapped system calls: failures carry their errno (and have no value to give), descriptors are close-on-exec and
 // owned, and a call a signal interrupts is made again instead of failing.
 #include "platform/base/system.h"
 #include "support/temp_dir.h"
@@ -42,6 +42,14 @@ TEST_F(SystemCalls, FailuresCarryTheirErrno)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.error, c.expected) << c.what;
+}
+
+TEST(SystemCallsDeathTest, AFailedCallAskedForItsValueEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(static_cast<void>(sys::Open("missing", O_RDONLY).Value()),
+                 "the value of a failed call was asked for \\(No such file or directory\\)");
+    EXPECT_DEATH(static_cast<void>(sys::Result<int>::Failure(EIO).Value()), "Input/output error");
 }
 
 TEST_F(SystemCalls, WrittenBytesReadBackAndTheDescriptorIsNotInherited)
