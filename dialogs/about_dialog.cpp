@@ -2,13 +2,14 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/resource_ids.h"
 #include "dialogs/version_line.h"
+#include "state/settings.h"
 
 MRESULT AboutDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_INITDLG: {
         WinSetDlgItemText(dialog, kCtlVersion, VersionLine().data());
-        AnimationStart(dialog, aboutSavedImage);
+        AnimationStart(dialog, aboutSavedImage, settings.winInt);
         break;
     }
     case WM_COMMAND:

@@ -30,6 +30,7 @@ struct AnimationThreadState {
     std::mutex lock;
     std::condition_variable wake; // a start or a stop ends the thread's sleep at once
     ULONG animation = 0;          // bumped at every start; a picture names the one it belongs to
+    const std::atomic<LONG>* interval = nullptr; // seconds between pictures, from the latest start
     bool looping = false;         // the thread is in its loop and will take a new start over
     bool started = false;         // a thread was started and not yet waited for
     TID thread = 0;
@@ -66,13 +67,14 @@ void WaitForEndedThread(AnimationThreadState& state)
 
 } // namespace
 
-void AnimationStart(HWND dialog, HBITMAP& savedImage)
+void AnimationStart(HWND dialog, HBITMAP& savedImage, const std::atomic<LONG>& interval)
 {
     savedImage = LONGFROMMR(WinSendMsg(PictureOf(dialog), SM_QUERYHANDLE, 0, 0));
     AnimationThreadState& state = Animation();
     std::unique_lock hold(state.lock);
     animationRunning = 1;
     animatedDialog = dialog;
+    state.interval = &interval;
     ++state.animation;
     if (state.looping) {
         state.wake.notify_all();
@@ -143,7 +145,7 @@ void AnimationThread(ULONG)
         hold.unlock();
         WinSendMsg(dialog, UM_ANIMATE, MPFROMLONG(phase), MPFROMLONG(animation));
         hold.lock();
-        const auto interval = std::chrono::seconds(ClampedInterval(settings.winInt));
+        const auto interval = std::chrono::seconds(ClampedInterval(*state.interval));
         state.wake.wait_for(hold, interval, [&] { return animationRunning == 0 || state.animation != animation; });
     }
     state.looping = false;

@@ -22,10 +22,11 @@ extern HBITMAP startupSavedImage;           // the same in the Startup-objects d
 // animation it belongs to. The dialog procedure passes it to AnimationStep.
 inline constexpr ULONG UM_ANIMATE = WM_USER + 16;
 
-// At the dialog's start: keeps control 1041's own image in savedImage and animates the dialog.
-// An AnimationThread still running from an earlier dialog takes the new one over, so there is
-// never more than one.
-void AnimationStart(HWND dialog, HBITMAP& savedImage);
+// At the dialog's start: keeps control 1041's own image in savedImage and animates the dialog,
+// a picture every interval seconds (read at each picture, so a change takes effect at the next;
+// the setting winInt, as the monitor is handed it). An AnimationThread still running from an
+// earlier dialog takes the new one over, so there is never more than one.
+void AnimationStart(HWND dialog, HBITMAP& savedImage, const std::atomic<LONG>& interval);
 
 // At every way out of the dialog: ends the animation and gives control 1041 its own image back.
 void AnimationStop(HWND dialog, HBITMAP savedImage);

@@ -169,7 +169,7 @@ MRESULT StartupObjectsDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_INITDLG:
         EnableButtons(dialog, {kCtlRemove, kCtlAdd, kCtlTryThis, kCtlIdentify}, FALSE);
         FillLists(dialog, lists);
-        AnimationStart(dialog, startupSavedImage);
+        AnimationStart(dialog, startupSavedImage, settings.winInt);
         break;
     case WM_CONTROL:
         // The two lists are told apart by their windows, not by the id in the message.

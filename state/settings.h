@@ -2,9 +2,10 @@
 // application "zelquorbit", one key per field. Loaded once at start and saved on close, both on
 // the main thread; while the program runs, changes go to this record only.
 //
-// The main thread writes every field. The MonitorThread reads winInt and winList, the
-// AnimationThread winInt, the TopmostKeeper winFloat; those words are atomic. font and winPos
-// are used on the main thread only.
+// The main thread writes every field. The MonitorThread reads winInt, winList and winGraph and
+// the AnimationThread winInt, each handed the field by the code that starts it; the
+// TopmostKeeper reads winFloat. Those words are atomic. font and winPos are used on the main
+// thread only.
 #pragma once
 
 #include "platform/pmtypes.h"
