@@ -49,8 +49,7 @@ HWND PictureOf(HWND dialog)
 
 [[noreturn]] void FailThreadStart(PCSZ call, ERRORID error)
 {
-    std::printf("Glowmoth %s returned %x\n", call, static_cast<unsigned>(error));
-    std::fflush(stdout);
+    std::fprintf(stderr, "Glowmoth %s returned %x\n", call, static_cast<unsigned>(error));
     // The program ends from this thread while the main thread runs on: no exit handlers.
     std::_Exit(2);
 }

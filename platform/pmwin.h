@@ -96,7 +96,7 @@ inline constexpr LONG SV_CYSIZEBORDER = 5;
 inline constexpr LONG SV_CXSCREEN = 20;
 inline constexpr LONG SV_CYSCREEN = 21;
 inline constexpr LONG SV_CYTITLEBAR = 30;
-inline constexpr LONG SV_CYMENU = 31;
+inline constexpr LONG SV_CYMENU = 35;
 // The screen's own pixels per desktop pixel, in hundredths: 100 on a desktop that is not
 // scaled, 200 on one scaled to double size (HiDPI). Without a display, 0.
 inline constexpr LONG SV_DEVICESCALE = 200;
