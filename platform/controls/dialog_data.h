@@ -3,7 +3,7 @@
 // on the thread that owns the window, like the rest of its record.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/controls/order.h"
 
 #include "platform/core/window_record.h"
 #include "platform/pmtypes.h"

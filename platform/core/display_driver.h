@@ -3,7 +3,7 @@
 // nothing, so a host without a display still runs the core.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/order.h"
 
 #include "platform/core/queue_waker.h"
 #include "platform/pmgpi.h"

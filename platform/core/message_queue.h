@@ -3,7 +3,7 @@
 // threads post and call; only the owner thread takes messages and runs the calls.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/order.h"
 
 #include "platform/core/queue_waker.h"
 #include "platform/pmtypes.h"

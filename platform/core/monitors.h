@@ -1,7 +1,7 @@
 // Which monitor a window belongs to, on a desktop of several.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/order.h"
 
 #include "platform/pmtypes.h"
 

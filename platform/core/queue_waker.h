@@ -2,7 +2,7 @@
 // handles host events (painting, input) while it waits for posted messages and carried calls.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/order.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // move one.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/order.h"
 
 #include "platform/pmwin.h"
 

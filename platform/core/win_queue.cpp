@@ -1,8 +1,8 @@
 // Anchor blocks, message queues and message delivery.
 #include "platform/core/display_driver.h"
-#include "platform/core/host_limits.h"
-#include "platform/core/running_copy.h"
-#include "platform/core/signal_watch.h"
+#include "platform/core/process/host_limits.h"
+#include "platform/core/process/running_copy.h"
+#include "platform/core/process/signal_watch.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 
@@ -244,7 +244,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
         }
     }
     if (wasDesktop) {
-        ReleaseUserProfileClaim();
+        ReleaseFolderClaim();
         StopSignalWatch();
         queue->SetWaker(nullptr);
         HostDisplay().Close();

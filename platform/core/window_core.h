@@ -9,10 +9,10 @@
 // called from them.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/order.h"
 
-#include "platform/core/handle_table.h"
-#include "platform/core/last_error.h"
+#include "platform/base/handle_table.h"
+#include "platform/core/process/last_error.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/window_record.h"
 

@@ -3,7 +3,7 @@
 // marked below.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/order.h"
 
 #include "platform/pmtypes.h"
 #include "platform/resources.h"

@@ -2,7 +2,7 @@
 // picks the image from the XPM headers; the display decodes the one picked.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/gpi/order.h"
 
 #include "platform/core/display_driver.h"
 #include "platform/pmtypes.h"

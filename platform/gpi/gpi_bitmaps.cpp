@@ -1,8 +1,8 @@
 // Bitmaps from the program's resources. The core picks the image for the desktop and keeps the
 // handles; the display decodes the picture, which any thread may make and drop.
 #include "platform/gpi/bitmaps.h"
-#include "platform/core/handle_table.h"
-#include "platform/core/last_error.h"
+#include "platform/base/handle_table.h"
+#include "platform/core/process/last_error.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 

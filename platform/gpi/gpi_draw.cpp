@@ -2,7 +2,7 @@
 // the font metrics come from the display, which draws only while a paint is in progress.
 #include "platform/base/codepage.h"
 #include "platform/core/display_driver.h"
-#include "platform/core/last_error.h"
+#include "platform/core/process/last_error.h"
 #include "platform/gpi/presentation_space.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"

@@ -3,7 +3,7 @@
 #include "platform/gpi/presentation_space.h"
 
 #include "platform/core/display_driver.h"
-#include "platform/core/handle_table.h"
+#include "platform/base/handle_table.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 #include "platform/testing/fault_injection.h"

@@ -4,7 +4,7 @@
 // drawing.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/gpi/order.h"
 
 #include "platform/pmgpi.h"
 #include "platform/pmtypes.h"

@@ -1,7 +1,7 @@
 // The entries of an AddressTable as a request writes them, in the order their links were met.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include "platform/net/link_rank.h"
 #include "platform/net/tcpip_records.h"

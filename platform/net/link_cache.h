@@ -3,7 +3,7 @@
 // thread holding the socket reads and writes it.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include "platform/net/rtnl_messages.h"
 

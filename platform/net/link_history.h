@@ -2,7 +2,7 @@
 // counters started again and when its speed has to be read again.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include "platform/tcpip.h"
 

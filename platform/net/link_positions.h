@@ -1,7 +1,7 @@
 // Which of the statistics table's positions (tcpip::kPositions) each link occupies.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include "platform/net/link_rank.h"
 #include "platform/tcpip.h"

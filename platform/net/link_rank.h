@@ -2,7 +2,7 @@
 // from the interface types the program names as connections and those it leaves out.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include "platform/tcpip.h"
 

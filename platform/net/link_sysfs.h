@@ -2,7 +2,7 @@
 // only when the link changed.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include "platform/net/link_type.h"
 

@@ -2,7 +2,7 @@
 // link types and, where those do not tell, the kind of device behind the link.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // A NETLINK_ROUTE socket: the one place the socket calls of the statistics queries are made.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include "platform/base/result.h"
 #include "platform/base/unique_fd.h"

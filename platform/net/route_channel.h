@@ -2,7 +2,7 @@
 // the end, and the kernel's notifications met on the way handed on in the order they came.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include "platform/net/netlink_socket.h"
 #include "platform/net/rtnl_messages.h"

@@ -2,7 +2,7 @@
 // are copied out with memcpy, so no field is ever read through a misaligned or foreign pointer.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include <array>
 #include <cstddef>

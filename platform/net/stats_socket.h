@@ -4,7 +4,7 @@
 // time; tcpip_netlink.cpp serialises the calls.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include "platform/net/link_cache.h"
 #include "platform/net/link_history.h"

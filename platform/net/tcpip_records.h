@@ -1,7 +1,7 @@
 // Writing the records of the stack's two statistics tables in their packed little-endian form.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/net/order.h"
 
 #include <array>
 #include <cstddef>

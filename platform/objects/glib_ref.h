@@ -2,7 +2,7 @@
 // given back exactly once, when its owner goes.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/objects/order.h"
 
 #include <glib-object.h>
 

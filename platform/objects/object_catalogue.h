@@ -2,7 +2,7 @@
 // for as long as the program runs. Any thread may ask; the handles are kept behind a lock.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/objects/order.h"
 
 #include "platform/objects/object_host.h"
 

@@ -3,7 +3,7 @@
 // and objects_none.cpp (no objects, in `platform_headless`).
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/objects/order.h"
 
 #include "platform/pmtypes.h"
 #include "platform/wpobject.h"

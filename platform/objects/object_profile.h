@@ -2,7 +2,7 @@
 // the host's objects on every read.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/objects/order.h"
 
 #include "platform/pmtypes.h"
 

@@ -2,7 +2,7 @@
 // each object ID, and the record of each application, which carries its class and title.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/objects/order.h"
 
 #include "platform/pmtypes.h"
 

@@ -3,7 +3,7 @@
 #include "platform/wpobject.h"
 
 #include "platform/base/codepage.h"
-#include "platform/core/last_error.h"
+#include "platform/core/process/last_error.h"
 #include "platform/objects/object_catalogue.h"
 
 #include <algorithm>

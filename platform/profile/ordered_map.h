@@ -2,7 +2,7 @@
 // created, with hashed look-up so large maps are still built in linear time.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/profile/order.h"
 
 #include <cstddef>
 #include <functional>

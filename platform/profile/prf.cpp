@@ -4,12 +4,12 @@
 #include "platform/prf.h"
 
 #include "platform/base/codepage.h"
-#include "platform/core/last_error.h"
+#include "platform/core/process/last_error.h"
 #include "platform/name_list.h"
 #include "platform/objects/object_profile.h"
 #include "platform/profile/profile_file.h"
 #include "platform/profile/profile_handles.h"
-#include "platform/profile/profile_paths.h"
+#include "platform/base/profile_paths.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // value may hold any byte, NUL included. An application always holds at least one key.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/profile/order.h"
 
 #include "platform/profile/ordered_map.h"
 

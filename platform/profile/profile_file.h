@@ -7,7 +7,7 @@
 // cannot be fully read is copied aside under a new name before it is first rewritten.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/profile/order.h"
 
 #include "platform/profile/profile_data.h"
 

@@ -2,9 +2,9 @@
 // on a profile that another thread closes finishes on its own reference.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/profile/order.h"
 
-#include "platform/core/handle_table.h"
+#include "platform/base/handle_table.h"
 #include "platform/profile/profile_file.h"
 
 namespace platform {

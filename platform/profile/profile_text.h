@@ -6,7 +6,7 @@
 // Every byte of a name or value round-trips exactly.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/profile/order.h"
 
 #include "platform/profile/profile_data.h"
 

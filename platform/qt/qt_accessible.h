@@ -3,7 +3,7 @@
 // the window's record whenever a screen reader asks. Main thread only, as all of Qt.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/qt/order.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 // The program's bitmaps and icons as Qt images, for the Qt code that shows them.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/qt/order.h"
 
 #include "platform/pmtypes.h"
 

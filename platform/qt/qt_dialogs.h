@@ -3,7 +3,7 @@
 // input back to the core as the control messages a program would send.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/qt/order.h"
 
 #include "platform/pmtypes.h"
 

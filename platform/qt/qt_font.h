@@ -1,7 +1,7 @@
 // Fonts named the system's way: point size, a full stop, the face name ("10.System VIO").
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/qt/order.h"
 
 #include <QFont>
 

@@ -3,7 +3,7 @@
 // bitmaps_qt.cpp decodes XPM into QImage, track_rect_qt.cpp runs the rubber band.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/qt/order.h"
 
 #include "platform/core/display_driver.h"
 #include "platform/qt/qt_text_cache.h"

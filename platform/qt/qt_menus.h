@@ -1,7 +1,7 @@
 // Menus on Qt: a menu resource becomes a QMenuBar inside its frame or a pop-up QMenu.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/qt/order.h"
 
 #include "platform/pmtypes.h"
 

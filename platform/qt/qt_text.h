@@ -1,7 +1,7 @@
 // The program's code page 850 texts where they meet Qt.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/qt/order.h"
 
 #include <QString>
 

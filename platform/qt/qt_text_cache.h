@@ -3,7 +3,7 @@
 // into glyphs) costs far more than drawing the glyphs.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/qt/order.h"
 
 #include "platform/pmtypes.h"
 

@@ -2,7 +2,7 @@
 // window messages for the record it shows, and the record's state is applied to the widget.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/qt/order.h"
 
 #include "platform/pmtypes.h"
 

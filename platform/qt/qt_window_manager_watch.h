@@ -6,6 +6,8 @@
 // comes or goes; at that moment a frame it lost can be mapped again.
 #pragma once
 
+#include "platform/qt/order.h"
+
 #include <QAbstractNativeEventFilter>
 
 #include <functional>

@@ -2,7 +2,7 @@
 // user, listens in FOLDER (which it opens to everybody, so only the channel's own check stands
 // in the way), says "listening" on standard output, writes "asked" there for each request it
 // carries out, and ends when its standard input ends.
-#include "platform/core/forward_channel.h"
+#include "platform/core/process/forward_channel.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The handle table: a bounded table refuses objects past its capacity, and freed slots come
 // back oldest first, each under a new generation.
-#include "platform/core/handle_table.h"
+#include "platform/base/handle_table.h"
 
 #include <gtest/gtest.h>
 

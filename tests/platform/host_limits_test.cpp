@@ -1,7 +1,7 @@
 // The room a start makes under the process's limits: a soft limit below the need is raised to
 // it, one the hard limit keeps too low fails naming the limit, and a limit already wide enough
 // is left alone. Each case runs in a child process, whose limits are its own.
-#include "platform/core/host_limits.h"
+#include "platform/core/process/host_limits.h"
 
 #include <gtest/gtest.h>
 

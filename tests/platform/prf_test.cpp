@@ -1,6 +1,6 @@
 #include "platform/prf.h"
 
-#include "platform/core/last_error.h"
+#include "platform/core/process/last_error.h"
 #include "platform/profile/profile_text.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 // holds the claim's lock (a lock of either kind, taken by a program that is not Tarnwick) is
 // left alone and alive, and the start runs beside it; a real copy is asked over its channel and
 // comes forward; the channel serves nobody but its own user.
-#include "platform/core/forward_channel.h"
+#include "platform/core/process/forward_channel.h"
 #include "platform/pmwin.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 // given runs there, and says whether the window really came forward.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/process/order.h"
 
 #include "platform/base/result.h"
 #include "platform/base/unique_fd.h"

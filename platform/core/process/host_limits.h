@@ -3,7 +3,7 @@
 // start a thread. So the room is made, or refused with a reason, before the display is opened.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/process/order.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // layer: every failing call records its error id here before it returns.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/process/order.h"
 
 #include "platform/pmerr.h"
 

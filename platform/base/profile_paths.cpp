@@ -1,4 +1,4 @@
-#include "platform/profile/profile_paths.h"
+#include "platform/base/profile_paths.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/core/signal_watch.h"
+#include "platform/core/process/signal_watch.h"
 
 #include "platform/base/system.h"
 

@@ -4,14 +4,10 @@
 // beside the lock; a later start finding the lock held asks there, and only an answer from a
 // copy of the same user makes it step back. Whoever else holds the lock is never signalled or
 // otherwise touched: the start says so and runs beside it.
-#include "platform/core/running_copy.h"
+#include "platform/core/process/running_copy.h"
 
 #include "platform/base/system.h"
-#include "platform/core/forward_channel.h"
-#include "platform/core/signal_watch.h"
-#include "platform/core/window_core.h"
-#include "platform/pmwin.h"
-#include "platform/profile/profile_paths.h"
+#include "platform/core/process/forward_channel.h"
 
 #include <fcntl.h>
 
@@ -36,7 +32,7 @@ std::unique_ptr<ForwardChannel> channel;
 
 enum class Claim { Held, HeldElsewhere, Unclaimable };
 
-Claim TryClaim(const std::filesystem::path& folder)
+Claim TryClaim(const std::filesystem::path& folder, const std::function<bool()>& bringForward)
 {
     const std::string path = (folder / kClaimName).string();
     auto opened = sys::Open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0600);
@@ -49,7 +45,7 @@ Claim TryClaim(const std::filesystem::path& folder)
         if (locked.Ok()) {
             // A claim nobody can ask forward would only turn later starts away unanswered;
             // closing the lock's descriptor gives it up.
-            auto listening = ForwardChannel::Open(folder.string(), BringDesktopForward);
+            auto listening = ForwardChannel::Open(folder.string(), bringForward);
             if (!listening.Ok()) {
                 std::fprintf(stderr, "tarnwick: no request channel could be opened in %s: %s; a later start runs beside this copy\n",
                              folder.c_str(), std::strerror(listening.Error()));
@@ -73,7 +69,17 @@ Claim TryClaim(const std::filesystem::path& folder)
 
 } // namespace
 
-void ReleaseUserProfileClaim()
+bool ClaimFolder(const std::filesystem::path& folder, const std::function<bool()>& bringForward)
+{
+    const std::lock_guard lock(claimMutex);
+    if (claim)
+        return true;
+    std::error_code ignored; // a folder that cannot be made is a claim that cannot be taken
+    std::filesystem::create_directories(folder, ignored);
+    return TryClaim(folder, bringForward) != Claim::HeldElsewhere;
+}
+
+void ReleaseFolderClaim()
 {
     const std::lock_guard lock(claimMutex);
     channel.reset();
@@ -81,20 +87,3 @@ void ReleaseUserProfileClaim()
 }
 
 } // namespace platform
-
-BOOL WinClaimUserProfile(HAB hab)
-{
-    using namespace platform;
-    // A copy without the signal watch must not hold the folder: an older version's second
-    // start still sends the holder SIGUSR1, which would end it by default.
-    if (!IsAnchorOfThisThread(hab) || CurrentQueue() == nullptr || CurrentQueue() != DisplayQueue() ||
-        !SignalWatchRunning())
-        return TRUE;
-    const std::lock_guard lock(claimMutex);
-    if (claim)
-        return TRUE;
-    const std::filesystem::path folder = std::filesystem::path(UserProfilePath()).parent_path();
-    std::error_code ignored; // a folder that cannot be made is a claim that cannot be taken
-    std::filesystem::create_directories(folder, ignored);
-    return TryClaim(folder) == Claim::HeldElsewhere ? FALSE : TRUE;
-}

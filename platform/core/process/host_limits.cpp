@@ -1,4 +1,4 @@
-#include "platform/core/host_limits.h"
+#include "platform/core/process/host_limits.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "platform/core/last_error.h"
+#include "platform/core/process/last_error.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 // its own, and the window core decides what an ending or a bringing forward means.
 #pragma once
 
-#include "platform/base/internal.h"
+#include "platform/core/process/order.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "platform/core/forward_channel.h"
+#include "platform/core/process/forward_channel.h"
 
 #include "platform/base/system.h"
 
