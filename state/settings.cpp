@@ -12,7 +12,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 Settings settings;
@@ -98,13 +97,6 @@ LONG ReadFlag(PCSZ key, LONG fallback)
     return value ? static_cast<LONG>(*value != 0) : fallback;
 }
 
-// The monitor sleeps for the interval: keep it within what the Interval dialog offers.
-LONG ReadInterval()
-{
-    const auto value = ReadLong("Winint");
-    return value ? ClampedInterval(*value) : kMinInterval;
-}
-
 // A font name must end within the field and not be empty; anything else gives the default.
 void ReadFont()
 {
@@ -153,85 +145,117 @@ SWP ReadWinPos()
     return swp;
 }
 
-using LongBytes = std::array<BYTE, 4>;
+// How a key's bytes stand for its field.
+enum class KeyKind {
+    Flag,     // a 32-bit word, any non-zero value loading as 1
+    Interval, // a 32-bit word of seconds, loaded within 1 to 30
+    Colour,   // a 32-bit word, not loaded with "/defcolour"
+    Font,     // the text with its NUL
+    Place,    // the 36-byte "Winpos" record
+};
 
-// The keys in the order a save writes them.
-constexpr std::array<PCSZ, 9> kKeys = {"Winpos", "Winint",     "Winfloat",   "WinFramed", "Winlist",
-                                       "font",   "backcolour", "fontcolour", "Wingraph"};
+struct SettingsKey {
+    PCSZ name;
+    KeyKind kind;
+    std::atomic<LONG> Settings::*word = nullptr; // the field of a 32-bit key
+    LONG fallback = 0;                           // its value when the key cannot be read
+};
+
+// Every key, in the order a save writes them: this table alone drives the load, the save and
+// the comparison that picks the keys a save writes.
+const std::array kKeys = {
+    SettingsKey{"Winpos", KeyKind::Place},
+    SettingsKey{"Winint", KeyKind::Interval, &Settings::winInt, kMinInterval},
+    SettingsKey{"Winfloat", KeyKind::Flag, &Settings::winFloat, 0},
+    SettingsKey{"WinFramed", KeyKind::Flag, &Settings::winFramed, 0},
+    SettingsKey{"Winlist", KeyKind::Flag, &Settings::winList, 1},
+    SettingsKey{"font", KeyKind::Font},
+    SettingsKey{"backcolour", KeyKind::Colour, &Settings::backColour, SYSCLR_ENTRYFIELD},
+    SettingsKey{"fontcolour", KeyKind::Colour, &Settings::fontColour, CLR_BLACK},
+    // Profiles written before the graph existed have no key for it: it starts off.
+    SettingsKey{"Wingraph", KeyKind::Flag, &Settings::winGraph, 0},
+};
 
 // What each key held when the settings were loaded (empty when it was missing). A save writes
 // only the keys whose values differ from it, so two copies of the program on one profile, or
 // an older and a newer one, never undo each other's changes. Main thread only.
 std::array<std::string, kKeys.size()> loadedBytes;
 
-LongBytes EncodeLong(LONG value)
+void Load(const SettingsKey& key)
 {
-    LongBytes bytes{};
-    StoreLe(bytes.data(), value);
-    return bytes;
+    switch (key.kind) {
+    case KeyKind::Flag:
+        settings.*key.word = ReadFlag(key.name, key.fallback);
+        break;
+    case KeyKind::Interval: {
+        // The monitor sleeps for the interval: keep it within what the Interval dialog offers.
+        const auto value = ReadLong(key.name);
+        settings.*key.word = value ? ClampedInterval(*value) : key.fallback;
+        break;
+    }
+    case KeyKind::Colour:
+        if (!keepDefaultColours)
+            settings.*key.word = ReadLong(key.name).value_or(key.fallback);
+        break;
+    case KeyKind::Font:
+        ReadFont();
+        break;
+    case KeyKind::Place:
+        settings.winPos = ReadWinPos();
+        break;
+    }
+}
+
+// The bytes a save writes for key.
+std::string Stored(const SettingsKey& key)
+{
+    const auto bytes = [](const auto& array) {
+        return std::string(reinterpret_cast<const char*>(array.data()), array.size());
+    };
+    switch (key.kind) {
+    case KeyKind::Flag:
+    case KeyKind::Interval:
+    case KeyKind::Colour: {
+        std::array<BYTE, 4> word{};
+        StoreLe(word.data(), (settings.*key.word).load());
+        return bytes(word);
+    }
+    case KeyKind::Font: {
+        // The text with its NUL; a field filled to the end is cut so that it still has one.
+        const char* const end = std::find(settings.font, settings.font + sizeof settings.font - 1, '\0');
+        return std::string(static_cast<const char*>(settings.font), end) + '\0';
+    }
+    case KeyKind::Place:
+        return bytes(EncodeSwp(ScaledPlace(settings.winPos, DeviceScale(), 100)));
+    }
+    return {};
 }
 
 } // namespace
 
 void LoadSettings()
 {
-    for (std::size_t i = 0; i < kKeys.size(); ++i)
-        loadedBytes[i] = ReadProfileBytes(HINI_USERPROFILE, kApp, kKeys[i]);
-    settings.winFramed = ReadFlag("WinFramed", 0);
-    settings.winInt = ReadInterval();
-    settings.winFloat = ReadFlag("Winfloat", 0);
-    settings.winList = ReadFlag("Winlist", 1);
-    // Profiles written before the graph existed have no key for it: it starts off.
-    settings.winGraph = ReadFlag("Wingraph", 0);
-    ReadFont();
-    if (!keepDefaultColours) {
-        settings.backColour = ReadLong("backcolour").value_or(SYSCLR_ENTRYFIELD);
-        settings.fontColour = ReadLong("fontcolour").value_or(CLR_BLACK);
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        loadedBytes[i] = ReadProfileBytes(HINI_USERPROFILE, kApp, kKeys[i].name);
+        Load(kKeys[i]);
     }
-    settings.winPos = ReadWinPos();
 }
 
 bool WriteSettings()
 {
-    const SwpBytes winPos = EncodeSwp(ScaledPlace(settings.winPos, DeviceScale(), 100));
-    const LongBytes winInt = EncodeLong(settings.winInt);
-    const LongBytes winFloat = EncodeLong(settings.winFloat);
-    const LongBytes winFramed = EncodeLong(settings.winFramed);
-    const LongBytes winList = EncodeLong(settings.winList);
-    const LongBytes backColour = EncodeLong(settings.backColour);
-    const LongBytes fontColour = EncodeLong(settings.fontColour);
-    const LongBytes winGraph = EncodeLong(settings.winGraph);
-    // The text with its NUL; a field filled to the end is cut so that it still has one.
-    std::array<char, sizeof settings.font> font{};
-    std::memcpy(font.data(), settings.font, font.size() - 1);
-    const auto word = [](PCSZ key, const LongBytes& bytes) {
-        return PRFKEYVALUE{key, bytes.data(), static_cast<ULONG>(bytes.size())};
-    };
-    // One replacement of the profile: an end in the middle of a save leaves the earlier
-    // settings whole, never a mix of two saves.
-    const std::array<PRFKEYVALUE, kKeys.size()> keys = {
-        PRFKEYVALUE{kKeys[0], winPos.data(), static_cast<ULONG>(winPos.size())},
-        word(kKeys[1], winInt),
-        word(kKeys[2], winFloat),
-        word(kKeys[3], winFramed),
-        word(kKeys[4], winList),
-        PRFKEYVALUE{kKeys[5], font.data(), static_cast<ULONG>(std::strlen(font.data()) + 1)},
-        word(kKeys[6], backColour),
-        word(kKeys[7], fontColour),
-        word(kKeys[8], winGraph),
-    };
-    const auto bytesOf = [](const PRFKEYVALUE& key) {
-        return std::string_view(static_cast<const char*>(key.pData), key.cbData);
-    };
+    std::array<std::string, kKeys.size()> stored;
     std::vector<PRFKEYVALUE> changed;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (bytesOf(keys[i]) != loadedBytes[i])
-            changed.push_back(keys[i]);
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        stored[i] = Stored(kKeys[i]);
+        if (stored[i] != loadedBytes[i])
+            changed.push_back({kKeys[i].name, stored[i].data(), static_cast<ULONG>(stored[i].size())});
+    }
     if (changed.empty())
         return true;
+    // One replacement of the profile: an end in the middle of a save leaves the earlier
+    // settings whole, never a mix of two saves.
     if (!PrfWriteProfileKeys(HINI_USERPROFILE, kApp, changed.data(), static_cast<ULONG>(changed.size()), 0))
         return false;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        loadedBytes[i] = bytesOf(keys[i]);
+    loadedBytes = std::move(stored);
     return true;
 }
