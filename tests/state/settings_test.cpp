@@ -239,6 +239,21 @@ TEST_F(SettingsTest, DamagedProfileIsKeptAsideAndTheDefaultsApply)
     EXPECT_EQ(*rewritten.data.Find(kApp, "Winint"), Le(1));
 }
 
+// Some editors open a UTF-8 file with a byte-order mark. It is no damage: the section after it
+// is read, nothing is kept aside, and a save writes the file without it.
+TEST_F(SettingsTest, ByteOrderMarkBeforeTheSettingsIsSkipped)
+{
+    WriteFile(UserProfileFile(), "\xEF\xBB\xBF[zelquorbit]\r\nWinint = \"\\x07\\x00\\x00\\x00\"\r\n");
+    LoadSettings();
+    EXPECT_EQ(settings.winInt, 7);
+    settings.winList = 0;
+    ASSERT_TRUE(WriteSettings());
+    EXPECT_FALSE(std::filesystem::exists(UserProfileFile().string() + ".damaged-1"));
+    const std::string rewritten = ReadFile(UserProfileFile());
+    EXPECT_FALSE(rewritten.starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(*platform::ParseProfile(rewritten).data.Find(kApp, "Winint"), Le(7));
+}
+
 // Two saves that differ in every key, written again and again by a child killed at a random
 // moment: each kill leaves every key of one save, never a mix of the two.
 TEST_F(SettingsTest, SaveKilledMidWriteLeavesOneWholeSave)
