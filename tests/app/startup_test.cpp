@@ -335,6 +335,40 @@ TEST_P(ProgramRun, SavesAChangedSettingAndWaitsForEveryThread)
     EXPECT_EQ(LoadLe<LONG>(stored.data()), 7);
 }
 
+// Settings that cannot be read whole are told in one box once the window shows what was made
+// of them, owned by it, and not told again by the save at the close.
+class DamagedSettingsRun : public TempDirTest {};
+
+TEST_F(DamagedSettingsRun, TellsItOnceInABoxOverTheWindow)
+{
+    WriteFile(UserProfileFile(), "junk\n");
+    std::vector<platform::MessageBoxRequest> boxes;
+    std::vector<HWND> framesAtBox;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        framesAtBox.push_back(hwndFrame);
+        return MBID_OK;
+    });
+    std::thread ender([] {
+        while (hwndFrame == NULLHANDLE)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WinPostMsg(hwndFrame, WM_CLOSE, 0, 0);
+    });
+    const char* argv[] = {"tarnwick"};
+    EXPECT_EQ(TarnwickMain(1, argv), 0);
+    ender.join();
+    platform::SetMessageBoxHook(nullptr);
+
+    const std::string file = UserProfileFile().string();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The profile " + file +
+                                 " is damaged: what could be read of it is used, and the file as it was is kept as " +
+                                 file + ".damaged-1.");
+    EXPECT_NE(framesAtBox[0], NULLHANDLE);
+    EXPECT_EQ(boxes[0].owner, framesAtBox[0]);
+    EXPECT_EQ(ReadFile(file + ".damaged-1"), "junk\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramRun,
                          ::testing::Values(Ending{"Close", 0}, Ending{"Terminate", SIGTERM},
                                            Ending{"HangUp", SIGHUP}, Ending{"Interrupt", SIGINT}),
