@@ -67,6 +67,9 @@ int TarnwickMain(int argc, const char* const argv[])
         ShowLaidOutFrame();
     }
     const bool keeperStarted = StartThread(keeper, TopmostKeeper, "float-on-top");
+    // Settings that could not all be read are told once the window shows what was made of
+    // them; the box stands over it while the program runs on.
+    ShowDamagedProfiles(hwndFrame);
 
     QMSG qmsg{};
     while (WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0))

@@ -102,6 +102,7 @@ void FillLists(HWND dialog, const Lists& lists)
     }
     for (const std::string& objectId : ReadKeyNames(profile, kObjectApp))
         Insert(lists.chosen, LIT_END, objectId);
+    ShowDamagedProfiles(dialog);
     if (!PrfCloseProfile(profile))
         ShowPmError(WinGetLastError(mainHab), "PrfCloseProfile", dialog);
 }

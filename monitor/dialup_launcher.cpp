@@ -66,7 +66,9 @@ std::optional<PmMessage> OpenStoredList(HAB anchor, const std::string& path, con
     if (profile == NULLHANDLE)
         return PmErrorMessage(WinGetLastError(anchor), "PrfOpenProfile");
     const std::string names = ReadProfileBytes(profile, kObjectApp, nullptr);
-    RunFailures failures;
+    // A damaged list is told in the run's box; the objects opened are those it could be read
+    // to name.
+    RunFailures failures{{}, DamagedProfileMessages()};
     for (const std::string_view objectId : SplitNameList(names)) {
         if (ending())
             break;

@@ -57,3 +57,10 @@ BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYVALUE* keys, ULONG 
 // /home/me/.config/tarnwick/profile.ini was not saved: ..."), as standard error was told; empty
 // before any failure. Cut to the buffer, with its NUL.
 BOOL PrfQueryWriteFailure(PSZ pszReason, ULONG cbReason);
+
+// The oldest notice, not yet taken, of a damaged profile that the calling thread's reads and
+// writes kept aside, as standard error was told it ("the profile /home/me/.config/tarnwick/
+// profile.ini is damaged: what could be read of it is used, and the file as it was is kept as
+// /home/me/.config/tarnwick/profile.ini.damaged-1"). Each notice is given once a run; an empty
+// text says there is none. Cut to the buffer, with its NUL.
+BOOL PrfTakeDamageNotice(PSZ pszNotice, ULONG cbNotice);

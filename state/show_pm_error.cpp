@@ -1,11 +1,14 @@
 #include "state/show_pm_error.h"
 
 #include "platform/pmerr.h"
+#include "platform/prf.h"
 #include "platform/wpobject.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 PmMessage PmErrorMessage(ERRORID errorId, PCSZ operation)
 {
@@ -51,4 +54,28 @@ PmMessage OpenFailureMessage(ERRORID errorId, const std::string& objectId)
 void ShowOpenFailure(HAB anchor, PCSZ objectId, HWND owner)
 {
     ShowPmMessage(OpenFailureMessage(WinGetLastError(anchor), objectId != nullptr ? objectId : ""), owner);
+}
+
+PmMessage SentenceMessage(const std::string& clause, ULONG style)
+{
+    std::string text = clause + ".";
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return {text, style};
+}
+
+std::vector<PmMessage> DamagedProfileMessages()
+{
+    // Room for two paths as long as Linux lets them be, and the words around them.
+    std::vector<char> notice(2 * 4096 + 256);
+    std::vector<PmMessage> messages;
+    while (PrfTakeDamageNotice(notice.data(), static_cast<ULONG>(notice.size())) && notice[0] != '\0')
+        // Nothing failed: the program goes on with what it could read.
+        messages.push_back(SentenceMessage(notice.data(), MB_OK | MB_WARNING | MB_MOVEABLE));
+    return messages;
+}
+
+void ShowDamagedProfiles(HWND owner)
+{
+    for (const PmMessage& message : DamagedProfileMessages())
+        ShowPmMessage(message, owner);
 }

@@ -5,6 +5,7 @@
 #include "platform/pmwin.h"
 
 #include <string>
+#include <vector>
 
 // What such a box says, and how (MB_* style).
 struct PmMessage {
@@ -25,3 +26,14 @@ void ShowOpenFailure(HAB anchor, PCSZ objectId, HWND owner);
 
 // Shows the message in the program's error box.
 void ShowPmMessage(const PmMessage& message, HWND owner);
+
+// A clause the platform words for standard error ("the profile ... was not saved: ...") as the
+// box's sentence: with a capital and a full stop.
+PmMessage SentenceMessage(const std::string& clause, ULONG style);
+
+// The notices of damaged profiles that the calling thread's profile reads and writes kept
+// aside and that no box has told yet, each as its box says it. Taking them is telling them:
+// a later call gives only newer ones.
+std::vector<PmMessage> DamagedProfileMessages();
+// Shows each of them in the program's error box.
+void ShowDamagedProfiles(HWND owner);

@@ -5,6 +5,7 @@
 #include "monitor/interface_table.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "state/show_pm_error.h"
 #include "state/thread_stop.h"
 #include "window/behaviour.h"
 #include "window/main_window.h"
@@ -119,6 +120,8 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // standard error and the exit status tell it.
         if (!SaveSettings())
             ShowSaveFailure();
+        // A file damaged while the program ran was kept aside by the save.
+        ShowDamagedProfiles(HWND_DESKTOP);
         // The default handling posts WM_QUIT, which ends the message loop.
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SAVEAPPLICATION:

@@ -7,8 +7,6 @@
 #include "platform/prf.h"
 
 #include <array>
-#include <cctype>
-#include <string>
 
 bool SaveSettings()
 {
@@ -27,6 +25,5 @@ void ShowSaveFailure()
 {
     std::array<char, 400> reason{};
     PrfQueryWriteFailure(reason.data(), static_cast<ULONG>(reason.size()));
-    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-    ShowPmMessage({std::string(reason.data()) + ".", MB_OK | MB_ERROR | MB_MOVEABLE}, HWND_DESKTOP);
+    ShowPmMessage(SentenceMessage(reason.data(), MB_OK | MB_ERROR | MB_MOVEABLE), HWND_DESKTOP);
 }

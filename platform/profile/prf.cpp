@@ -7,6 +7,7 @@
 #include "platform/core/process/last_error.h"
 #include "platform/name_list.h"
 #include "platform/objects/object_profile.h"
+#include "platform/profile/damage_notices.h"
 #include "platform/profile/profile_file.h"
 #include "platform/profile/profile_handles.h"
 #include "platform/base/profile_paths.h"
@@ -274,5 +275,16 @@ BOOL PrfQueryWriteFailure(PSZ pszReason, ULONG cbReason)
         platform::SetLastError(PMERR_INVALID_PARAMETERS);
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL PrfTakeDamageNotice(PSZ pszNotice, ULONG cbNotice)
+{
+    // Checked before the notice is taken, so a call that cannot deliver it loses none.
+    if (pszNotice == nullptr || cbNotice == 0) {
+        platform::SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    platform::CopyAsCp850(platform::TakeDamageNotice().value_or(""), pszNotice, cbNotice);
     return TRUE;
 }

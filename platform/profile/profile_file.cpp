@@ -1,6 +1,7 @@
 #include "platform/profile/profile_file.h"
 
 #include "platform/base/system.h"
+#include "platform/profile/damage_notices.h"
 #include "platform/profile/profile_text.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -64,6 +66,13 @@ ReadOutcome ReadAll(const UniqueFd& fd, const struct stat& st, std::string& out)
             return ReadOutcome::TooLarge;
         out.append(chunk.data(), got.Value());
     }
+}
+
+// What a read holds: a file too large to be a profile, or no file at all, is a damaged one
+// with nothing in it.
+ParsedProfile Parse(ReadOutcome outcome, std::string_view text)
+{
+    return outcome == ReadOutcome::Read ? ParseProfile(text) : ParsedProfile{{}, true};
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -125,38 +134,93 @@ private:
     bool present_ = false;
 };
 
-// Copies the file held open by fd to the first free "<path>.damaged-N". The copy is written
-// whole to a temporary file first and only then given its name, so a full disk leaves no cut
-// or empty copy; the numbers have no end, so a save never waits for a free one. Only the
-// holder of the profile's lock copies, so the free name found stays free until the rename.
-bool KeepAside(const UniqueFd& fd, const std::string& path)
+// Reads until buffer is full or the file ends: the bytes read, nullopt when a read fails.
+std::optional<std::size_t> ReadFull(const UniqueFd& fd, std::span<char> buffer)
 {
-    TemporaryFile copy(path + ProfileFile::kDamagedSuffix + "copy");
-    if (!copy.Created() || !sys::Rewind(fd).Ok())
-        return false;
-    bool whole = true;
-    std::array<char, 64 * 1024> chunk{};
-    for (;;) {
-        const auto got = sys::Read(fd, chunk);
-        if (!got.Ok() || !sys::WriteAll(copy.Fd(), std::string_view(chunk.data(), got.Value())).Ok()) {
-            whole = false;
-            break;
-        }
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const auto got = sys::Read(fd, buffer.subspan(filled));
+        if (!got.Ok())
+            return std::nullopt;
         if (got.Value() == 0)
             break;
+        filled += got.Value();
     }
-    whole = whole && copy.Finish();
-    for (unsigned long n = 1; whole; ++n) {
-        const std::string aside = path + ProfileFile::kDamagedSuffix + std::to_string(n);
-        const auto taken = sys::Stat(aside.c_str());
-        if (taken.Ok())
-            continue;
-        if (taken.Error() != ENOENT || !copy.RenameTo(aside))
-            break;
-        SyncDirectory(path);
-        return true;
+    return filled;
+}
+
+// Whether the regular file at name holds exactly the bytes of the file held open by fd. What
+// is not a regular file there (a link, a FIFO) holds none of them.
+bool SameBytes(const UniqueFd& fd, const std::string& name)
+{
+    const auto other = sys::Open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    if (!other.Ok())
+        return false;
+    const auto mine = sys::Stat(fd);
+    const auto theirs = sys::Stat(other.Value());
+    if (!mine.Ok() || !theirs.Ok() || !S_ISREG(theirs.Value().st_mode) ||
+        mine.Value().st_size != theirs.Value().st_size || !sys::Rewind(fd).Ok())
+        return false;
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string ours(kChunk, '\0');
+    std::string copy(kChunk, '\0');
+    for (;;) {
+        const auto a = ReadFull(fd, ours);
+        const auto b = ReadFull(other.Value(), copy);
+        if (!a || !b || *a != *b || ours.compare(0, *a, copy, 0, *b) != 0)
+            return false;
+        if (*a < kChunk)
+            return true;
     }
-    return false;
+}
+
+bool CopyAll(const UniqueFd& from, const UniqueFd& to)
+{
+    if (!sys::Rewind(from).Ok())
+        return false;
+    std::array<char, 64 * 1024> chunk{};
+    for (;;) {
+        const auto got = sys::Read(from, chunk);
+        if (!got.Ok())
+            return false;
+        if (got.Value() == 0)
+            return true;
+        if (!sys::WriteAll(to, std::string_view(chunk.data(), got.Value())).Ok())
+            return false;
+    }
+}
+
+// The name of a copy beside path that holds the bytes of the damaged file held open by fd.
+// When the latest copy already holds them (this version was kept by an earlier read, write
+// or run) it is that one, so a damaged file read at every start is kept once. Otherwise the
+// file is written whole to a temporary file first and only then given the first free
+// "<path>.damaged-N", so a full disk leaves no cut or empty copy; the numbers have no end, so a
+// save never waits for a free one. Only the holder of the profile's lock copies, so the free
+// name found stays free until the rename. nullopt, with errno set, when no copy could be made.
+std::optional<std::string> KeepAside(const UniqueFd& fd, const std::string& path)
+{
+    const auto copyName = [&path](unsigned long n) { return path + ProfileFile::kDamagedSuffix + std::to_string(n); };
+    const auto firstFree = [&copyName](unsigned long from) -> std::optional<unsigned long> {
+        for (unsigned long n = from;; ++n) {
+            const auto taken = sys::Stat(copyName(n).c_str());
+            if (!taken.Ok())
+                return taken.Error() == ENOENT ? std::optional(n) : std::nullopt;
+        }
+    };
+    const auto free = firstFree(1);
+    if (!free)
+        return std::nullopt;
+    if (*free > 1 && SameBytes(fd, copyName(*free - 1)))
+        return copyName(*free - 1);
+    TemporaryFile copy(path + ProfileFile::kDamagedSuffix + "copy");
+    if (!copy.Created() || !CopyAll(fd, copy.Fd()) || !copy.Finish())
+        return std::nullopt;
+    // A person may have made a copy of that name meanwhile.
+    const auto n = firstFree(*free);
+    if (!n || !copy.RenameTo(copyName(*n)))
+        return std::nullopt;
+    SyncDirectory(path);
+    return copyName(*n);
 }
 
 // Writes text to a temporary file, syncs it and renames it over path.
@@ -192,6 +256,23 @@ std::string WriteTarget(const std::string& path)
     const bool usable = status.type() == std::filesystem::file_type::regular ||
                         status.type() == std::filesystem::file_type::not_found;
     return usable ? at.string() : path;
+}
+
+// A damaged file is copied aside as soon as it is read, so the user can be told at once where
+// what it held is kept, not only when it is first rewritten. It is done under the file's lock,
+// as a writer does, and only while the file read is still the one under the name: a version a
+// writer replaced meanwhile was kept aside by that writer.
+void KeepReadDamageAside(const UniqueFd& fd, const struct stat& read, const std::string& path)
+{
+    const std::string target = WriteTarget(path);
+    if (!sys::Lock(fd, LOCK_EX).Ok())
+        return;
+    const auto named = sys::Stat(target.c_str());
+    if (!named.Ok() || named.Value().st_ino != read.st_ino || named.Value().st_dev != read.st_dev)
+        return;
+    const auto aside = KeepAside(fd, target);
+    const int error = errno;
+    TellDamaged(target, aside, aside ? 0 : error);
 }
 
 thread_local std::string latestWriteFailure;
@@ -257,17 +338,14 @@ std::shared_ptr<const ProfileData> ProfileFile::Read()
     if (!opened.Ok())
         return nullptr;
     std::string text;
-    switch (ReadAll(fd.Value(), opened.Value(), text)) {
-    case ReadOutcome::Failed:
+    const ReadOutcome outcome = ReadAll(fd.Value(), opened.Value(), text);
+    if (outcome == ReadOutcome::Failed)
         return nullptr;
-    case ReadOutcome::TooLarge:
-    case ReadOutcome::NotAFile:
-        text.clear();
-        break;
-    case ReadOutcome::Read:
-        break;
-    }
-    cached_ = std::make_shared<const ProfileData>(ParseProfile(text).data);
+    ParsedProfile parsed = Parse(outcome, text);
+    // What is not a file holds nothing of a profile to keep.
+    if (parsed.damaged && outcome != ReadOutcome::NotAFile)
+        KeepReadDamageAside(fd.Value(), opened.Value(), path_);
+    cached_ = std::make_shared<const ProfileData>(std::move(parsed.data));
     cachedStamp_ = stampOf(opened.Value());
     cachedAtNs_ = readAt;
     return cached_;
@@ -302,7 +380,7 @@ bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
         const ReadOutcome outcome = ReadAll(fd, held.Value(), text);
         if (outcome == ReadOutcome::Failed)
             return ReportFailure(target, "cannot be read", errno);
-        ParsedProfile parsed = outcome == ReadOutcome::Read ? ParseProfile(text) : ParsedProfile{{}, true};
+        ParsedProfile parsed = Parse(outcome, text);
         if (!change(parsed.data))
             return true;
         // A regular profile the user made read-only stays as it is, even for a writer (root)
@@ -310,8 +388,12 @@ bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
         if (outcome != ReadOutcome::NotAFile && (held.Value().st_mode & 0222) == 0)
             return ReportFailure(target, "it is read-only", 0);
         // What is not a file holds nothing of a profile to keep; a regular profile takes its name.
-        if (parsed.damaged && outcome != ReadOutcome::NotAFile && !KeepAside(fd, target))
-            return ReportFailure(target, "its damaged contents could not be copied aside", errno);
+        if (parsed.damaged && outcome != ReadOutcome::NotAFile) {
+            const auto aside = KeepAside(fd, target);
+            if (!aside)
+                return ReportFailure(target, "its damaged contents could not be copied aside", errno);
+            TellDamaged(target, aside, 0);
+        }
         const mode_t mode = outcome == ReadOutcome::NotAFile ? 0600 : held.Value().st_mode;
         if (!Replace(target, SerializeProfile(parsed.data), mode))
             return ReportFailure(target, "the new contents could not be written", errno);

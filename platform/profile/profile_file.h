@@ -4,7 +4,8 @@
 // changed since it was last read. Each write takes the file's advisory lock, reads the file
 // afresh, changes it, writes a temporary file, syncs it and renames it over the old one, so
 // neither a crash nor a second copy of the program leaves a torn or emptied file. A file that
-// cannot be fully read is copied aside under a new name before it is first rewritten.
+// cannot be fully read is copied aside under a new name when it is first read or written, and
+// the user is told where (damage_notices.h).
 #pragma once
 
 #include "platform/profile/order.h"

@@ -12,6 +12,10 @@ constexpr std::string_view kHeader =
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The UTF-8 byte-order mark that some editors put at the start of a file; a file joined from
+// such files has one at the start of a line inside it. It is no part of the line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view Trim(std::string_view s)
 {
     while (!s.empty() && IsBlank(s.front()))
@@ -184,6 +188,8 @@ ParsedProfile ParseProfile(std::string_view text)
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
+        if (line.starts_with(kByteOrderMark))
+            line.remove_prefix(kByteOrderMark.size());
         line = Trim(line);
         if (line.empty() || line.front() == '#' || line.front() == ';')
             continue;

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -333,6 +334,66 @@ TEST_P(ProgramRun, SavesAChangedSettingAndWaitsForEveryThread)
     ULONG length = stored.size();
     ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "zelquorbit", "Winint", stored.data(), &length));
     EXPECT_EQ(LoadLe<LONG>(stored.data()), 7);
+}
+
+// Settings that cannot be read whole, as the whole program meets them: each damaged version is
+// told in one box, and the save at the close tells none twice.
+class DamagedSettingsRun : public TempDirTest {
+protected:
+    // Runs the program until meanwhile has been done with its frame there, then closes it.
+    void RunUntilClosed(const std::function<void()>& meanwhile)
+    {
+        platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
+            boxes.push_back(request);
+            framesAtBox.push_back(hwndFrame);
+            return MBID_OK;
+        });
+        std::thread ender([&meanwhile] {
+            while (hwndFrame == NULLHANDLE)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            meanwhile();
+            WinPostMsg(hwndFrame, WM_CLOSE, 0, 0);
+        });
+        const char* argv[] = {"tarnwick"};
+        EXPECT_EQ(TarnwickMain(1, argv), 0);
+        ender.join();
+        platform::SetMessageBoxHook(nullptr);
+    }
+
+    std::string Told(const std::string& copySuffix) const
+    {
+        const std::string file = UserProfileFile().string();
+        return "The profile " + file + " is damaged: what could be read of it is used, and the file as it was is kept as " +
+               file + copySuffix + ".";
+    }
+
+    std::vector<platform::MessageBoxRequest> boxes; // main thread only
+    std::vector<HWND> framesAtBox;
+};
+
+// At start the box comes once the window is there, owned by it, so it stands over the window
+// whose settings it speaks of.
+TEST_F(DamagedSettingsRun, AtStartIsToldOnceInABoxOverTheWindow)
+{
+    WriteFile(UserProfileFile(), "junk\n");
+    RunUntilClosed([] {});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Told(".damaged-1"));
+    EXPECT_NE(framesAtBox[0], NULLHANDLE);
+    EXPECT_EQ(boxes[0].owner, framesAtBox[0]);
+    EXPECT_EQ(ReadFile(UserProfileFile().string() + ".damaged-1"), "junk\n");
+}
+
+// A file damaged while the program runs is kept aside by the close's save, and told then.
+TEST_F(DamagedSettingsRun, WhileRunningIsToldAtTheClose)
+{
+    RunUntilClosed([this] {
+        settings.winInt = 7;
+        WriteFile(UserProfileFile(), "junk\n");
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Told(".damaged-1"));
+    EXPECT_EQ(ReadFile(UserProfileFile().string() + ".damaged-1"), "junk\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramRun,

@@ -455,6 +455,32 @@ TEST_F(StartupDialogTest, AListInTheStartFolderIsReadUntilOneIsStoredBesideTheSe
     EXPECT_EQ(ReadFile(Dir() / kObjectProfile), old);
 }
 
+// A damaged list shows what could be read of it, and says so once, over the dialog: opened
+// again, the dialog tells nothing more, and OK stores the list without a second copy.
+TEST_F(StartupDialogTest, ADamagedListIsToldOnceOverTheDialog)
+{
+    const std::string damaged = "[Objectids]\n<APP:mid> = \"\\x80\\x80\\x80\\x00\"\n\x01\x02 junk\n";
+    WriteFile(ObjectListFile(), damaged);
+    const std::string list = ObjectListFile().string();
+    HWND first = NULLHANDLE;
+    for (const ULONG command : {kCtlCancel, kCtlOk}) {
+        ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+        first = first == NULLHANDLE ? dialog : first;
+        EXPECT_EQ(Items(Control(kCtlChosenList)), (std::vector<std::string>{"<APP:mid>"})) << command;
+        Command(command);
+        WinDestroyWindow(dialog);
+        dialog = NULLHANDLE;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The profile " + list +
+                                 " is damaged: what could be read of it is used, and the file as it was is kept as " +
+                                 list + ".damaged-1.");
+    EXPECT_EQ(boxes[0].owner, first);
+    EXPECT_EQ(ReadFile(list + ".damaged-1"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(list + ".damaged-2"));
+    EXPECT_EQ(StoredList(), std::string("<APP:mid>") + '\0');
+}
+
 TEST_F(StartupDialogTest, ObjectIdsLongerThanTheOldBufferAreKeptWhole)
 {
     const std::string longId = "<FOLDER:" + std::string(300, 'X') + ">";

@@ -166,6 +166,26 @@ TEST_F(DialupLauncherTest, ARunsFailuresMakeOneMessage)
     EXPECT_TRUE(WaitForFile(Marker("alpha")));
 }
 
+// A damaged list is told in the first run's box, and the objects it could be read to name
+// open; a later run reads the same damaged list and tells nothing again.
+TEST_F(DialupLauncherTest, ADamagedListIsToldOnceAndItsReadableIdsOpen)
+{
+    const std::string damaged = "[Objectids]\n<APP:alpha> = \"\\x80\\x80\\x80\\x00\"\n\x01\x02 junk\n";
+    WriteFile(ObjectListFile(), damaged);
+    const std::string list = ObjectListFile().string();
+    EXPECT_EQ(RunLauncherOnMonitorThread(),
+              (PmMessage{"The profile " + list + " is damaged: what could be read of it is used, and the file as it "
+                                                 "was is kept as " + list + ".damaged-1.",
+                         MB_OK | MB_WARNING | MB_MOVEABLE}));
+    EXPECT_TRUE(WaitForFile(Marker("alpha")));
+    EXPECT_EQ(ReadFile(list + ".damaged-1"), damaged);
+
+    std::filesystem::remove(Marker("alpha"));
+    EXPECT_EQ(RunLauncherOnMonitorThread(), std::nullopt);
+    EXPECT_TRUE(WaitForFile(Marker("alpha")));
+    EXPECT_FALSE(std::filesystem::exists(list + ".damaged-2"));
+}
+
 // As the monitor asks for it: the request returns at once, and while the first run's box
 // waits for its OK a later connection's run opens its objects, not held back by the box.
 TEST_F(DialupLauncherTest, ABoxWaitingForItsOkHoldsBackNeitherTheMonitorNorTheNextRun)

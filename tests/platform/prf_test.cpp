@@ -2,10 +2,12 @@
 
 #include "platform/core/process/last_error.h"
 #include "platform/profile/profile_text.h"
+#include "support/damaged_profiles.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +67,20 @@ protected:
 };
 
 using namespace std::string_literals;
+
+// The calling thread's next notice of a damaged profile; empty when there is none.
+std::string TakenNotice()
+{
+    std::array<char, 1024> notice{};
+    EXPECT_TRUE(PrfTakeDamageNotice(notice.data(), static_cast<ULONG>(notice.size())));
+    return notice.data();
+}
+
+std::string KeptNotice(const std::filesystem::path& file, const std::string& copySuffix)
+{
+    return "the profile " + file.string() + " is damaged: what could be read of it is used, and the file as it was is kept as " +
+           file.string() + copySuffix;
+}
 
 } // namespace
 
@@ -214,10 +230,11 @@ TEST_F(Prf, DamagedFileIsKeptAsideBeforeItIsRewritten)
     WriteFile(Dir() / kFile, damaged);
     EXPECT_EQ(Read("keep", "k"), "1");
     EXPECT_EQ(Read("also", "m"), "2");
-    EXPECT_FALSE(std::filesystem::exists(Dir() / "QUARLOX.INI.damaged-1")) << "a read never moves the file";
+    EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-1"), damaged) << "the first read keeps the copy";
 
     ASSERT_TRUE(Write("new", "k", "3"));
     EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-1"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "QUARLOX.INI.damaged-2")) << "the same version is kept once";
     const auto rewritten = platform::ParseProfile(ReadFile(Dir() / kFile));
     EXPECT_FALSE(rewritten.damaged);
     EXPECT_EQ(Read(nullptr, nullptr), "keep\0also\0new\0"s);
@@ -228,6 +245,82 @@ TEST_F(Prf, DamagedFileIsKeptAsideBeforeItIsRewritten)
     ASSERT_TRUE(Write("new", "k", "4"));
     EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-1"), damaged);
     EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-2"), "garbage\n");
+}
+
+// Damaged files of each kind, in the user profile and in a private one. The first read keeps
+// the file aside byte for byte and tells it, on standard error and to the reading thread, naming
+// the file and its copy; the reads after it and the write that rewrites it keep no second copy
+// and tell nothing more.
+class PrfDamaged : public TempDirTest, public ::testing::WithParamInterface<std::tuple<bool, DamagedFileCase>> {};
+
+TEST_P(PrfDamaged, IsKeptAsideAtTheFirstReadAndToldOnce)
+{
+    const auto& [userProfile, damaged] = GetParam();
+    const std::filesystem::path path = userProfile ? UserProfileFile() : Dir() / kFile;
+    WriteFile(path, damaged.bytes);
+    const HINI hini = userProfile ? HINI_USERPROFILE : PrfOpenProfile(NULLHANDLE, kFile);
+    ASSERT_NE(hini, NULLHANDLE);
+    ::testing::internal::CaptureStderr();
+    for (int read = 0; read < 3; ++read) {
+        ULONG size = 0;
+        PrfQueryProfileSize(hini, "app", nullptr, &size);
+    }
+    const bool written = PrfWriteProfileData(hini, "new", "k", "1", 1) == TRUE;
+    ULONG size = 0;
+    const bool readBack = PrfQueryProfileSize(hini, "new", "k", &size) == TRUE;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(readBack);
+
+    const std::string notice = KeptNotice(path, ".damaged-1");
+    EXPECT_EQ(said, "tarnwick: " + notice + "\n");
+    EXPECT_EQ(TakenNotice(), notice);
+    EXPECT_EQ(TakenNotice(), "") << "a notice is given once";
+    EXPECT_EQ(ReadFile(path.string() + ".damaged-1"), damaged.bytes);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".damaged-2"));
+    EXPECT_FALSE(platform::ParseProfile(ReadFile(path)).damaged);
+    if (!userProfile) {
+        EXPECT_TRUE(PrfCloseProfile(hini));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrfDamaged,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(DamagedFiles("app", "key"))),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param) ? "User" : "Private") +
+                                    std::get<1>(test.param).name;
+                         });
+
+// The version an earlier run kept as the latest copy is named again, not copied again, so a
+// damaged list that is only ever read leaves one copy however often the program starts; a new
+// damaged version is a new copy with a notice of its own.
+TEST_F(Prf, ADamagedVersionAlreadyKeptIsNamedNotCopiedAgain)
+{
+    WriteFile(Dir() / kFile, "garbage\n");
+    WriteFile(Dir() / "QUARLOX.INI.damaged-1", "older garbage\n");
+    WriteFile(Dir() / "QUARLOX.INI.damaged-2", "garbage\n");
+    EXPECT_EQ(Read("app", "key"), "<missing>");
+    EXPECT_EQ(TakenNotice(), KeptNotice(Dir() / kFile, ".damaged-2"));
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "QUARLOX.INI.damaged-3"));
+
+    WriteFile(Dir() / kFile, "other garbage\n");
+    EXPECT_EQ(Read("app", "key"), "<missing>");
+    EXPECT_EQ(TakenNotice(), KeptNotice(Dir() / kFile, ".damaged-3"));
+    EXPECT_EQ(ReadFile(Dir() / "QUARLOX.INI.damaged-3"), "other garbage\n");
+    EXPECT_EQ(TakenNotice(), "");
+}
+
+// A notice is the thread's that read the file: another thread's reads take none of it.
+TEST_F(Prf, ANoticeIsTheReadingThreads)
+{
+    WriteFile(Dir() / kFile, "garbage\n");
+    std::string other = "<not run>";
+    std::thread([&] {
+        EXPECT_EQ(Read("app", "key"), "<missing>");
+        other = TakenNotice();
+    }).join();
+    EXPECT_EQ(other, KeptNotice(Dir() / kFile, ".damaged-1"));
+    EXPECT_EQ(TakenNotice(), "");
 }
 
 TEST_F(Prf, DamagedCopiesGoOnPastAThousand)
@@ -270,6 +363,14 @@ TEST_F(Prf, DamagedCopyOnAFullDiskIsWholeOrNone)
         }
         const HINI hini = PrfOpenProfile(NULLHANDLE, kFile);
         check(hini != NULLHANDLE, "open");
+        // A read tells that no copy could be kept, once however often it reads.
+        for (int read = 0; read < 2; ++read)
+            check(Read(hini, "app", "key") == "<missing>", "read on the full disk");
+        const std::string notice = TakenNotice();
+        check(notice.starts_with("the profile " + (small / kFile).string() +
+                                 " is damaged: what could be read of it is used; no copy of it could be kept aside"),
+              "told that no copy was kept");
+        check(TakenNotice().empty(), "told once");
         check(!Write(hini, "new", "k", "1"), "write fails on the full disk");
         for (const auto& entry : std::filesystem::directory_iterator(small)) {
             const std::string name = entry.path().filename().string();

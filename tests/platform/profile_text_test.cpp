@@ -59,6 +59,17 @@ TEST(ProfileText, NamesThatLookLikeSyntaxRoundTrip)
     EXPECT_EQ(parsed.data, data);
 }
 
+// Names and values that begin with the bytes of a byte-order mark are written so that none
+// opens a line, and read back whole.
+TEST(ProfileText, ByteOrderMarkBytesInNamesRoundTrip)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const ProfileData data = Build({{mark + "app", mark + "key", mark}, {mark, mark, mark + "v"}});
+    const auto parsed = ParseProfile(SerializeProfile(data));
+    EXPECT_FALSE(parsed.damaged);
+    EXPECT_EQ(parsed.data, data);
+}
+
 TEST(ProfileText, KeyAndApplicationOrderIsKept)
 {
     const ProfileData data = Build({{"zeta", "b", "1"}, {"alpha", "z", "2"}, {"zeta", "a", "3"}, {"alpha", "y", "4"}});
@@ -132,7 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"DuplicateKeyLaterWinsInFirstPlace", "[a]\nx = \"1\"\ny = \"2\"\nx = \"3\"\n",
                   {{"a", "x", "3"}, {"a", "y", "2"}}, true},
         ParseCase{"NulBytesInLine", "[a]\nx\0y = \"1\"\nz = \"\0\"\n"s,
-                  {{"a", "z", std::string(1, '\0')}}, true}),
+                  {{"a", "z", std::string(1, '\0')}}, true},
+        // A UTF-8 byte-order mark, as some editors write one, opens the first line.
+        ParseCase{"ByteOrderMarkBeforeTheFirstSection", "\xEF\xBB\xBF[a]\nk = \"v\"\n", {{"a", "k", "v"}}, false},
+        ParseCase{"ByteOrderMarkBeforeAComment", "\xEF\xBB\xBF# c\r\n[a]\r\nk = \"v\"\r\n", {{"a", "k", "v"}}, false},
+        ParseCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", {}, false},
+        ParseCase{"ByteOrderMarkAndALineEnd", "\xEF\xBB\xBF\r\n", {}, false},
+        // Two such files joined: the second one's mark opens a line inside.
+        ParseCase{"ByteOrderMarkOfAJoinedFile", "\xEF\xBB\xBF[a]\nx = \"1\"\n\xEF\xBB\xBF[b]\ny = \"2\"\n",
+                  {{"a", "x", "1"}, {"b", "y", "2"}}, false},
+        // Elsewhere the same bytes are text: in a value they stand for themselves.
+        ParseCase{"ByteOrderMarkInAValue", "[a]\nk = \"\xEF\xBB\xBF\"\n", {{"a", "k", "\xEF\xBB\xBF"}}, false},
+        ParseCase{"CutByteOrderMark", "\xEF\xBB[a]\nk = \"v\"\n", {}, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProfileText, HugeValueIsReadWhole)

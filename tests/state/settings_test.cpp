@@ -3,7 +3,10 @@
 #include "platform/byte_order.h"
 #include "platform/prf.h"
 #include "platform/profile/profile_text.h"
+#include "platform/testing/message_box_hook.h"
 #include "state/globals.h"
+#include "state/show_pm_error.h"
+#include "support/damaged_profiles.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -237,6 +241,83 @@ TEST_F(SettingsTest, DamagedProfileIsKeptAsideAndTheDefaultsApply)
     const auto rewritten = platform::ParseProfile(ReadFile(UserProfileFile()));
     EXPECT_FALSE(rewritten.damaged);
     EXPECT_EQ(*rewritten.data.Find(kApp, "Winint"), Le(1));
+}
+
+// A settings file that cannot be read whole, as a start and then the close's save meet it: the
+// defaults apply, the file as it was is kept aside byte for byte, and the user is told once, in
+// one line on standard error and one box naming the file and its copy.
+class SettingsDamaged : public SettingsTest, public ::testing::WithParamInterface<DamagedFileCase> {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        hab_ = WinInitialize(0);
+        hmq_ = WinCreateMsgQueue(hab_, 0);
+        ASSERT_NE(hmq_, NULLHANDLE);
+        platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
+            boxes.push_back(request);
+            return MBID_OK;
+        });
+    }
+    void TearDown() override
+    {
+        platform::SetMessageBoxHook(nullptr);
+        WinDestroyMsgQueue(hmq_);
+        WinTerminate(hab_);
+        SettingsTest::TearDown();
+    }
+
+    std::vector<platform::MessageBoxRequest> boxes;
+
+private:
+    HAB hab_ = NULLHANDLE;
+    HMQ hmq_ = NULLHANDLE;
+};
+
+TEST_P(SettingsDamaged, IsToldOnceAndTheDefaultsApply)
+{
+    const std::string bytes = GetParam().bytes;
+    WriteFile(UserProfileFile(), bytes);
+    ::testing::internal::CaptureStderr();
+    LoadSettings();
+    ShowDamagedProfiles(HWND_DESKTOP);
+    ExpectDefaults();
+    // The close saves, which reads the file again before it rewrites it.
+    settings.winInt = 5;
+    EXPECT_TRUE(WriteSettings());
+    ShowDamagedProfiles(HWND_DESKTOP);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    const std::string file = UserProfileFile().string();
+    const std::string copy = file + ".damaged-1";
+    const std::string clause =
+        "the profile " + file + " is damaged: what could be read of it is used, and the file as it was is kept as " + copy;
+    EXPECT_EQ(said, "tarnwick: " + clause + "\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "T" + clause.substr(1) + ".");
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_WARNING | MB_MOVEABLE);
+    EXPECT_EQ(ReadFile(copy), bytes);
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged-2"));
+    EXPECT_EQ(Stored("Winint"), Le(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsDamaged, ::testing::ValuesIn(DamagedFiles("zelquorbit", "note")),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Some editors open a UTF-8 file with a byte-order mark. It is no damage: the section after it
+// is read, nothing is kept aside, and a save writes the file without it.
+TEST_F(SettingsTest, ByteOrderMarkBeforeTheSettingsIsSkipped)
+{
+    WriteFile(UserProfileFile(), "\xEF\xBB\xBF[zelquorbit]\r\nWinint = \"\\x07\\x00\\x00\\x00\"\r\n");
+    LoadSettings();
+    EXPECT_EQ(settings.winInt, 7);
+    settings.winList = 0;
+    ASSERT_TRUE(WriteSettings());
+    EXPECT_FALSE(std::filesystem::exists(UserProfileFile().string() + ".damaged-1"));
+    const std::string rewritten = ReadFile(UserProfileFile());
+    EXPECT_FALSE(rewritten.starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(*platform::ParseProfile(rewritten).data.Find(kApp, "Winint"), Le(7));
 }
 
 // Two saves that differ in every key, written again and again by a child killed at a random
