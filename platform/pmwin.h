@@ -43,6 +43,12 @@ inline constexpr ULONG WM_BUTTON2MOTIONSTART = 0x0414;
 // While the tip shows, the window is asked again after each of its paints, so the tip keeps
 // up with what the window shows; it goes when the pointer leaves the rectangle.
 inline constexpr ULONG WM_QUERYTIP = 0x0480;
+// The desktop changed under the windows: a screen was added, removed, resized or moved, or the
+// work area changed. Every frame of the desktop's thread gets it once a burst of such changes is
+// over, when the windows' positions are already given in the desktop's new coordinates (their
+// origin is the bottom left of all the screens together, so a window that stayed where it stands
+// on the screen may have other coordinates now), and hands it to its client. mp1 and mp2 are 0.
+inline constexpr ULONG WM_DESKTOPCHANGED = 0x0481;
 inline constexpr ULONG WM_USER = 0x1000;
 
 // Class styles.

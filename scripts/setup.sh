@@ -10,11 +10,12 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libglib2.0-dev
     # fonts the window maps its classic faces to
     fonts-dejavu-core fonts-liberation fontconfig
-    # tests, benchmarks and fuzzing
-    libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+    # tests, benchmarks and fuzzing; Qt's platform interface, which changes the offscreen
+    # display's screens while a test runs
+    libgtest-dev libbenchmark-dev clang libclang-rt-14-dev qt6-base-private-dev
     iproute2 strace
-    # end-to-end runs on a virtual display
-    xvfb x11-utils xdotool openbox imagemagick wmctrl
+    # end-to-end runs on a virtual display, whose screen xrandr switches to other modes
+    xvfb x11-utils x11-xserver-utils xdotool openbox imagemagick wmctrl
     # reading the window as a screen reader does
     at-spi2-core python3-pyatspi dbus-daemon
     # the Debian package and its checks

@@ -2,6 +2,7 @@
 
 # start_virtual_display [WIDTHxHEIGHT] starts Xvfb on a display number the server
 # finds free itself and writes to a pipe (-displayfd), so two runs never race for one number.
+# The screen has RandR, so a test can switch it to modes up to the size it started with.
 # The server names its number a moment before it takes connections (about one start in a
 # hundred refuses the first client), so the function also waits until a client gets in; -noreset
 # keeps that client's leaving from resetting the server under the next one.
@@ -10,7 +11,7 @@
 start_virtual_display() {
     local fd _
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 2>/dev/null &
+    Xvfb -displayfd "$fd" -screen 0 "${1:-1024x768}x24" +extension RANDR -nolisten tcp -noreset 2>/dev/null &
     virtual_display_pid=$!
     virtual_display=
     read -r -t 10 virtual_display <&"$fd" || true

@@ -59,10 +59,8 @@ void FitFrame(const TableRows& rows)
     WinQueryWindowPos(hwndFrame, &current);
     if (current.x + current.y + current.cx + current.cy == 0)
         return;
-    const Placement place = KeptOnDesktop(AnchoredPlacement(current.x, current.y, current.cx, current.cy, cx, cy),
-                                          cx, cy, MonitorOf(FramePos{current.x, current.y, current.cx, current.cy}));
-    framePos = FramePos{place.x, place.y, cx, cy};
-    WinSetWindowPos(hwndFrame, HWND_TOP, place.x, place.y, cx, cy, SWP_SIZE | SWP_MOVE);
+    framePos = PlacedOnMonitor(current, cx, cy);
+    WinSetWindowPos(hwndFrame, HWND_TOP, framePos.x, framePos.y, cx, cy, SWP_SIZE | SWP_MOVE);
     InvalidateClient(hwndClient);
 }
 

@@ -34,3 +34,8 @@ void PresentationChanged(HWND client, ULONG id);
 
 // Keeps winPos with the frame and restores a frame sized to the desktop's full width.
 void WindowPositionChanged(const SWP* newAndOld);
+
+// The screens changed (WM_DESKTOPCHANGED): the frame keeps its size and is put back onto the
+// monitor that now holds most of it, or the nearest, as a fit would put it; a frame wholly on a
+// monitor stays where it stands.
+void FollowDesktopChange();

@@ -109,6 +109,9 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_WINDOWPOSCHANGED:
         WindowPositionChanged(static_cast<const SWP*>(PVOIDFROMMP(mp1)));
         return 0;
+    case WM_DESKTOPCHANGED:
+        FollowDesktopChange();
+        return 0;
     case WM_PRESPARAMCHANGED:
         PresentationChanged(hwnd, SHORT1FROMMP(mp1));
         return 0;

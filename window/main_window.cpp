@@ -8,6 +8,7 @@
 #include "state/settings.h"
 #include "state/show_pm_error.h"
 #include "window/client_window.h"
+#include "window/row_layout.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,13 @@ RECTL MonitorOf(const FramePos& pos)
     RECTL monitor = desktopRect;
     WinQueryMonitorRect(HWND_DESKTOP, &frame, &monitor);
     return monitor;
+}
+
+FramePos PlacedOnMonitor(const SWP& current, LONG cx, LONG cy)
+{
+    const Placement place = KeptOnDesktop(AnchoredPlacement(current.x, current.y, current.cx, current.cy, cx, cy),
+                                          cx, cy, MonitorOf(FramePos{current.x, current.y, current.cx, current.cy}));
+    return FramePos{place.x, place.y, cx, cy};
 }
 
 void SetCheckMark(HWND menu, USHORT item, LONG flag)

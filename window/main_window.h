@@ -52,3 +52,7 @@ FramePos PlaceInsideDesktop(FramePos pos, const RECTL& desktop);
 
 // The monitor a frame at this place belongs to: the one holding most of it, else the nearest.
 RECTL MonitorOf(const FramePos& pos);
+
+// Where a frame standing at current is put at the size cx by cy: its anchored corner kept, then
+// moved inward only as far as it takes to stand wholly on the monitor it belongs to.
+FramePos PlacedOnMonitor(const SWP& current, LONG cx, LONG cy);

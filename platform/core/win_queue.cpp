@@ -119,6 +119,15 @@ void SaveDesktopFrames()
         SaveFrames(*queue);
 }
 
+void DesktopChanged()
+{
+    const std::shared_ptr<MessageQueue> queue = DisplayQueue();
+    if (!queue || !queue->OnOwnerThread())
+        return;
+    for (const std::shared_ptr<WindowRecord>& frame : FramesOf(*queue))
+        CallWindowProc(*frame, WM_DESKTOPCHANGED, 0, 0);
+}
+
 MRESULT CallWindowProc(WindowRecord& window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     return window.proc ? window.proc(window.hwnd, msg, mp1, mp2)

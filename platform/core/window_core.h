@@ -40,6 +40,10 @@ bool BringDesktopForward();
 // get WM_SAVEAPPLICATION.
 void SaveDesktopFrames();
 
+// On the desktop thread, once the display's screens changed and its windows' positions were
+// taken anew in the desktop's coordinates: each frame of it gets WM_DESKTOPCHANGED.
+void DesktopChanged();
+
 // Runs a carried call on the owner thread of queue, returning its result and its error id to
 // the calling thread; fallback when the queue closed first.
 template <typename R, typename F>

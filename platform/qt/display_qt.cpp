@@ -10,6 +10,7 @@
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menus.h"
+#include "platform/qt/qt_screen_watch.h"
 #include "platform/qt/qt_widgets.h"
 #include "platform/qt/qt_window_manager_watch.h"
 
@@ -214,6 +215,8 @@ public:
             windowManagerWatch_ = std::make_unique<WindowManagerWatch>([this] { MapLostWindows(); });
             QCoreApplication::instance()->installNativeEventFilter(windowManagerWatch_.get());
         }
+        if (!screenWatch_)
+            screenWatch_ = std::make_unique<ScreenWatch>([this] { FollowScreens(); });
         return DisplayOpen::Opened;
     }
 
@@ -222,6 +225,7 @@ public:
         if (fontsRead_.joinable())
             fontsRead_.join();
         windowManagerWatch_.reset();
+        screenWatch_.reset();
         widgets_.clear();
         ForgetTexts();
         ownApp_.reset();
@@ -541,6 +545,25 @@ private:
         }
     }
 
+    // The desktop's origin is the bottom left of all the screens together, so when the screens
+    // change, a window that stays where it stands on the screen may stand at other desktop
+    // coordinates: each shown frame and dialog takes its position anew from where it stands
+    // before the frames hear of the change and place themselves.
+    void FollowScreens()
+    {
+        std::vector<HWND> shown;
+        for (const auto& [hwnd, widget] : widgets_)
+            if (widget->isWindow() && widget->isVisible())
+                shown.push_back(hwnd);
+        for (const HWND hwnd : shown) {
+            const std::shared_ptr<WindowRecord> window = FindWindow(hwnd);
+            QWidget* widget = WidgetOf(hwnd);
+            if (window && widget && (window->kind == WindowKind::Frame || window->kind == WindowKind::Dialog))
+                ReportOuterGeometry(hwnd, *widget);
+        }
+        DesktopChanged();
+    }
+
     // The height of a menu bar in the menus' font, measured once.
     static LONG MenuBarHeight()
     {
@@ -582,6 +605,7 @@ private:
     std::array<char*, 4> argv_{argv0_, platformFlag_, platformName_, nullptr};
     std::unique_ptr<QApplication> ownApp_;
     std::unique_ptr<WindowManagerWatch> windowManagerWatch_;
+    std::unique_ptr<ScreenWatch> screenWatch_;
     std::thread fontsRead_; // reads the font database while the start goes on
     QMessageBox* shownBox_ = nullptr; // the innermost box this (the main) thread shows
     std::vector<HWND> unshownBefore_;  // the windows neither mapped nor managed at the last check

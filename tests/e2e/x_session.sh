@@ -1,5 +1,6 @@
 # Sourced by the end-to-end tests: a virtual display with a window manager, a work folder, and
-# the helpers the checks share. Everything started is ended when the test exits.
+# the helpers the checks share. Everything started is ended when the test exits. The screen is
+# 1024x768 unless x_session_screen names another size.
 for tool in Xvfb xdpyinfo openbox xdotool xwininfo xprop wmctrl import; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -16,7 +17,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual_display.sh"
-start_virtual_display 1024x768 || fail "the virtual display did not start"
+start_virtual_display "${x_session_screen:-1024x768}" || fail "the virtual display did not start"
 pids+=("$virtual_display_pid")
 export DISPLAY=:$virtual_display
 # A session bus of the test's own. Without one, Qt's accessibility has D-Bus launch one for the
