@@ -1,12 +1,14 @@
 #include "app/options.h"
 
 #include "dialogs/version_line.h"
+#include "platform/host_text.h"
 #include "state/globals.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -19,9 +21,10 @@ bool SameOption(std::string_view arg, std::string_view option)
 
 void ReportUnknown(const char* arg)
 {
-    // An argument too long for the box is cut to fit its 100-character text.
+    // The argument comes in the host's text; an argument too long for the box is cut to fit its
+    // 100-character text.
     std::array<char, 100> text{};
-    std::snprintf(text.data(), text.size(), "Unknown option %s", arg);
+    std::snprintf(text.data(), text.size(), "Unknown option %s", platform::HostTextToCp850(arg).c_str());
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.data(), "Error!!", 1,
                   MB_OK | MB_ERROR | MB_MOVEABLE);
 }

@@ -5,6 +5,7 @@
 #include "platform/name_list.h"
 #include "platform/wpobject.h"
 #include "state/profile_bytes.h"
+#include "state/shown_object_id.h"
 
 #include <array>
 #include <cstdio>
@@ -73,6 +74,6 @@ ObjectIdentification IdentifyObjectId(PCSZ objectId)
         FindPath(objectId, result);
     }
     std::array<char, 360> text{};
-    std::snprintf(text.data(), text.size(), "Objectid %s is \n%s", objectId, result.data());
+    std::snprintf(text.data(), text.size(), "Objectid %s is \n%s", ShownObjectId(objectId).c_str(), result.data());
     return {caption.data(), text.data()};
 }

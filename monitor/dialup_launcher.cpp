@@ -6,6 +6,7 @@
 #include "platform/wpobject.h"
 #include "state/object_list.h"
 #include "state/profile_bytes.h"
+#include "state/shown_object_id.h"
 
 #include <string>
 #include <string_view>
@@ -47,7 +48,7 @@ std::optional<PmMessage> RunMessage(const RunFailures& failures)
     } else if (!failures.unknown.empty()) {
         message.text = "Hmm, according to PM these objects don't exist!";
         for (std::size_t i = 0; i < failures.unknown.size() && i < kListedIds; ++i)
-            message.text += "\n" + failures.unknown[i];
+            message.text += "\n" + ShownObjectId(failures.unknown[i]);
         if (failures.unknown.size() > kListedIds)
             message.text += "\n... and " + std::to_string(failures.unknown.size() - kListedIds) + " more";
     }

@@ -51,7 +51,7 @@ inline constexpr std::int16_t kIfTypeCellular = 243; // modems carrying raw IP
 // Fields of an InterfaceStatsEntry, as offsets into the record.
 namespace statsfield {
 inline constexpr std::size_t kIndex = 0;           // int16: the record's position
-inline constexpr std::size_t kDescription = 2;     // NUL-terminated text
+inline constexpr std::size_t kDescription = 2;     // NUL-terminated code page 850 text
 inline constexpr std::size_t kDescriptionSize = 45;
 inline constexpr std::size_t kInterfaceType = 47;  // int16: interface type code
 inline constexpr std::size_t kMtu = 49;            // int16: the MTU's low 16 bits

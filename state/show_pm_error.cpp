@@ -3,6 +3,7 @@
 #include "platform/pmerr.h"
 #include "platform/prf.h"
 #include "platform/wpobject.h"
+#include "state/shown_object_id.h"
 
 #include <array>
 #include <cctype>
@@ -43,11 +44,12 @@ void ShowPmError(ERRORID errorId, PCSZ operation, HWND owner)
 
 PmMessage OpenFailureMessage(ERRORID errorId, const std::string& objectId)
 {
+    const std::string shown = ShownObjectId(objectId);
     if (ERRORIDERROR(errorId) != WPERR_OPEN_FAILED)
-        return PmErrorMessage(errorId, ("WinOpenObject " + objectId).c_str());
+        return PmErrorMessage(errorId, ("WinOpenObject " + shown).c_str());
     std::array<char, 200> reason{};
     WinQueryOpenFailure(reason.data(), static_cast<ULONG>(reason.size()));
-    return {reason[0] != '\0' ? objectId + " could not be opened: " + reason.data() : objectId + " could not be opened.",
+    return {reason[0] != '\0' ? shown + " could not be opened: " + reason.data() : shown + " could not be opened.",
             MB_OK | MB_ERROR | MB_MOVEABLE};
 }
 

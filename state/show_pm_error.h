@@ -19,7 +19,8 @@ void ShowPmError(ERRORID errorId, PCSZ operation, HWND owner);
 
 // Why a WinQueryObject or WinOpenObject of the object failed with the error: the message above
 // when no object has the ID, or, when the object exists but the desktop could not open it, that
-// it could not be opened and the desktop's reason (the calling thread's latest).
+// it could not be opened and the desktop's reason (the calling thread's latest). The ID is named
+// as ShownObjectId shows it.
 PmMessage OpenFailureMessage(ERRORID errorId, const std::string& objectId);
 // The same for the calling thread's latest failure.
 void ShowOpenFailure(HAB anchor, PCSZ objectId, HWND owner);

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <iconv.h>
 #include <cstring>
+#include <iconv.h>
+#include <locale.h>
 #include <mutex>
 
 namespace platform {
@@ -20,27 +21,40 @@ constexpr std::array<const char*, 32> kControlGlyphs = {
 };
 constexpr const char* kDeleteGlyph = "\u2302";
 
+// iconv's transliteration follows the LC_CTYPE locale of the calling thread. The C locale, the
+// one a process has until it sets one (tests, a program started with LANG unset), knows only a
+// few signs: a letter the code page lacks, such as o with a double acute, becomes "?" there,
+// where C.UTF-8 gives "o". A converter that transliterates therefore converts under C.UTF-8,
+// whatever locale the process set, so the same name gives the same text for every user; where
+// the C library lacks that locale, the thread's own is used.
+//
 // iconv descriptors are not safe to share between threads; each conversion direction keeps
 // one descriptor behind a lock, opened on first use and kept for the process.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from, const char* ctype = nullptr)
+        : cd_(iconv_open(to, from)), ctype_(ctype != nullptr ? newlocale(LC_CTYPE_MASK, ctype, nullptr) : nullptr)
+    {
+    }
     ~Converter()
     {
         if (cd_ != reinterpret_cast<iconv_t>(-1))
             iconv_close(cd_);
+        if (ctype_ != nullptr)
+            freelocale(ctype_);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts in; an input sequence that cannot be converted becomes '?' and the conversion
-    // goes on after it.
+    // Converts in; a byte that starts no character that can be converted becomes '?' and the
+    // conversion goes on after it; a character cut off at the end becomes one '?'.
     std::string Convert(std::string_view in)
     {
         std::string out;
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             return out;
         const std::lock_guard lock(mutex_);
+        const ThreadLocale locale(ctype_);
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(in.data());
         size_t srcLeft = in.size();
@@ -62,7 +76,24 @@ public:
     }
 
 private:
+    // The calling thread's locale set to one for the span of a conversion; none leaves it.
+    class ThreadLocale {
+    public:
+        explicit ThreadLocale(locale_t locale) : previous_(locale != nullptr ? uselocale(locale) : nullptr) {}
+        ~ThreadLocale()
+        {
+            if (previous_ != nullptr)
+                uselocale(previous_);
+        }
+        ThreadLocale(const ThreadLocale&) = delete;
+        ThreadLocale& operator=(const ThreadLocale&) = delete;
+
+    private:
+        locale_t previous_;
+    };
+
     iconv_t cd_;
+    locale_t ctype_;
     std::mutex mutex_;
 };
 
@@ -74,15 +105,20 @@ Converter& ToUtf8()
 
 Converter& FromUtf8()
 {
-    static Converter converter("IBM850//TRANSLIT", "UTF-8");
+    static Converter converter("IBM850//TRANSLIT", "UTF-8", "C.UTF-8");
     return converter;
 }
 
 // Printable ASCII reads the same in the code page and in UTF-8, and most texts are nothing
-// else (every figure a paint draws): those need no conversion.
+// else (every figure a paint draws, most interface names): those need no conversion.
+bool PrintableAscii(std::string_view text)
+{
+    return std::ranges::all_of(text, [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 std::string ToUtf8Text(std::string_view cp850)
 {
-    if (std::ranges::all_of(cp850, [](char c) { return c >= 0x20 && c < 0x7F; }))
+    if (PrintableAscii(cp850))
         return std::string(cp850);
     return ToUtf8().Convert(cp850);
 }
@@ -114,6 +150,8 @@ std::string Cp850ToUtf8(std::string_view cp850, Controls controls)
 
 std::string Utf8ToCp850(std::string_view utf8)
 {
+    if (PrintableAscii(utf8))
+        return std::string(utf8);
     return FromUtf8().Convert(utf8);
 }
 

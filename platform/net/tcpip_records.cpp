@@ -1,28 +1,28 @@
 #include "platform/net/tcpip_records.h"
 
+#include "platform/base/codepage.h"
 #include "platform/byte_order.h"
 #include "platform/tcpip.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
 namespace {
 
-void StoreDescription(char* field, std::string_view text)
+// The description in the code page, cut to the field; a control code, which would break the
+// title or the row it is shown in, is shown as '?'.
+void StoreDescription(char* field, std::string_view utf8)
 {
-    constexpr std::size_t kRoom = tcpip::statsfield::kDescriptionSize - 1;
-    std::size_t length = 0;
-    for (const char c : text) {
-        if (length == kRoom)
-            break;
+    const std::string text = Utf8ToCp850(utf8);
+    const std::size_t length = std::min(text.size(), tcpip::statsfield::kDescriptionSize - 1);
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), field, [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        // A UTF-8 continuation byte belongs to the character already shown as '?'.
-        if (byte >= 0x80 && byte < 0xC0)
-            continue;
-        field[length++] = (byte >= 0x20 && byte < 0x7F) ? c : '?';
-    }
+        return byte < 0x20 || byte == 0x7F ? '?' : c;
+    });
 }
 
 std::array<std::byte, 4> Netmask(std::uint8_t prefixLength)

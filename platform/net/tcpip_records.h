@@ -24,8 +24,8 @@ struct StatsRecord {
 // Rewrites all 111 bytes of the record at position of an InterfaceStatsTable: the fields the
 // monitor reads, the position as the record's index, zero everywhere else. The MTU and the
 // counters are written whole and, for readers of the old layout, cut to their low 16 and 32
-// bits; the description its first 44 characters, with anything outside printable ASCII shown
-// as '?' (one per UTF-8 character); the name as it is, for finding the link again.
+// bits; the description in code page 850 (platform/base/codepage.h), its first 44 characters,
+// control codes shown as '?'; the name as it is, for finding the link again.
 void WriteStatsRecord(char* table, int position, const StatsRecord& record);
 
 struct AddressRecord {

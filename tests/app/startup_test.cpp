@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--HELP", "-help", "/?", "--versions"}, 0, 0, 0, 0,
                                  {"Unknown option --HELP", "Unknown option -help", "Unknown option /?",
                                   "Unknown option --versions"}},
+                      // Arguments come in the host's UTF-8; the box shows them in the code page.
+                      OptionCase{{"/na\u00efve", "/\u202eLAN"}, 0, 0, 0, 0,
+                                 {"Unknown option /na\x8Bve", "Unknown option /?LAN"}},
                       // Cut to the 100-byte text, never overrun.
                       OptionCase{{kLongArgument.c_str()}, 0, 0, 0, 0,
                                  {"Unknown option " + kLongArgument.substr(0, 84)}}));

@@ -517,6 +517,29 @@ TEST_F(StartupDialogTest, TryThisTellsWhyAnObjectCouldNotBeOpened)
     EXPECT_EQ(boxes[0].owner, dialog);
 }
 
+// The list holds IDs as their bytes, the host's UTF-8; a box shows them in the code page, and
+// a long one as its first 38 and last 39 characters around "...". The long ID is still tried
+// and identified whole: its object is found.
+TEST_F(StartupDialogTest, BoxesShowIdsInTheCodePageAndLongOnesShortenedInTheMiddle)
+{
+    const std::string accented = "caf\u00e9-\u202eRTL";
+    WriteMarkerEntry(accented, "Caf\u00e9");
+    const std::string failing = "console-" + std::string(180, 'c') + "-tail";
+    WriteEntry(failing, "Name=console\nTerminal=true\nExec=/usr/bin/true\n");
+    ::setenv("PATH", Dir().c_str(), 1);
+    ASSERT_NE(Load(StartupObjectsDialog, kStartupDialog), NULLHANDLE);
+    ASSERT_TRUE(SelectAvailable("<APP:" + accented + ">"));
+    Command(kCtlIdentify);
+    ASSERT_TRUE(SelectAvailable("<APP:" + failing + ">"));
+    Command(kCtlTryThis);
+    Command(kCtlIdentify);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, "Objectid <APP:caf\x82-?RTL> is \nCaf\x82");
+    const std::string shown = "<APP:console-" + std::string(25, 'c') + "..." + std::string(33, 'c') + "-tail>";
+    EXPECT_EQ(boxes[1].text.rfind(shown + " could not be opened: ", 0), 0u) << boxes[1].text;
+    EXPECT_EQ(boxes[2].text, "Objectid " + shown + " is \nconsole");
+}
+
 // A long list opens whole: in its stored order, on the screen as in the list, and OK saves it
 // back as it was.
 TEST_F(StartupDialogTest, TenThousandStoredIdsOpenWholeInTheirOrder)

@@ -49,7 +49,9 @@ TEST_F(ObjectIdCatalogue, IdentifiesApplicationsByTitleAndFoldersByPath)
         {"<FOLDER:DOCUMENTS>", "Object path info", "Objectid <FOLDER:DOCUMENTS> is \n" + documents.substr(0, 260)},
         {"<APP:handler>", "Object path info", "Objectid <APP:handler> is \nNo idea"},
         {"<FOLDER:NOWHERE>", "Object path info", "Objectid <FOLDER:NOWHERE> is \nNo idea"},
-        {longId, "Object path info", ("Objectid " + longId + " is \nNo idea").substr(0, 359)},
+        // Looked up whole, shown shortened in the middle.
+        {longId, "Object path info",
+         "Objectid <APP:" + std::string(33, 'z') + "..." + std::string(38, 'z') + "> is \nNo idea"},
     };
     for (const auto& c : cases) {
         const ObjectIdentification identity = IdentifyObjectId(c.id.c_str());

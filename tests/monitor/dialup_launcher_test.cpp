@@ -416,4 +416,30 @@ TEST_F(DialupLauncherTest, LongIdsAreLookedUpWhole)
     EXPECT_FALSE(std::filesystem::exists(Marker(shortStem)));
 }
 
+// The box shows IDs in the code page, whose bytes are the host's UTF-8, and a long one as its
+// first 38 and last 39 characters around "...", while the launcher looks every ID up whole: the
+// long entry that fails to open is found, and the one that opens does.
+TEST_F(DialupLauncherTest, TheBoxShowsIdsInTheCodePageAndLongOnesShortenedInTheMiddle)
+{
+    const std::string failing = "console-" + std::string(180, 'c') + "-tail";
+    const std::string opening = "opens-" + std::string(180, 'o') + "-tail";
+    WriteEntry(failing, "Name=console\nTerminal=true\nExec=/usr/bin/touch " + Marker("console").string() + "\n");
+    WriteMarkerEntry(opening, "Opens");
+    const std::string overridden = "<APP:caf\u00e9-\u202eRTL>";
+    const std::string huge = "<APP:head-" + std::string(100'000 - 15, 'x') + "-end>";
+    ASSERT_EQ(huge.size(), 100'000u);
+    const std::string failingId = "<APP:" + failing + ">";
+    WriteObjectIds({overridden, huge, failingId, "<APP:" + opening + ">"});
+    ::setenv("PATH", Dir().c_str(), 1);
+
+    const std::optional<PmMessage> message = RunLauncherOnMonitorThread();
+    ASSERT_TRUE(message.has_value());
+    const std::string said = "Hmm, according to PM these objects don't exist!\n<APP:caf\x82-?RTL>\n<APP:head-" +
+                             std::string(28, 'x') + "..." + std::string(34, 'x') + "-end>\n\n<APP:console-" +
+                             std::string(25, 'c') + "..." + std::string(33, 'c') + "-tail> could not be opened: ";
+    EXPECT_EQ(message->text.substr(0, said.size()), said);
+    EXPECT_TRUE(WaitForFile(Marker(opening)));
+    EXPECT_FALSE(std::filesystem::exists(Marker("console")));
+}
+
 } // namespace

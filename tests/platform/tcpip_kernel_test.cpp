@@ -185,7 +185,7 @@ protected:
 TEST_F(TcpipKernel, EachKindOfLinkHasItsTypeAtItsPosition)
 {
     ASSERT_TRUE(RunIp({"-n", ns_, "link", "add", kVeth, "type", "veth", "peer", "name", "twveth1"}));
-    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kVeth, "alias", "Office LAN"}));
+    ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kVeth, "alias", "Office LAN na\u00efve caf\u00e9 \u00fcmlaut"}));
     ASSERT_TRUE(RunIp({"-n", ns_, "addr", "add", "10.77.0.1/24", "dev", kVeth}));
     ASSERT_TRUE(RunIp({"-n", ns_, "tuntap", "add", "mode", "tun", "name", kTun}));
     ASSERT_TRUE(RunIp({"-n", ns_, "link", "set", kTun, "mtu", "40000"}));
@@ -205,7 +205,7 @@ TEST_F(TcpipKernel, EachKindOfLinkHasItsTypeAtItsPosition)
     };
     const Expected links[] = {
         {"127.0.0.1", 24, "lo", 0, "lo"},  // loopback's MTU of 65536 keeps its low 16 bits
-        {"10.77.0.1", 6, "Office LAN", 1500, "twveth0"},
+        {"10.77.0.1", 6, "Office LAN na\x8Bve caf\x82 \x81mlaut", 1500, "twveth0"},
         {"10.79.0.1", 131, "twtun0", static_cast<std::int16_t>(40000 - 65536), "twtun0"},
         {kDialupLocal, 28, "twppp0", 1500, "twppp0"},
     };

@@ -27,7 +27,7 @@ struct StatsCase {
 const StatsCase kStatsCases[] = {
     {"plain ethernet", {6, "eth0", 1500, 1'000'000'000, 1, 1234, 5678, "eth0"}, 6, 1500, 1234, 5678, "eth0"},
     {"an alias describes, the name stays the kernel's",
-     {71, "Caf\xC3\xA9 uplink", 1500, 0, 1, 0, 0, "wl\xC3\xA9p2s0"}, 71, 1500, 0, 0, "Caf? uplink"},
+     {71, "Caf\xC3\xA9 uplink", 1500, 0, 1, 0, 0, "wl\xC3\xA9p2s0"}, 71, 1500, 0, 0, "Caf\x82 uplink"},
     {"a name of the kernel's 15 bytes whole", {6, "x", 1500, 0, 1, 0, 0, "abcdefghijklmno"}, 6, 1500, 0, 0, "x"},
     {"counters keep their low 32 bits",
      {28, "ppp0", 1500, 0, 2, 0x1'0000'0010ULL, 0xFFFF'FFFF'FFFF'FFFFULL, "ppp0"}, 28, 1500, 0x10,
@@ -42,8 +42,13 @@ const StatsCase kStatsCases[] = {
     {"long description cut to 44 characters",
      {6, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", 1500, 0, 1, 0, 0, "eth0"}, 6, 1500, 0, 0,
      "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqr"},
-    {"UTF-8 characters and controls become one '?' each",
-     {6, "Caf\xC3\xA9 \xE2\x86\x91x\t", 1500, 0, 1, 0, 0, "eth0"}, 6, 1500, 0, 0, "Caf? ?x?"},
+    {"accents in the code page, other characters stood in for, controls '?'",
+     {6, "na\u00efve caf\u00e9 \u00fcmlaut \u20ac\u202e\u4e2d\t", 1500, 0, 1, 0, 0, "eth0"}, 6, 1500, 0, 0,
+     "na\x8Bve caf\x82 \x81mlaut EUR?" "?" "?"},
+    {"cut to 44 characters of the code page, not bytes of UTF-8",
+     {6, "abcdefghijklmnopqrstuvwxyz0123456789\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 1500, 0,
+      1, 0, 0, "eth0"},
+     6, 1500, 0, 0, "abcdefghijklmnopqrstuvwxyz0123456789\x82\x82\x82\x82\x82\x82\x82\x82"},
 };
 
 TEST(TcpipRecords, StatsRecordFieldsReadBackAtTheirOffsets)

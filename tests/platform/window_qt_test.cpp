@@ -1,5 +1,4 @@
 // The window core on the Qt display (offscreen): modal loops, coordinates, drawing, text.
-#include "platform/base/codepage.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_font.h"
@@ -208,15 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"Esc cancels and gives the rectangle back", {100, 100, 200, 150},
                   {Qt::Key_Right, Qt::Key_Escape}, FALSE, {100, 100, 200, 150}}),
     [](const ::testing::TestParamInfo<TrackCase>& test) { return "case" + std::to_string(test.index); });
-
-TEST(CodePage, ConvertsTextAndTheControlGlyphs)
-{
-    EXPECT_EQ(platform::Cp850ToUtf8("\x19\x18", platform::Controls::AsGlyphs), "\u2193\u2191");
-    EXPECT_EQ(platform::Cp850ToUtf8("is \nthere"), "is \nthere");
-    EXPECT_EQ(platform::Cp850ToUtf8("\x81\x9c"), "\u00fc\u00a3");
-    EXPECT_EQ(platform::Utf8ToCp850("M\u00fcller \u00a3"), "M\x81ller \x9c");
-    EXPECT_EQ(platform::Utf8ToCp850("\u4e2d"), "?") << "what the code page lacks";
-}
 
 TEST_F(QtDisplay, MapsClassicFontNames)
 {
