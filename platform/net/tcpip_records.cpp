@@ -17,7 +17,12 @@ namespace {
 // title or the row it is shown in, is shown as '?'.
 void StoreDescription(char* field, std::string_view utf8)
 {
-    const std::string text = Utf8ToCp850(utf8);
+    // Names and most aliases are ASCII, the same in both: they are copied as they are, so the
+    // cycle that writes every record neither allocates nor converts for them.
+    const bool ascii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string converted = ascii ? std::string() : Utf8ToCp850(utf8);
+    const std::string_view text = ascii ? utf8 : std::string_view(converted);
     const std::size_t length = std::min(text.size(), tcpip::statsfield::kDescriptionSize - 1);
     std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), field, [](char c) {
         const auto byte = static_cast<unsigned char>(c);
