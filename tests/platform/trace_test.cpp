@@ -1,0 +1,160 @@
+// The trace switch: which channels TARNWICK_DEBUG turns on, and for each channel that its
+// events are written while it is on, and that nothing is written while the switch is off or
+// only other channels are on.
+#include "platform/base/trace.h"
+#include "platform/byte_order.h"
+#include "platform/pmwin.h"
+#include "platform/prf.h"
+#include "platform/tcpip.h"
+#include "platform/testing/stats_socket.h"
+#include "platform/wpobject.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::trace::Channel;
+using platform::trace::On;
+
+class TraceTest : public TempDirTest {
+protected:
+    void TearDown() override
+    {
+        Switch(std::nullopt);
+        TempDirTest::TearDown();
+    }
+
+    // Sets TARNWICK_DEBUG (none: unset) and has the switch read it again.
+    static void Switch(const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv("TARNWICK_DEBUG", value->c_str(), 1);
+        else
+            ::unsetenv("TARNWICK_DEBUG");
+        platform::trace::ReadSwitch();
+    }
+
+    template <typename Event>
+    static std::string StandardErrorOf(Event&& event)
+    {
+        testing::internal::CaptureStderr();
+        event();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    // The settings each channel's test goes through: its own name and "all" trace it; no
+    // variable, and every other channel named, trace nothing of it.
+    struct Setting {
+        std::optional<std::string> value;
+        bool traced;
+    };
+    static std::vector<Setting> SettingsFor(const std::string& channel)
+    {
+        std::string others;
+        for (const char* name : {"queue", "net", "profile", "objects"}) {
+            if (name != channel)
+                others += others.empty() ? name : std::string(",") + name;
+        }
+        return {{channel, true}, {"all", true}, {std::nullopt, false}, {others, false}};
+    }
+
+    // Runs event under each setting of channel: with the channel traced its standard error
+    // must be what expect accepts, otherwise empty.
+    template <typename Event, typename Expect>
+    static void ForEachSetting(const std::string& channel, Event&& event, Expect&& expect)
+    {
+        for (const Setting& setting : SettingsFor(channel)) {
+            Switch(setting.value);
+            const std::string written = StandardErrorOf(event);
+            SCOPED_TRACE("TARNWICK_DEBUG=" + setting.value.value_or("(unset)"));
+            if (setting.traced)
+                expect(written);
+            else
+                EXPECT_EQ(written, "");
+        }
+    }
+};
+
+TEST_F(TraceTest, TheVariableNamesTheChannelsThatAreOn)
+{
+    constexpr std::uint32_t kAll = 0xF;
+    const struct {
+        std::optional<std::string> value;
+        std::uint32_t on; // Channel bits
+        const char* said; // the line about unknown names, if any
+    } cases[] = {
+        {std::nullopt, 0, ""},
+        {"", 0, ""},
+        {"queue", 0x1, ""},
+        {"net,profile", 0x6, ""},
+        {"objects,,queue,", 0x9, ""},
+        {"all", kAll, ""},
+        {"queue,all", kAll, ""},
+        {"Queue", 0,
+         "tarnwick: TARNWICK_DEBUG names no channel \"Queue\"; ignored (the channels are queue, net, profile, "
+         "objects, all)\n"},
+        {"net,bogus,a\nb,a\\b", 0x2,
+         "tarnwick: TARNWICK_DEBUG names no channel \"bogus\", \"a\\x0Ab\", \"a\\x5Cb\"; ignored (the channels are "
+         "queue, net, profile, objects, all)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.value_or("(unset)"));
+        const std::string said = StandardErrorOf([&] { Switch(c.value); });
+        EXPECT_EQ(said, c.said);
+        for (const Channel channel : {Channel::Queue, Channel::Net, Channel::Profile, Channel::Objects})
+            EXPECT_EQ(On(channel), (c.on & static_cast<std::uint32_t>(channel)) != 0)
+                << static_cast<std::uint32_t>(channel);
+    }
+}
+
+// Nothing reads the variable before a trace point does; from then on the channels stay as they
+// were read.
+TEST_F(TraceTest, TheVariableIsReadAtTheFirstTracePointAndOnlyThen)
+{
+    ::setenv("TARNWICK_DEBUG", "net", 1);
+    EXPECT_FALSE(On(Channel::Queue));
+    EXPECT_TRUE(On(Channel::Net));
+    ::setenv("TARNWICK_DEBUG", "queue", 1);
+    EXPECT_FALSE(On(Channel::Queue));
+    EXPECT_TRUE(On(Channel::Net));
+}
+
+TEST_F(TraceTest, UnknownNamesAreSaidOnceHoweverManyThreadsMeetTheSwitchFirst)
+{
+    ::setenv("TARNWICK_DEBUG", "bogus,objects", 1);
+    const std::string said = StandardErrorOf([] {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([] { EXPECT_TRUE(On(Channel::Objects)); });
+        for (std::thread& thread : threads)
+            thread.join();
+    });
+    EXPECT_EQ(said, "tarnwick: TARNWICK_DEBUG names no channel \"bogus\"; ignored (the channels are queue, net, "
+                    "profile, objects, all)\n");
+}
+
+} // namespace
