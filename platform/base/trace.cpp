@@ -104,8 +104,11 @@ void ReadSwitch()
     std::string unknown;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
-        const std::string_view name = rest.substr(0, comma);
+        std::string_view name = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        // "queue, net" as a person may write it.
+        name.remove_prefix(std::min(name.find_first_not_of(" \t"), name.size()));
+        name.remove_suffix(name.size() - std::min(name.find_last_not_of(" \t") + 1, name.size()));
         if (name.empty())
             continue;
         if (name == kEveryChannel) {

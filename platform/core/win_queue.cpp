@@ -1,6 +1,7 @@
 // Anchor blocks, message queues and message delivery.
 #include "platform/core/display_driver.h"
 #include "platform/core/host_limits.h"
+#include "platform/core/queue_trace.h"
 #include "platform/core/running_copy.h"
 #include "platform/core/signal_watch.h"
 #include "platform/core/window_core.h"
@@ -305,12 +306,19 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         SetLastError(PMERR_INVALID_HWND);
         return FALSE;
     }
+    if (trace::On(trace::Channel::Queue)) [[unlikely]]
+        TracePost(*window->queue, msg);
     return TRUE;
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    return OnWindowThread(hwnd, MRESULT{0}, [&](WindowRecord& window) {
-        return CallWindowProc(window, msg, mp1, mp2);
-    });
+    const auto send = [&] {
+        return OnWindowThread(hwnd, MRESULT{0}, [&](WindowRecord& window) {
+            return CallWindowProc(window, msg, mp1, mp2);
+        });
+    };
+    if (trace::On(trace::Channel::Queue)) [[unlikely]]
+        return TracedSend(hwnd, msg, send);
+    return send();
 }

@@ -112,6 +112,7 @@ TEST_F(TraceTest, TheVariableNamesTheChannelsThatAreOn)
         {"queue", 0x1, ""},
         {"net,profile", 0x6, ""},
         {"objects,,queue,", 0x9, ""},
+        {" queue,\tnet ", 0x3, ""},
         {"all", kAll, ""},
         {"queue,all", kAll, ""},
         {"Queue", 0,
@@ -155,6 +156,54 @@ TEST_F(TraceTest, UnknownNamesAreSaidOnceHoweverManyThreadsMeetTheSwitchFirst)
     });
     EXPECT_EQ(said, "tarnwick: TARNWICK_DEBUG names no channel \"bogus\"; ignored (the channels are queue, net, "
                     "profile, objects, all)\n");
+}
+
+constexpr ULONG UM_SENT = WM_USER + 7;
+constexpr ULONG UM_POSTED = WM_USER + 8;
+
+MRESULT QuitOnPost(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == UM_POSTED) {
+        // A post within the thread, which is no crossing to trace.
+        WinPostMsg(hwnd, WM_QUIT, 0, 0);
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// A send and a post from another thread are traced with both threads' kernel ids; the window's
+// own thread's send and post are plain calls and not traced.
+TEST_F(TraceTest, QueueSendsAndPostsBetweenThreads)
+{
+    const HAB hab = WinInitialize(0);
+    const HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(hmq, NULLHANDLE);
+    ASSERT_TRUE(WinRegisterClass(hab, "TRACED", QuitOnPost, 0, 0));
+    const HWND hwnd =
+        WinCreateWindow(HWND_OBJECT, "TRACED", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(hwnd, NULLHANDLE);
+    const pid_t owner = ::gettid();
+    pid_t sender = 0;
+    const auto event = [&] {
+        WinSendMsg(hwnd, UM_SENT, 0, 0);
+        std::thread other([&] {
+            sender = ::gettid();
+            WinSendMsg(hwnd, UM_SENT, 0, 0);
+            WinPostMsg(hwnd, UM_POSTED, 0, 0);
+        });
+        QMSG qmsg{};
+        while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+            WinDispatchMsg(hab, &qmsg);
+        other.join();
+    };
+    ForEachSetting("queue", event, [&](const std::string& written) {
+        const std::string from = " from thread " + std::to_string(sender) + " to thread " + std::to_string(owner);
+        const std::string timed = std::regex_replace(written, std::regex("waited [0-9]+\\.[0-9]{3} ms"), "waited T ms");
+        EXPECT_EQ(timed, "tarnwick:queue: send 0x1007" + from + ", waited T ms\n"
+                         "tarnwick:queue: post 0x1008" + from + "\n");
+    });
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
 }
 
 } // namespace
