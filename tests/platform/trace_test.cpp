@@ -206,4 +206,45 @@ TEST_F(TraceTest, QueueSendsAndPostsBetweenThreads)
     WinTerminate(hab);
 }
 
+// The monitor's socket: its first counter request rebuilds the cache, the next ones ask for the
+// counters alone, and the addresses come from the cache. The two-dump socket dumps both each time.
+TEST_F(TraceTest, NetRequestsAndTheirAnswers)
+{
+    std::vector<char> links(tcpip::kStatsTableSize);
+    std::vector<char> addresses(tcpip::kAddressRequestLength);
+    const auto count = [](const std::vector<char>& table) {
+        return std::to_string(LoadLe<std::uint16_t>(table.data()));
+    };
+    std::vector<std::string> expected;
+    const auto ask = [&](int sock, const std::string& linkRequest, const std::string& addressRequest,
+                         const char* rebuilds) {
+        const auto took = [](const std::string& rebuilt) {
+            return "; datagrams [0-9]+, interrupted [0-9]+, rebuilds " + rebuilt + ", overruns [0-9]+";
+        };
+        ASSERT_EQ(tcpip::os2_ioctl(sock, tcpip::SIOSTATIF, links.data(), static_cast<int>(links.size())), 0);
+        expected.push_back("tarnwick:net: " + linkRequest + ": " + count(links) + " links" + took(rebuilds));
+        ASSERT_EQ(tcpip::os2_ioctl(sock, tcpip::SIOSTATAT, addresses.data(), static_cast<int>(addresses.size())), 0);
+        expected.push_back("tarnwick:net: " + addressRequest + ": " + count(addresses) + " addresses" + took("0"));
+    };
+    const auto event = [&] {
+        expected.clear();
+        const int monitor = tcpip::socket(tcpip::AF_INET, tcpip::SOCK_STREAM, 0);
+        ASSERT_GE(monitor, 0);
+        ask(monitor, "counter request", "address request from the cache", "1");
+        ask(monitor, "counter request", "address request from the cache", "0");
+        tcpip::soclose(monitor);
+        const int dumps = platform::OpenStatsSocket(platform::StatsSource::DumpsEachRequest);
+        ASSERT_GE(dumps, 0);
+        ask(dumps, "link request from a dump", "address request from a dump", "0");
+        tcpip::soclose(dumps);
+    };
+    ForEachSetting("net", event, [&](const std::string& written) {
+        const std::vector<std::string> lines = Lines(written);
+        ASSERT_EQ(lines.size(), expected.size()) << written;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i] << "\n" << expected[i];
+        EXPECT_NE(count(links), "0") << "loopback at least";
+    });
+}
+
 } // namespace
