@@ -1,6 +1,8 @@
 #include "platform/profile/profile_file.h"
 
+#include "platform/base/codepage.h"
 #include "platform/base/system.h"
+#include "platform/base/trace.h"
 #include "platform/profile/profile_text.h"
 
 #include <fcntl.h>
@@ -195,17 +197,50 @@ std::string WriteTarget(const std::string& path)
 }
 
 thread_local std::string latestWriteFailure;
+// The reason alone, without the file, as the trace gives it after the keys.
+thread_local std::string latestWriteReason;
 
 // Every failed write is said on standard error with the file and the reason: a profile that
 // silently keeps its old settings is worse than a message nobody reads. The program may tell
 // it in a box as well.
 bool ReportFailure(const std::string& path, const char* what, int error)
 {
-    latestWriteFailure = "the profile " + path + " was not saved: " + what;
+    latestWriteReason = what;
     if (error != 0)
-        latestWriteFailure += std::string(": ") + std::strerror(error);
+        latestWriteReason += std::string(": ") + std::strerror(error);
+    latestWriteFailure = "the profile " + path + " was not saved: " + latestWriteReason;
     std::fprintf(stderr, "tarnwick: %s\n", latestWriteFailure.c_str());
     return false;
+}
+
+// The keys a change set (new, or with another value) and deleted, as the trace names them:
+// "[App] Key", the names made UTF-8. Never a value: values may be private.
+std::string KeyChanges(const ProfileData& before, const ProfileData& after)
+{
+    const auto named = [](const std::string& app, const std::string& key) {
+        return "[" + trace::Printable(Cp850ToUtf8(app)) + "] " + trace::Printable(Cp850ToUtf8(key));
+    };
+    const auto list = [](std::string& to, const std::string& name) { (to += to.empty() ? "" : ", ") += name; };
+    std::string set;
+    std::string deleted;
+    for (const auto& app : after.Apps().Entries()) {
+        for (const auto& key : app.value.Entries()) {
+            const std::string* old = before.Find(app.name, key.name);
+            if (old == nullptr || *old != key.value)
+                list(set, named(app.name, key.name));
+        }
+    }
+    for (const auto& app : before.Apps().Entries()) {
+        for (const auto& key : app.value.Entries()) {
+            if (after.Find(app.name, key.name) == nullptr)
+                list(deleted, named(app.name, key.name));
+        }
+    }
+    if (set.empty() && deleted.empty())
+        return "keys reordered";
+    if (deleted.empty())
+        return "set " + set;
+    return set.empty() ? "deleted " + deleted : "set " + set + "; deleted " + deleted;
 }
 
 } // namespace
@@ -276,6 +311,34 @@ std::shared_ptr<const ProfileData> ProfileFile::Read()
 bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
 {
     const std::lock_guard lock(mutex_);
+    if (trace::On(trace::Channel::Profile)) [[unlikely]]
+        return TracedWrite(change);
+    return Write(change);
+}
+
+bool ProfileFile::TracedWrite(const std::function<bool(ProfileData&)>& change)
+{
+    // The change may be applied more than once (another writer replaced the file); the last
+    // time is the one written.
+    std::optional<ProfileData> before;
+    std::optional<ProfileData> after;
+    const bool written = Write([&](ProfileData& data) {
+        before = data;
+        const bool changed = change(data);
+        after = changed ? std::optional<ProfileData>(data) : std::nullopt;
+        return changed;
+    });
+    const std::string result = written ? std::string("ok") : "failed: " + trace::Printable(latestWriteReason);
+    // A write that failed before it read the file has no keys to name.
+    const std::string what = !before  ? result
+                             : !after ? std::string("nothing changed, not rewritten")
+                                      : KeyChanges(*before, *after) + ": " + result;
+    trace::Line(trace::Channel::Profile, "write %s: %s", trace::Printable(path_).c_str(), what.c_str());
+    return written;
+}
+
+bool ProfileFile::Write(const std::function<bool(ProfileData&)>& change)
+{
     if (directory_ == ProfileDirectory::CreatedOnWrite) {
         std::error_code ignored; // a directory that cannot be made shows as a failed open below
         std::filesystem::create_directories(DirectoryOf(path_), ignored);

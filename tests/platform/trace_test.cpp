@@ -247,4 +247,63 @@ TEST_F(TraceTest, NetRequestsAndTheirAnswers)
     });
 }
 
+// Each write names the file and the keys it set or deleted, never a value, and its result.
+TEST_F(TraceTest, ProfileWritesWithTheirKeysAndResults)
+{
+    std::filesystem::create_directory("gone");
+    const HINI hini = PrfOpenProfile(NULLHANDLE, "trace.ini");
+    const HINI lost = PrfOpenProfile(NULLHANDLE, "gone/trace.ini");
+    ASSERT_NE(hini, NULLHANDLE);
+    ASSERT_NE(lost, NULLHANDLE);
+    std::filesystem::remove_all("gone");
+    const auto event = [&] {
+        ASSERT_TRUE(PrfWriteProfileData(hini, "App", "Key", "s3cret", 6));
+        const PRFKEYVALUE keys[] = {{"Key", "other", 5}, {"Gr\x81n", "green", 5}};
+        ASSERT_TRUE(PrfWriteProfileKeys(hini, "App", keys, 2, 0));
+        ASSERT_TRUE(PrfWriteProfileKeys(hini, "App", keys, 2, 0));
+        const PRFKEYVALUE reordered[] = {keys[1], keys[0]};
+        ASSERT_TRUE(PrfWriteProfileKeys(hini, "App", reordered, 2, PRFWK_REPLACEAPP));
+        const PRFKEYVALUE replaced[] = {{"Key", "third", 5}, {"New", "x", 1}};
+        ASSERT_TRUE(PrfWriteProfileKeys(hini, "App", replaced, 2, PRFWK_REPLACEAPP));
+        ASSERT_TRUE(PrfWriteProfileData(hini, "App", "Key", nullptr, 0));
+        ASSERT_TRUE(PrfWriteProfileData(hini, "App", nullptr, nullptr, 0));
+        ASSERT_TRUE(PrfWriteProfileData(hini, "Empty", nullptr, nullptr, 0));
+        ASSERT_TRUE(PrfWriteProfileData(hini, "App", "Key", "s3cret", 6));
+        ::chmod("trace.ini", 0444);
+        EXPECT_FALSE(PrfWriteProfileData(hini, "App", "Key", "new", 3));
+        ::chmod("trace.ini", 0644);
+        ASSERT_TRUE(PrfWriteProfileData(hini, "App", nullptr, nullptr, 0));
+        EXPECT_FALSE(PrfWriteProfileData(lost, "App", "Key", "s3cret", 6));
+    };
+    const auto isTrace = [](const std::string& line) { return line.starts_with("tarnwick:profile:"); };
+    // Failed writes say so on standard error whatever the switch: only the trace lines count.
+    for (const Setting& setting : SettingsFor("profile")) {
+        Switch(setting.value);
+        SCOPED_TRACE("TARNWICK_DEBUG=" + setting.value.value_or("(unset)"));
+        std::vector<std::string> lines = Lines(StandardErrorOf(event));
+        std::erase_if(lines, [&](const std::string& line) { return !isTrace(line); });
+        if (!setting.traced) {
+            EXPECT_EQ(lines, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "tarnwick:profile: write trace.ini: set [App] Key: ok",
+                             "tarnwick:profile: write trace.ini: set [App] Key, [App] Gr\xC3\xBCn: ok",
+                             "tarnwick:profile: write trace.ini: nothing changed, not rewritten",
+                             "tarnwick:profile: write trace.ini: keys reordered: ok",
+                             "tarnwick:profile: write trace.ini: set [App] Key, [App] New; deleted [App] Gr\xC3\xBCn: ok",
+                             "tarnwick:profile: write trace.ini: deleted [App] Key: ok",
+                             "tarnwick:profile: write trace.ini: deleted [App] New: ok",
+                             "tarnwick:profile: write trace.ini: nothing changed, not rewritten",
+                             "tarnwick:profile: write trace.ini: set [App] Key: ok",
+                             "tarnwick:profile: write trace.ini: set [App] Key: failed: it is read-only",
+                             "tarnwick:profile: write trace.ini: deleted [App] Key: ok",
+                             "tarnwick:profile: write gone/trace.ini: failed: cannot be opened: No such file or "
+                             "directory",
+                         }));
+    }
+    PrfCloseProfile(hini);
+    PrfCloseProfile(lost);
+}
+
 } // namespace
