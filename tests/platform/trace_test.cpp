@@ -291,7 +291,8 @@ TEST_F(TraceTest, ProfileWritesWithTheirKeysAndResults)
                              "tarnwick:profile: write trace.ini: set [App] Key, [App] Gr\xC3\xBCn: ok",
                              "tarnwick:profile: write trace.ini: nothing changed, not rewritten",
                              "tarnwick:profile: write trace.ini: keys reordered: ok",
-                             "tarnwick:profile: write trace.ini: set [App] Key, [App] New; deleted [App] Gr\xC3\xBCn: ok",
+                             "tarnwick:profile: write trace.ini: set [App] Key, [App] New; deleted [App] "
+                             "Gr\xC3\xBCn: ok",
                              "tarnwick:profile: write trace.ini: deleted [App] Key: ok",
                              "tarnwick:profile: write trace.ini: deleted [App] New: ok",
                              "tarnwick:profile: write trace.ini: nothing changed, not rewritten",
@@ -304,6 +305,19 @@ TEST_F(TraceTest, ProfileWritesWithTheirKeysAndResults)
     }
     PrfCloseProfile(hini);
     PrfCloseProfile(lost);
+}
+
+// Without desktop objects every open is still an attempt, traced with the reason it failed.
+TEST_F(TraceTest, ObjectsLaunchAttempts)
+{
+    const auto event = [] {
+        EXPECT_FALSE(WinOpenObject(0x00020001, OPEN_DEFAULT, TRUE));
+        EXPECT_FALSE(WinOpenObject(0x00030002, 5, TRUE));
+    };
+    ForEachSetting("objects", event, [](const std::string& written) {
+        EXPECT_EQ(written, "tarnwick:objects: open 0x00020001: no such object\n"
+                           "tarnwick:objects: open 0x00030002: view 5 is not offered\n");
+    });
 }
 
 } // namespace
