@@ -15,13 +15,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,24 @@ protected:
         testing::internal::CaptureStderr();
         event();
         return testing::internal::GetCapturedStderr();
+    }
+
+    // Whether text is pattern, where each '#' of pattern stands for one or more digits.
+    static bool Matches(std::string_view text, std::string_view pattern)
+    {
+        for (const char want : pattern) {
+            if (want != '#') {
+                if (text.empty() || text.front() != want)
+                    return false;
+                text.remove_prefix(1);
+                continue;
+            }
+            const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+            if (digits == 0)
+                return false;
+            text.remove_prefix(digits);
+        }
+        return text.empty();
     }
 
     static std::vector<std::string> Lines(const std::string& text)
@@ -197,9 +216,11 @@ TEST_F(TraceTest, QueueSendsAndPostsBetweenThreads)
     };
     ForEachSetting("queue", event, [&](const std::string& written) {
         const std::string from = " from thread " + std::to_string(sender) + " to thread " + std::to_string(owner);
-        const std::string timed = std::regex_replace(written, std::regex("waited [0-9]+\\.[0-9]{3} ms"), "waited T ms");
-        EXPECT_EQ(timed, "tarnwick:queue: send 0x1007" + from + ", waited T ms\n"
-                         "tarnwick:queue: post 0x1008" + from + "\n");
+        EXPECT_TRUE(Matches(written, "tarnwick:queue: send 0x1007" + from + ", waited #.# ms\n"
+                                     "tarnwick:queue: post 0x1008" + from + "\n"))
+            << written;
+        const std::size_t fraction = written.find('.');
+        EXPECT_EQ(written.find(" ms", fraction), fraction + 4) << "three decimals: " << written;
     });
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
@@ -218,7 +239,7 @@ TEST_F(TraceTest, NetRequestsAndTheirAnswers)
     const auto ask = [&](int sock, const std::string& linkRequest, const std::string& addressRequest,
                          const char* rebuilds) {
         const auto took = [](const std::string& rebuilt) {
-            return "; datagrams [0-9]+, interrupted [0-9]+, rebuilds " + rebuilt + ", overruns [0-9]+";
+            return "; datagrams #, interrupted #, rebuilds " + rebuilt + ", overruns #";
         };
         ASSERT_EQ(tcpip::os2_ioctl(sock, tcpip::SIOSTATIF, links.data(), static_cast<int>(links.size())), 0);
         expected.push_back("tarnwick:net: " + linkRequest + ": " + count(links) + " links" + took(rebuilds));
@@ -241,7 +262,7 @@ TEST_F(TraceTest, NetRequestsAndTheirAnswers)
         const std::vector<std::string> lines = Lines(written);
         ASSERT_EQ(lines.size(), expected.size()) << written;
         for (std::size_t i = 0; i < lines.size(); ++i)
-            EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i] << "\n" << expected[i];
+            EXPECT_TRUE(Matches(lines[i], expected[i])) << lines[i] << "\n" << expected[i];
         EXPECT_NE(count(links), "0") << "loopback at least";
     });
 }
