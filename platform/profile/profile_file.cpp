@@ -213,29 +213,37 @@ bool ReportFailure(const std::string& path, const char* what, int error)
     return false;
 }
 
-// The keys a change set (new, or with another value) and deleted, as the trace names them:
-// "[App] Key", the names made UTF-8. Never a value: values may be private.
+// The keys of profile that pick(app, key) selects, each application named once before its
+// keys: "[App] Key, Other, [More] Key", the names made UTF-8.
+template <typename Pick>
+std::string ListKeys(const ProfileData& profile, Pick pick)
+{
+    std::string list;
+    for (const auto& app : profile.Apps().Entries()) {
+        bool appNamed = false;
+        for (const auto& key : app.value.Entries()) {
+            if (!pick(app.name, key))
+                continue;
+            list += list.empty() ? "" : ", ";
+            if (!std::exchange(appNamed, true))
+                list += "[" + trace::Printable(Cp850ToUtf8(app.name)) + "] ";
+            list += trace::Printable(Cp850ToUtf8(key.name));
+        }
+    }
+    return list;
+}
+
+// The keys a change set (new, or with another value) and deleted, as the trace names them.
+// Never a value: values may be private.
 std::string KeyChanges(const ProfileData& before, const ProfileData& after)
 {
-    const auto named = [](const std::string& app, const std::string& key) {
-        return "[" + trace::Printable(Cp850ToUtf8(app)) + "] " + trace::Printable(Cp850ToUtf8(key));
-    };
-    const auto list = [](std::string& to, const std::string& name) { (to += to.empty() ? "" : ", ") += name; };
-    std::string set;
-    std::string deleted;
-    for (const auto& app : after.Apps().Entries()) {
-        for (const auto& key : app.value.Entries()) {
-            const std::string* old = before.Find(app.name, key.name);
-            if (old == nullptr || *old != key.value)
-                list(set, named(app.name, key.name));
-        }
-    }
-    for (const auto& app : before.Apps().Entries()) {
-        for (const auto& key : app.value.Entries()) {
-            if (after.Find(app.name, key.name) == nullptr)
-                list(deleted, named(app.name, key.name));
-        }
-    }
+    const std::string set = ListKeys(after, [&](const std::string& app, const ProfileApp::Entry& key) {
+        const std::string* old = before.Find(app, key.name);
+        return old == nullptr || *old != key.value;
+    });
+    const std::string deleted = ListKeys(before, [&](const std::string& app, const ProfileApp::Entry& key) {
+        return after.Find(app, key.name) == nullptr;
+    });
     if (set.empty() && deleted.empty())
         return "keys reordered";
     if (deleted.empty())

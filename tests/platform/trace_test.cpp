@@ -308,11 +308,10 @@ TEST_F(TraceTest, ProfileWritesWithTheirKeysAndResults)
         }
         EXPECT_EQ(lines, (std::vector<std::string>{
                              "tarnwick:profile: write trace.ini: set [App] Key: ok",
-                             "tarnwick:profile: write trace.ini: set [App] Key, [App] Gr\xC3\xBCn: ok",
+                             "tarnwick:profile: write trace.ini: set [App] Key, Gr\xC3\xBCn: ok",
                              "tarnwick:profile: write trace.ini: nothing changed, not rewritten",
                              "tarnwick:profile: write trace.ini: keys reordered: ok",
-                             "tarnwick:profile: write trace.ini: set [App] Key, [App] New; deleted [App] "
-                             "Gr\xC3\xBCn: ok",
+                             "tarnwick:profile: write trace.ini: set [App] Key, New; deleted [App] Gr\xC3\xBCn: ok",
                              "tarnwick:profile: write trace.ini: deleted [App] Key: ok",
                              "tarnwick:profile: write trace.ini: deleted [App] New: ok",
                              "tarnwick:profile: write trace.ini: nothing changed, not rewritten",
