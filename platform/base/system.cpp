@@ -58,8 +58,13 @@ Result<std::size_t> Read(const UniqueFd& fd, std::span<char> buffer)
 
 Result<> WriteAll(const UniqueFd& fd, std::string_view bytes)
 {
+    return WriteAll(fd.Get(), bytes);
+}
+
+Result<> WriteAll(int fd, std::string_view bytes)
+{
     while (!bytes.empty()) {
-        const auto put = Retry([&] { return ::write(fd.Get(), bytes.data(), bytes.size()); });
+        const auto put = Retry([&] { return ::write(fd, bytes.data(), bytes.size()); });
         if (!put.Ok())
             return Status(put);
         if (put.Value() == 0)
@@ -156,6 +161,11 @@ Result<UniqueFd> CreateUnique(std::string& name)
         return ::mkostemp(name.data(), O_CLOEXEC);
     });
     return Owned(fd);
+}
+
+pid_t ThreadId()
+{
+    return ::gettid();
 }
 
 Result<UniqueFd> Socket(int domain, int type, int protocol)

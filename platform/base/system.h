@@ -24,8 +24,11 @@ namespace platform::sys {
 // Files.
 Result<UniqueFd> Open(const char* path, int flags, mode_t mode = 0);
 Result<std::size_t> Read(const UniqueFd& fd, std::span<char> buffer);
-// Writes all of bytes; a write that takes nothing fails with EIO.
+// Writes all of bytes, in one write where the kernel takes them whole; a write that takes
+// nothing fails with EIO. The second form is for a descriptor the layer does not own
+// (standard error).
 Result<> WriteAll(const UniqueFd& fd, std::string_view bytes);
+Result<> WriteAll(int fd, std::string_view bytes);
 Result<> Rewind(const UniqueFd& fd);
 Result<> Sync(const UniqueFd& fd);
 Result<> Lock(const UniqueFd& fd, int operation);
@@ -52,6 +55,9 @@ struct PipeEnds {
     UniqueFd write;
 };
 Result<PipeEnds> Pipe(bool nonBlockingWrite);
+
+// The calling thread's id in the kernel, as /proc/PID/task and ps -L name it.
+pid_t ThreadId();
 
 // Sockets.
 Result<UniqueFd> Socket(int domain, int type, int protocol);

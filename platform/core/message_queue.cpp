@@ -1,5 +1,6 @@
 #include "platform/core/message_queue.h"
 
+#include "platform/base/system.h"
 #include "platform/pmwin.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 
 namespace platform {
 
-MessageQueue::MessageQueue() : owner_(std::this_thread::get_id()) {}
+MessageQueue::MessageQueue() : owner_(std::this_thread::get_id()), ownerThreadId_(sys::ThreadId()) {}
 
 void MessageQueue::SetWaker(std::unique_ptr<QueueWaker> waker)
 {

@@ -8,6 +8,8 @@
 #include "platform/core/queue_waker.h"
 #include "platform/pmtypes.h"
 
+#include <sys/types.h>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,6 +28,8 @@ public:
 
     std::thread::id Owner() const { return owner_; }
     bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
+    // The owner's id in the kernel, as the trace names threads.
+    pid_t OwnerThreadId() const { return ownerThreadId_; }
 
     // Any thread. false when the queue is closed.
     bool Post(const QMSG& msg);
@@ -65,6 +69,7 @@ private:
     void Wake();
 
     const std::thread::id owner_;
+    const pid_t ownerThreadId_;
     std::mutex mutex_;
     std::condition_variable workArrived_;
     std::condition_variable callFinished_;

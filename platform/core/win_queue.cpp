@@ -3,6 +3,7 @@
 #include "platform/core/process/host_limits.h"
 #include "platform/core/process/running_copy.h"
 #include "platform/core/process/signal_watch.h"
+#include "platform/core/queue_trace.h"
 #include "platform/core/window_core.h"
 #include "platform/pmwin.h"
 
@@ -314,12 +315,19 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         SetLastError(PMERR_INVALID_HWND);
         return FALSE;
     }
+    if (trace::On(trace::Channel::Queue)) [[unlikely]]
+        TracePost(*window->queue, msg);
     return TRUE;
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    return OnWindowThread(hwnd, MRESULT{0}, [&](WindowRecord& window) {
-        return CallWindowProc(window, msg, mp1, mp2);
-    });
+    const auto send = [&] {
+        return OnWindowThread(hwnd, MRESULT{0}, [&](WindowRecord& window) {
+            return CallWindowProc(window, msg, mp1, mp2);
+        });
+    };
+    if (trace::On(trace::Channel::Queue)) [[unlikely]]
+        return TracedSend(hwnd, msg, send);
+    return send();
 }

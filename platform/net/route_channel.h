@@ -21,6 +21,15 @@ namespace platform {
 
 enum class DumpOutcome { Intact, Interrupted, Failed };
 
+// What a channel met since it opened: the datagrams it received, the dumps the kernel marked
+// interrupted, and the overruns (ENOBUFS: notifications dropped, or a request refused for want
+// of room). The trace tells them per request.
+struct ChannelCounts {
+    std::uint64_t datagrams = 0;
+    std::uint64_t interrupted = 0;
+    std::uint64_t overruns = 0;
+};
+
 class RouteChannel {
 public:
     explicit RouteChannel(Subscription subscription) : socket_(subscription) {}
@@ -41,9 +50,13 @@ public:
         // the request is made again.
         for (int refusals = 0;; ++refusals) {
             const std::optional<DumpOutcome> outcome = DumpOnce(type, body, onAnswer, onNotice);
-            if (outcome)
+            if (outcome) {
+                if (*outcome == DumpOutcome::Interrupted)
+                    ++counts_.interrupted;
                 return *outcome;
+            }
             overrun_ = true;
+            ++counts_.overruns;
             if (refusals == kRefusalsTaken || !Drain(onNotice))
                 return DumpOutcome::Failed;
         }
@@ -64,8 +77,10 @@ public:
                 if (got.Error() != ENOBUFS)
                     return false;
                 overrun_ = true;
+                ++counts_.overruns;
                 continue;
             }
+            counts_.datagrams += got.Value();
             for (std::size_t i = 0; i < got.Value(); ++i)
                 ScanNotices(i, onNotice);
             // Fewer datagrams than slots: the queue was empty when the call returned.
@@ -82,6 +97,8 @@ public:
     // True once after the kernel dropped notifications for want of room in the socket's
     // queue (or one could not be read): whatever was built from them may be out of date.
     bool TakeOverrun() { return std::exchange(overrun_, false); }
+
+    const ChannelCounts& Counts() const { return counts_; }
 
 private:
     // A queue refilled by notifications faster than it is read could refuse every request;
@@ -111,8 +128,10 @@ private:
                     return DumpOutcome::Failed;
                 // Notifications were dropped; the answer itself is still on its way.
                 overrun_ = true;
+                ++counts_.overruns;
                 continue;
             }
+            counts_.datagrams += got.Value();
             for (std::size_t i = 0; i < got.Value(); ++i) {
                 intact &= sizes_[i] <= kSlotSize;
                 const BatchScan scan = ScanBatch(Slot(i, sizes_[i]), socket_.Port(), seq, counted, onNotice);
@@ -159,6 +178,7 @@ private:
     std::uint32_t seq_ = 0;
     bool overrun_ = false;
     bool emptied_ = false; // the latest receive left the queue empty
+    ChannelCounts counts_;
 };
 
 } // namespace platform

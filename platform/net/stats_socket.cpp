@@ -1,5 +1,7 @@
 #include "platform/net/stats_socket.h"
 
+#include "platform/base/trace.h"
+#include "platform/byte_order.h"
 #include "platform/net/address_table.h"
 #include "platform/net/link_sysfs.h"
 #include "platform/net/link_type.h"
@@ -91,7 +93,12 @@ int StatsSocket::QueryLinks(char* table, int length)
 {
     if (length < static_cast<int>(tcpip::kStatsTableSize))
         return -1;
-    return source_ == StatsSource::Notifications ? LinksFromCounters(table) : LinksFromDump(table);
+    const bool notified = source_ == StatsSource::Notifications;
+    const int result = notified ? LinksFromCounters(table) : LinksFromDump(table);
+    if (trace::On(trace::Channel::Net)) [[unlikely]]
+        TraceRequest(notified ? "counter request" : "link request from a dump", "links",
+                     table + tcpip::kStatsCountOffset, result);
+    return result;
 }
 
 int StatsSocket::QueryAddresses(char* table, int length)
@@ -99,8 +106,25 @@ int StatsSocket::QueryAddresses(char* table, int length)
     const int room = AddressRoom(length);
     if (room < 0)
         return -1;
-    return source_ == StatsSource::Notifications ? AddressesFromCache(table, room)
-                                                  : AddressesFromDump(table, room);
+    const bool notified = source_ == StatsSource::Notifications;
+    const int result = notified ? AddressesFromCache(table, room) : AddressesFromDump(table, room);
+    if (trace::On(trace::Channel::Net)) [[unlikely]]
+        TraceRequest(notified ? "address request from the cache" : "address request from a dump", "addresses",
+                     table + tcpip::kAddressCountOffset, result);
+    return result;
+}
+
+void StatsSocket::TraceRequest(const char* request, const char* items, const char* table, int result)
+{
+    const ChannelCounts& counts = channel_.Counts();
+    const std::string answer =
+        result == 0 ? ": " + std::to_string(LoadLe<std::uint16_t>(table)) + " " + items : std::string(" failed");
+    trace::Line(trace::Channel::Net, "%s%s; datagrams %llu, interrupted %llu, rebuilds %ld, overruns %llu", request,
+                answer.c_str(), static_cast<unsigned long long>(counts.datagrams - tracedCounts_.datagrams),
+                static_cast<unsigned long long>(counts.interrupted - tracedCounts_.interrupted),
+                rebuilds_ - tracedRebuilds_, static_cast<unsigned long long>(counts.overruns - tracedCounts_.overruns));
+    tracedCounts_ = counts;
+    tracedRebuilds_ = rebuilds_;
 }
 
 int StatsSocket::RecordLink(char* table, const LinkMessage& link, bool addressed, int hint)

@@ -69,6 +69,9 @@ private:
     // link has an IPv4 address, as far as is known. hint is the position the link is thought to
     // hold, or -1.
     int RecordLink(char* table, const LinkMessage& link, bool addressed, int hint = -1);
+    // One line for a request of the net channel: what it answered (the table's count of items,
+    // unless result failed it) and what the answer took since the request before.
+    void TraceRequest(const char* request, const char* items, const char* table, int result);
 
     StatsSource source_;
     RouteChannel channel_;
@@ -94,6 +97,9 @@ private:
     // follows it answers from the cache as it stands, without a receive of its own.
     bool noticesRead_ = false;
     long rebuilds_ = 0;
+    // The counts when the latest request was traced.
+    ChannelCounts tracedCounts_;
+    long tracedRebuilds_ = 0;
     std::vector<StatsMessage> counters_;  // the latest counter answer, in the kernel's order
     std::vector<Walked> walk_;            // the links the latest cycle gave a position, in its order
     std::vector<Walked> previousWalk_;    // the cycle's before, whose order the next one mostly keeps

@@ -3,6 +3,7 @@
 #include "platform/wpobject.h"
 
 #include "platform/base/codepage.h"
+#include "platform/base/trace.h"
 #include "platform/core/process/last_error.h"
 #include "platform/objects/object_catalogue.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 using namespace platform;
@@ -18,6 +20,49 @@ namespace {
 
 // Why the thread's latest open of an existing object failed, as the host said it.
 thread_local std::string openFailure;
+
+// What an open came to: the error id that failed it (0 once the object's program started) and
+// the object it found.
+struct OpenAttempt {
+    USHORT error = 0;
+    std::optional<CatalogueEntry> entry;
+};
+
+OpenAttempt OpenObject(HOBJECT hObject, ULONG ulView)
+{
+    // Objects have no views but their default one, and every open starts the program again;
+    // whether that raises a running copy instead is the program's own business.
+    if (ulView != OPEN_DEFAULT)
+        return {PMERR_INVALID_PARAMETERS, std::nullopt};
+    OpenAttempt attempt{0, FindCatalogueEntry(hObject)};
+    if (!attempt.entry) {
+        attempt.error = WPERR_OBJECT_NOT_FOUND;
+        return attempt;
+    }
+    openFailure.clear();
+    if (!OpenHostObject(attempt.entry->object, openFailure))
+        attempt.error = WPERR_OPEN_FAILED;
+    return attempt;
+}
+
+// The objects channel's line for one launch: the handle, the object ID when there is such an
+// object, and what came of it.
+void TraceOpen(HOBJECT hObject, ULONG ulView, const OpenAttempt& attempt)
+{
+    const std::string id = attempt.entry ? " " + trace::Printable(attempt.entry->object.id) : std::string();
+    std::string outcome;
+    switch (attempt.error) {
+    case 0: outcome = "started"; break;
+    case PMERR_INVALID_PARAMETERS: outcome = "view " + std::to_string(ulView) + " is not offered"; break;
+    case WPERR_OBJECT_NOT_FOUND: outcome = "no such object"; break;
+    default:
+        outcome = "not started: " +
+                  (openFailure.empty() ? std::string("the host gave no reason") : trace::Printable(openFailure));
+        break;
+    }
+    trace::Line(trace::Channel::Objects, "open 0x%08X%s: %s", static_cast<unsigned>(hObject), id.c_str(),
+                outcome.c_str());
+}
 
 } // namespace
 
@@ -33,20 +78,11 @@ HOBJECT WinQueryObject(PCSZ pszObjectID)
 
 BOOL WinOpenObject(HOBJECT hObject, ULONG ulView, BOOL /*fFlag*/)
 {
-    // Objects have no views but their default one, and every open starts the program again;
-    // whether that raises a running copy instead is the program's own business.
-    if (ulView != OPEN_DEFAULT) {
-        SetLastError(PMERR_INVALID_PARAMETERS);
-        return FALSE;
-    }
-    const auto entry = FindCatalogueEntry(hObject);
-    if (!entry) {
-        SetLastError(WPERR_OBJECT_NOT_FOUND);
-        return FALSE;
-    }
-    openFailure.clear();
-    if (!OpenHostObject(entry->object, openFailure)) {
-        SetLastError(WPERR_OPEN_FAILED);
+    const OpenAttempt attempt = OpenObject(hObject, ulView);
+    if (trace::On(trace::Channel::Objects)) [[unlikely]]
+        TraceOpen(hObject, ulView, attempt);
+    if (attempt.error != 0) {
+        SetLastError(attempt.error);
         return FALSE;
     }
     return TRUE;

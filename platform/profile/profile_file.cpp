@@ -1,6 +1,8 @@
 #include "platform/profile/profile_file.h"
 
+#include "platform/base/codepage.h"
 #include "platform/base/system.h"
+#include "platform/base/trace.h"
 #include "platform/profile/damage_notices.h"
 #include "platform/profile/profile_text.h"
 
@@ -276,17 +278,58 @@ void KeepReadDamageAside(const UniqueFd& fd, const struct stat& read, const std:
 }
 
 thread_local std::string latestWriteFailure;
+// The reason alone, without the file, as the trace gives it after the keys.
+thread_local std::string latestWriteReason;
 
 // Every failed write is said on standard error with the file and the reason: a profile that
 // silently keeps its old settings is worse than a message nobody reads. The program may tell
 // it in a box as well.
 bool ReportFailure(const std::string& path, const char* what, int error)
 {
-    latestWriteFailure = "the profile " + path + " was not saved: " + what;
+    latestWriteReason = what;
     if (error != 0)
-        latestWriteFailure += std::string(": ") + std::strerror(error);
+        latestWriteReason += std::string(": ") + std::strerror(error);
+    latestWriteFailure = "the profile " + path + " was not saved: " + latestWriteReason;
     std::fprintf(stderr, "tarnwick: %s\n", latestWriteFailure.c_str());
     return false;
+}
+
+// The keys of profile that pick(app, key) selects, each application named once before its
+// keys: "[App] Key, Other, [More] Key", the names made UTF-8.
+template <typename Pick>
+std::string ListKeys(const ProfileData& profile, Pick pick)
+{
+    std::string list;
+    for (const auto& app : profile.Apps().Entries()) {
+        bool appNamed = false;
+        for (const auto& key : app.value.Entries()) {
+            if (!pick(app.name, key))
+                continue;
+            list += list.empty() ? "" : ", ";
+            if (!std::exchange(appNamed, true))
+                list += "[" + trace::Printable(Cp850ToUtf8(app.name)) + "] ";
+            list += trace::Printable(Cp850ToUtf8(key.name));
+        }
+    }
+    return list;
+}
+
+// The keys a change set (new, or with another value) and deleted, as the trace names them.
+// Never a value: values may be private.
+std::string KeyChanges(const ProfileData& before, const ProfileData& after)
+{
+    const std::string set = ListKeys(after, [&](const std::string& app, const ProfileApp::Entry& key) {
+        const std::string* old = before.Find(app, key.name);
+        return old == nullptr || *old != key.value;
+    });
+    const std::string deleted = ListKeys(before, [&](const std::string& app, const ProfileApp::Entry& key) {
+        return after.Find(app, key.name) == nullptr;
+    });
+    if (set.empty() && deleted.empty())
+        return "keys reordered";
+    if (deleted.empty())
+        return "set " + set;
+    return set.empty() ? "deleted " + deleted : "set " + set + "; deleted " + deleted;
 }
 
 } // namespace
@@ -354,6 +397,34 @@ std::shared_ptr<const ProfileData> ProfileFile::Read()
 bool ProfileFile::Update(const std::function<bool(ProfileData&)>& change)
 {
     const std::lock_guard lock(mutex_);
+    if (trace::On(trace::Channel::Profile)) [[unlikely]]
+        return TracedWrite(change);
+    return Write(change);
+}
+
+bool ProfileFile::TracedWrite(const std::function<bool(ProfileData&)>& change)
+{
+    // The change may be applied more than once (another writer replaced the file); the last
+    // time is the one written.
+    std::optional<ProfileData> before;
+    std::optional<ProfileData> after;
+    const bool written = Write([&](ProfileData& data) {
+        before = data;
+        const bool changed = change(data);
+        after = changed ? std::optional<ProfileData>(data) : std::nullopt;
+        return changed;
+    });
+    const std::string result = written ? std::string("ok") : "failed: " + trace::Printable(latestWriteReason);
+    // A write that failed before it read the file has no keys to name.
+    const std::string what = !before  ? result
+                             : !after ? std::string("nothing changed, not rewritten")
+                                      : KeyChanges(*before, *after) + ": " + result;
+    trace::Line(trace::Channel::Profile, "write %s: %s", trace::Printable(path_).c_str(), what.c_str());
+    return written;
+}
+
+bool ProfileFile::Write(const std::function<bool(ProfileData&)>& change)
+{
     if (directory_ == ProfileDirectory::CreatedOnWrite) {
         std::error_code ignored; // a directory that cannot be made shows as a failed open below
         std::filesystem::create_directories(DirectoryOf(path_), ignored);

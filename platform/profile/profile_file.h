@@ -61,6 +61,9 @@ private:
     };
 
     bool CacheIsCurrent(const Stamp& onDisk) const;
+    // Update's work, with the lock held; TracedWrite does it for the profile channel.
+    bool Write(const std::function<bool(ProfileData&)>& change);
+    bool TracedWrite(const std::function<bool(ProfileData&)>& change);
 
     std::mutex mutex_;
     const std::string path_;

@@ -1,5 +1,7 @@
 // Desktop objects over GIO, in a private XDG desktop: which objects exist and with what
-// handles, how they open, their paths, and the catalogue the user profile serves.
+// handles, how they open (and how the trace tells of it), their paths, and the catalogue the
+// user profile serves.
+#include "platform/base/trace.h"
 #include "platform/name_list.h"
 #include "platform/pmerr.h"
 #include "platform/pmwin.h"
@@ -13,6 +15,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -183,6 +186,43 @@ TEST_F(DesktopObjects, OpenRefusesUnknownHandlesAndOtherViews)
         EXPECT_FALSE(WinOpenObject(c.handle, c.view, TRUE)) << c.handle << " " << c.view;
         EXPECT_EQ(WinGetLastError(NULLHANDLE), c.error) << c.handle << " " << c.view;
     }
+}
+
+// The objects channel names each launch by handle and ID, with the host's reason for a refusal.
+TEST_F(DesktopObjects, TracedLaunchesNameTheObjectAndWhatCameOfIt)
+{
+    WriteEntry("console", "Name=console\nTerminal=true\nExec=/usr/bin/touch " + Marker("console").string() + "\n");
+    const HOBJECT alpha = WinQueryObject("<APP:alpha>");
+    const HOBJECT console = WinQueryObject("<APP:console>");
+    ASSERT_NE(alpha, NULLHANDLE);
+    ASSERT_NE(console, NULLHANDLE);
+    // No terminal to be found for the console entry.
+    ::setenv("PATH", Dir().c_str(), 1);
+    ::setenv("TARNWICK_DEBUG", "objects", 1);
+    platform::trace::ReadSwitch();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(WinOpenObject(alpha, OPEN_DEFAULT, TRUE));
+    EXPECT_FALSE(WinOpenObject(console, OPEN_DEFAULT, TRUE));
+    std::istringstream written(testing::internal::GetCapturedStderr());
+    ::unsetenv("TARNWICK_DEBUG");
+    platform::trace::ReadSwitch();
+    std::array<char, 512> reason{};
+    ASSERT_TRUE(WinQueryOpenFailure(reason.data(), reason.size()));
+    ASSERT_NE(reason[0], '\0');
+    ASSERT_TRUE(WaitForFile(Marker("alpha")));
+
+    std::vector<std::string> traced;
+    for (std::string line; std::getline(written, line);) {
+        if (line.starts_with("tarnwick:objects:"))
+            traced.push_back(line);
+    }
+    const auto open = [](HOBJECT handle) {
+        std::array<char, 48> text{};
+        std::snprintf(text.data(), text.size(), "tarnwick:objects: open 0x%08X", static_cast<unsigned>(handle));
+        return std::string(text.data());
+    };
+    EXPECT_EQ(traced, (std::vector<std::string>{open(alpha) + " <APP:alpha>: started",
+                                                open(console) + " <APP:console>: not started: " + reason.data()}));
 }
 
 TEST_F(DesktopObjects, FolderPathsInTheCodePageAndCutToTheBuffer)
