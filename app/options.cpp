@@ -67,8 +67,13 @@ Files:
                window closes
   QUARLOX.INI  beside profile.ini: the object IDs to open when a dial-up link
                comes up (<APP:desktop-file ID> or <FOLDER:NAME>)
-  running.lock beside profile.ini: held by the copy running on these settings;
-               a second start brings that copy to the front and exits
+  running.lock beside profile.ini: locked by the copy running on these settings,
+  running.sock which answers there: a second start of the same user brings that
+               copy to the front and exits
+
+Environment:
+  TARNWICK_DEBUG=queue,net,profile,objects (or all)
+               write a line per event of those services to standard error
 
 Under a Wayland session tarnwick runs through XWayland unless QT_QPA_PLATFORM is set.
 See tarnwick(1).
