@@ -16,10 +16,6 @@ else
     scripts/build.sh "$dir" -DTARNWICK_SANITIZE="$kind" -DTARNWICK_BENCH=OFF \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 fi
-# The ThreadSanitizer suppressions for every test that sets no options of its own: a test's
-# discovered properties carry one variable each, and a test that needs another (a font
-# configuration) has no room left for them.
-[ "$kind" = thread ] && export TSAN_OPTIONS="suppressions=$(pwd)/tests/tsan.supp"
 status=0
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=$?
 

@@ -570,6 +570,12 @@ TEST_F(StartupDialogTest, TenThousandStoredIdsOpenWholeInTheirOrder)
 
 // ---- The animation ----
 
+std::size_t ThreadsOfThisProcess()
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                  std::filesystem::directory_iterator()));
+}
+
 class AnimationTest : public DialogTest {
 protected:
     void SetUp() override
@@ -616,6 +622,17 @@ protected:
         closer.join();
     }
 
+    // Waits until the process has fewer threads than it had while the dialog animated: the
+    // animation thread is gone. The main queue is served meanwhile, so a call the thread is
+    // still making runs, and nothing it had under way can come afterwards.
+    static bool AnimationThreadEnded(std::size_t animating)
+    {
+        return WaitUntil([&] {
+            QApplication::processEvents();
+            return ThreadsOfThisProcess() < animating;
+        });
+    }
+
     // One thread gives the phases 0, 1, 2, 0, ... in turn; a second one would repeat them.
     static void ExpectOneCycle(const std::vector<ULONG>& seen)
     {
@@ -634,6 +651,7 @@ TEST_F(AnimationTest, PicturesChangeInTheirOrderAndTheOwnImageComesBackLast)
         changes = 0;
         shown.clear();
         ASSERT_NE(Load(Recording<AboutDialog>, kAboutDialog), NULLHANDLE);
+        const std::size_t animating = ThreadsOfThisProcess();
         const HBITMAP own = Picture(dialog);
         ASSERT_NE(own, NULLHANDLE);
         RunUntil(4, command);
@@ -642,7 +660,7 @@ TEST_F(AnimationTest, PicturesChangeInTheirOrderAndTheOwnImageComesBackLast)
         const std::array expected = {animationBitmaps[0], animationBitmaps[2], animationBitmaps[1], animationBitmaps[0]};
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shown.begin())) << command;
         // Whatever the thread still had under way, the dialog's own image is the last.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(AnimationThreadEnded(animating)) << command;
         EXPECT_EQ(Picture(dialog), own);
         EXPECT_EQ(animationRunning, 0);
         WinDestroyWindow(dialog);
@@ -676,12 +694,6 @@ TEST_F(AnimationTest, QuickReopeningsLeaveOneThreadChangingThePicture)
     ExpectOneCycle(phases);
 }
 
-std::size_t ThreadsOfThisProcess()
-{
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                  std::filesystem::directory_iterator()));
-}
-
 // At the program's end the animation is ended and its thread waited for, even while a dialog
 // still animates; the main queue goes first, so the thread's last send cannot wait for it.
 TEST_F(AnimationTest, NoAnimationThreadOutlivesTheEnd)
@@ -691,12 +703,7 @@ TEST_F(AnimationTest, NoAnimationThreadOutlivesTheEnd)
     WinDestroyMsgQueue(mainHmq);
     EndAnimation();
     EXPECT_EQ(animationRunning, 0);
-    bool gone = false;
-    for (int tries = 0; tries < 100 && !gone; ++tries) {
-        gone = ThreadsOfThisProcess() < animating;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(AnimationThreadEnded(animating));
     dialog = NULLHANDLE; // gone with the queue
 }
 

@@ -13,8 +13,6 @@ done
 # The checks' own modules sit beside the scripts; nothing compiled is left there.
 export PYTHONDONTWRITEBYTECODE=1
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 # A bus that starts nothing by itself, so every process on it is one the test started. Its
 # socket is a file, which a program in another network namespace reaches too.
 cat > "$work/bus.conf" <<CONF
@@ -30,8 +28,7 @@ cat > "$work/bus.conf" <<CONF
 CONF
 dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 3>"$work/bus" 2>/dev/null &
 pids+=($!)
-for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
-[ -s "$work/bus" ] || fail "the session bus did not start"
+eventually test -s "$work/bus" || fail "the session bus did not start"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
@@ -42,7 +39,6 @@ pids+=($!)
 a11y_bus_call() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "$@" >/dev/null 2>&1
 }
-for _ in $(seq 50); do a11y_bus_call org.a11y.Bus.GetAddress && break; sleep 0.1; done
-a11y_bus_call org.a11y.Bus.GetAddress || fail "the accessibility bus did not start"
+eventually a11y_bus_call org.a11y.Bus.GetAddress || fail "the accessibility bus did not start"
 a11y_bus_call org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true ||
     fail "accessibility could not be switched on"

@@ -17,8 +17,7 @@ for run in $(seq "$runs"); do
     window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
     [ -n "$window" ] || fail "run $run: no window"
     wmctrl -i -c "$window"
-    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app" 2>/dev/null && fail "run $run: still running after close"
+    eventually ended "$app" || fail "run $run: still running after close"
     status=0
     wait "$app" || status=$?
     [ "$status" -eq 0 ] || fail "run $run: status $status: $(cat "$work/stderr")"

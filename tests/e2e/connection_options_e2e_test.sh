@@ -21,8 +21,8 @@ tunnel_up() {
 start_program ip netns exec "$ns" "$tarnwick" /cellular
 tunnel_up twtun0 10.97.0.1/24
 expect_title "I/Face twtun0"
-sleep 2
-[ -e marker ] && fail "a tunnel opened the chosen application without /vpn"
+# An opening would follow the title's change at once; none may come while it is watched for.
+eventually --within 2 test -e marker && fail "a tunnel opened the chosen application without /vpn"
 close_program
 ip -n "$ns" link del twtun0
 
@@ -31,18 +31,17 @@ ip -n "$ns" link del twtun0
 start_program ip netns exec "$ns" "$tarnwick" /vpn
 expect_title "No dialup IP connection"
 tunnel_up twvpn0 10.97.1.1/24
-for _ in $(seq 100); do [ -e marker ] && break; sleep 0.1; done
-[ -e marker ] || fail "the chosen application did not open when the VPN came up"
+eventually test -e marker || fail "the chosen application did not open when the VPN came up"
 title=$(xdotool getwindowname "$window")
 [ "$title" = "I/Face twvpn0" ] || fail "title is '$title' with the VPN up"
-sleep 3
-[ "$(wc -l < marker)" -eq 1 ] || fail "opened $(wc -l < marker) times for one coming up"
+opened_again() { [ "$(wc -l < marker)" -gt 1 ]; }
+eventually --within 3 opened_again && fail "opened $(wc -l < marker) times for one coming up"
 
 # It goes, and comes up again: one more opening.
 ip -n "$ns" link del twvpn0
 expect_title "No dialup IP connection"
 tunnel_up twvpn0 10.97.1.1/24
-for _ in $(seq 100); do [ "$(wc -l < marker)" -ge 2 ] && break; sleep 0.1; done
+eventually opened_again || true
 [ "$(wc -l < marker)" -eq 2 ] || fail "opened $(wc -l < marker) times for two comings up"
 close_program
 echo "connection_options_e2e: all checks passed"

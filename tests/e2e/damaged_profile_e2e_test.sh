@@ -27,11 +27,8 @@ cmp -s "$work/as-it-was" "$config/profile.ini.damaged-1" || fail "the copy is no
 
 # Return answers the box, as a user's OK.
 xdotool windowactivate --sync "$box" key Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^Error$" >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name "^Error$" >/dev/null 2>&1 && fail "the box stayed after Return"
+box_gone() { ! xdotool search --onlyvisible --name "^Error$" >/dev/null 2>&1; }
+eventually --within 5 box_gone || fail "the box stayed after Return"
 
 window=$(xdotool search --onlyvisible --pid "$app" | head -n 1)
 [ -n "$window" ] || fail "no window"

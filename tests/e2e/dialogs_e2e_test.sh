@@ -22,17 +22,20 @@ ENTRY
 cd "$work"
 # Loopback shows too, so there are counters that keep changing.
 start_program ip netns exec "$ns" "$tarnwick" /loopback
-sleep 1
 
 # The pop-up menu of the window without title bar, then an item by its mnemonic.
 menu() {
     xdotool mousemove --window "$window" 20 10 click 3
-    sleep 0.7
+    eventually menu_shown || fail "no pop-up menu"
     xdotool key "$1"
 }
-# A dialog as the user sees it, with the window manager's frame and title.
+# Whether no visible window's name matches $1.
+gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# A dialog as the user sees it, with the window manager's frame and title: a picture for a
+# person, taken only when asked, a moment after the keys that changed it.
 shoot() {
     [ -n "$shots" ] || return 0
+    sleep 0.5
     local x y width height left right top bottom
     read -r x y < <(geometry "$1")
     read -r width height < <(xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
@@ -48,13 +51,10 @@ dialog=$(window_named "What to start on dialup success") || fail "no Startup-obj
 xdotool windowactivate --sync "$dialog"
 xdotool key Tab
 xdotool type --delay 50 "<APP:tarnwick-e2e"
-sleep 0.3
 xdotool key Return
-sleep 0.3
 shoot "$dialog" dialog-startup.png
 xdotool key Tab space
-sleep 0.5
-xdotool search --onlyvisible --name "What to start" >/dev/null 2>&1 && fail "Startup-objects dialog still open"
+eventually gone "What to start" || fail "Startup-objects dialog still open"
 list=$TARNWICK_CONFIG_DIR/QUARLOX.INI
 grep -q '^<APP:tarnwick-e2e-marker> = ' "$list" || fail "chosen list not saved beside the settings: $(cat "$list")"
 [ -e QUARLOX.INI ] && fail "a list was written into the folder the program started from"
@@ -63,26 +63,26 @@ grep -q '^<APP:tarnwick-e2e-marker> = ' "$list" || fail "chosen list not saved b
 ip netns exec "$ns" "$ppp_link" twppp0 || fail "no PPP link"
 ip -n "$ns" addr add 10.98.0.1 peer 10.98.0.2 dev twppp0
 ip -n "$ns" link set twppp0 up
-for _ in $(seq 100); do [ -e marker ] && break; sleep 0.1; done
-[ -e marker ] || fail "the chosen application did not start on the dial-up connection"
+eventually test -e marker || fail "the chosen application did not start on the dial-up connection"
 
 # The title names the dial-up link and leaves out the speed a PPP link does not have.
 expect_title "I/Face twppp0"
 
 # About, from the keyboard: Shift+F10 opens the pop-up menu at the window, the mnemonic picks
-# the item. The picture changes within an interval (1 second).
+# the item. The picture changes at every interval (1 second).
 xdotool windowactivate --sync "$window" key shift+F10
-sleep 0.7
+eventually menu_shown || fail "no pop-up menu"
 xdotool key a
 about=$(window_named "^Tarnwick$") || fail "no About dialog"
 shoot "$about" dialog-about.png
 import -window "$about" "$work/about-1.png"
-sleep 1.3
-import -window "$about" "$work/about-2.png"
-cmp -s "$work/about-1.png" "$work/about-2.png" && fail "the About picture did not change"
+picture_changed() {
+    import -window "$about" "$work/about-2.png"
+    ! cmp -s "$work/about-1.png" "$work/about-2.png"
+}
+eventually picture_changed || fail "the About picture did not change"
 xdotool windowactivate --sync "$about" key Escape
-sleep 0.5
-xdotool search --onlyvisible --name "^Tarnwick$" >/dev/null 2>&1 && fail "About still open after Esc"
+eventually gone "^Tarnwick$" || fail "About still open after Esc"
 
 # Interval: 45 is no interval, so Enter leaves the dialog open showing the one it keeps; then
 # 5 with the keyboard, and OK (the default button) with Enter.
@@ -90,26 +90,35 @@ menu i
 interval=$(window_named "Interval time after current interval") || fail "no Interval dialog"
 xdotool windowactivate --sync "$interval" key ctrl+a type 45
 xdotool key Return
-sleep 0.5
-xdotool search --onlyvisible --name "Interval time" >/dev/null 2>&1 || fail "an interval of 45 closed the dialog"
+# Nothing shows that the key was taken, so the dialog is watched for a second.
+eventually --within 1 gone "Interval time" && fail "an interval of 45 closed the dialog"
 xdotool windowactivate --sync "$interval" key ctrl+a type 5
 shoot "$interval" dialog-interval.png
 xdotool key Return
-sleep 0.5
-xdotool search --onlyvisible --name "Interval time" >/dev/null 2>&1 && fail "Interval still open after Enter"
+eventually gone "Interval time" || fail "Interval still open after Enter"
 
-# With traffic on loopback, the rows now change once every 5 seconds, not every second.
+# With traffic on loopback, the rows now change once every 5 seconds, not every second. The
+# monitor was asleep on the old interval when the dialog closed: its next change of the rows is
+# the last a second after the one before, so the count starts there and runs 12 seconds by the
+# clock, however long each look at the rows takes.
 ip netns exec "$ns" bash -c 'while :; do echo x > /dev/udp/127.0.0.1/9; sleep 0.2; done' 2>/dev/null &
 pids+=($!)
-sleep 6
-changes=0
-previous=
-for i in $(seq 12); do
+rows_changed() {
     import -window "$window" "$work/rows.png"
     sum=$(md5sum < "$work/rows.png")
-    [ -n "$previous" ] && [ "$sum" != "$previous" ] && changes=$((changes + 1))
-    previous=$sum
+    [ "$sum" != "$previous" ]
+}
+previous=
+rows_changed
+previous=$sum
+eventually rows_changed || fail "the rows did not change with traffic on loopback"
+previous=$sum
+changes=0
+end=$((${EPOCHREALTIME//[!0-9]/} + 12000000))
+while [ "${EPOCHREALTIME//[!0-9]/}" -lt "$end" ]; do
     sleep 1
+    rows_changed && changes=$((changes + 1))
+    previous=$sum
 done
 [ "$changes" -ge 1 ] && [ "$changes" -le 3 ] || fail "$changes changes of the rows in 12 seconds"
 

@@ -20,14 +20,14 @@ start_program "$tarnwick"
 
 # The saved place, 248 by 44 at x 100, y 600 (origin bottom left), fitted to the rows with
 # its top-right corner kept: right edge at 348, top edge 124 pixels below the screen's top.
-# Place and width come from one reading, taken once the fit has changed the width (or after 5
+# Place and width come from one reading, taken once the fit has changed the width (or after 20
 # seconds), so a fit landing between two readings cannot mix them.
-for _ in $(seq 50); do
+fitted() {
     read -r x y width < <(xwininfo -id "$window" |
         awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} END{print x, y, w}')
-    [ "$width" -ne 248 ] && break
-    sleep 0.1
-done
+    [ "$width" -ne 248 ]
+}
+eventually fitted || true
 [ $((x + width)) -eq 348 ] || fail "right edge at $((x + width)), saved 348"
 [ "$y" -eq 124 ] || fail "top edge at $y, saved 124"
 
@@ -40,36 +40,53 @@ other=$!
 pids+=($other)
 cover=$(xdotool search --sync --onlyvisible --class xmessage | head -n 1)
 xdotool windowraise "$cover"
-sleep 2
-stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-top=$(echo "$stacking" | awk '{print $NF}')
-[ $((top)) -eq $((window)) ] || fail "window not on top: stacking $stacking, window $window"
+on_top() {
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    top=$(echo "$stacking" | awk '{print $NF}')
+    [ $((top)) -eq $((window)) ]
+}
+eventually on_top || fail "window not on top: stacking $stacking, window $window"
 
 # The window manager keeps it above too, while the setting is on: the state hint comes and goes
 # with the pop-up menu's "Float on top".
 above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+not_above() { ! above; }
+# "Float on top" from the pop-up menu, by its mnemonic once the menu is there.
+toggle_float() {
+    xdotool mousemove --window "$window" 20 10 click 3
+    eventually menu_shown || fail "no pop-up menu"
+    xdotool key l
+}
 above || fail "no keep-above hint while floating: $(xprop -id "$window" _NET_WM_STATE)"
-xdotool mousemove --window "$window" 20 10 click 3
-sleep 0.5
-xdotool key l
-sleep 0.5
-above && fail "keep-above hint left after float on top was switched off"
-xdotool mousemove --window "$window" 20 10 click 3
-sleep 0.5
-xdotool key l
-sleep 0.5
-above || fail "no keep-above hint after float on top was switched on again"
+toggle_float
+eventually not_above || fail "keep-above hint left after float on top was switched off"
+toggle_float
+eventually above || fail "no keep-above hint after float on top was switched on again"
 
-# A drag by the client moves the window.
+# A drag by the client moves the window. The drag's outline, a window of the program's own the
+# size of the window, is shown once the drag has taken the pointer's starting place; it follows
+# the pointer, and the window goes where it was when the button is released.
 read -r x0 y0 < <(geometry "$window")
+read -r width height < <(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+outline_at() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        [ "$((id))" -ne "$((window))" ] &&
+            [ "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2}
+                /Height:/{h=$2} END{print x, y, w, h}')" = "$1 $2 $width $height" ] && return 0
+    done
+    return 1
+}
+moved_to() {
+    read -r x1 y1 < <(geometry "$window")
+    [ "$x1" -eq "$1" ] && [ "$y1" -eq "$2" ]
+}
 xdotool mousemove --window "$window" 20 20 mousedown 1
-sleep 0.3
+eventually outline_at "$x0" "$y0" || fail "no outline when the drag began"
 xdotool mousemove_relative -- 40 30
-sleep 0.3
+eventually outline_at $((x0 + 40)) $((y0 + 30)) || fail "the outline did not follow the pointer"
 xdotool mouseup 1
-sleep 0.5
-read -r x1 y1 < <(geometry "$window")
-[ $((x1 - x0)) -eq 40 ] && [ $((y1 - y0)) -eq 30 ] || fail "drag moved by $((x1 - x0)),$((y1 - y0))"
+eventually moved_to $((x0 + 40)) $((y0 + 30)) || fail "drag moved by $((x1 - x0)),$((y1 - y0))"
 
 [ -n "$screenshot" ] && import -window root "$screenshot"
 

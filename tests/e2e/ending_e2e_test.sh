@@ -22,8 +22,7 @@ start() {
 
 # Waits for the program to end and sets status to its exit status.
 wait_end() {
-    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$1" 2>/dev/null && fail "still running"
+    eventually ended "$1" || fail "still running"
     status=0
     wait "$1" || status=$?
 }
@@ -40,8 +39,7 @@ done
 # interval typed but not confirmed is not kept), the settings are saved, and the process is gone
 # within a second or so (sanitizer builds are slower).
 wait_quick_end() {
-    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$1" 2>/dev/null && fail "$2: still running 3 seconds after SIGTERM"
+    eventually --within 3 ended "$1" || fail "$2: still running 3 seconds after SIGTERM"
     status=0
     wait "$1" || status=$?
     [ "$status" -eq 0 ] || fail "$2: status $status"
@@ -49,7 +47,7 @@ wait_quick_end() {
 for item in i s a; do
     start "dialog-$item"
     xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$app" | head -n 1)" key shift+F10
-    sleep 0.5
+    eventually menu_shown || fail "dialog $item: no pop-up menu"
     xdotool key "$item"
     dialog=$(window_named "Interval time|What to start|^Tarnwick$") || fail "dialog $item did not open"
     [ "$item" = i ] && xdotool windowactivate --sync "$dialog" key ctrl+a type 9

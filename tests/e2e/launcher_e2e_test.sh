@@ -12,13 +12,13 @@ ppp_link=$2
 . "$(dirname "$0")/marker_desktop.sh" "<APP:tarnwick-e2e-marker>" "<APP:tarnwick-e2e-gone>"
 cd "$work"
 
-# Waits up to 10 seconds for the application to have opened $1 times in all.
+# How many times the application has opened.
+launches() { cat marker 2>/dev/null | wc -l; }
+opened_at_least() { [ "$(launches)" -ge "$1" ]; }
+# Waits for the application to have opened $1 times in all.
 expect_launches() {
-    for _ in $(seq 100); do
-        [ "$(cat marker 2>/dev/null | wc -l)" -ge "$1" ] && break
-        sleep 0.1
-    done
-    [ "$(cat marker 2>/dev/null | wc -l)" -eq "$1" ] || fail "$2: opened $(cat marker 2>/dev/null | wc -l) times, not $1"
+    eventually opened_at_least "$1" || true
+    [ "$(launches)" -eq "$1" ] || fail "$2: opened $(launches) times, not $1"
 }
 
 start_program ip netns exec "$ns" "$tarnwick"
@@ -39,8 +39,7 @@ xdotool search --onlyvisible --name "^Error$" >/dev/null || fail "the box went b
 
 # SIGTERM with a box open: the box goes, and the program ends at once with status 0.
 kill -TERM "$app"
-for _ in $(seq 30); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "still running 3 seconds after SIGTERM with a box open"
+eventually --within 3 ended "$app" || fail "still running 3 seconds after SIGTERM with a box open"
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "status $status after SIGTERM with a box open"

@@ -13,48 +13,56 @@ export TARNWICK_CONFIG_DIR=$work/config
 mkdir -p "$TARNWICK_CONFIG_DIR"
 cd "$work"
 
+# The window manager's frame extents around a client window: left, right, top, bottom.
+extents_of() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p'; }
+
 # Top edge of the window manager's frame around a client window, from the frame extents.
 frame_top() {
     local y top
     read -r _ y < <(geometry "$1")
-    top=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //' | awk -F', ' '{print $3}')
+    top=$(extents_of "$1" | awk -F', ' '{print $3}')
     echo $((y - ${top:-0}))
 }
-
-start() {
-    start_program ip netns exec "$ns" "$tarnwick" /all
-    sleep 1.5
+# Whether the window's frame, or the window itself when it has none, starts on the screen; leaves
+# the frame's top edge in $top.
+top_on_screen() {
+    top=$(frame_top "$window")
+    [ "$top" -ge 0 ]
 }
 
-stop() {
-    wmctrl -i -c "$window"
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+# Whether a window of the program has the window manager's title bar; sets $window to it. A
+# window without one has extents too, all 0.
+titled() {
+    local id top
+    for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        top=$(extents_of "$id" | awk -F', ' '{print $3}')
+        [ "${top:-0}" -gt 0 ] && window=$id && return 0
+    done
+    return 1
 }
 
 # The default place, 2 pixels below the top; the title bar switched on from the pop-up menu.
-start
+start_program ip netns exec "$ns" "$tarnwick" /all
 xdotool mousemove --window "$window" 20 10 click 3
-sleep 0.5
+eventually menu_shown || fail "no pop-up menu"
 xdotool key t
-sleep 1.5
-window=$(xdotool search --onlyvisible --pid "$app" | head -n 1)
-extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
-case "$extents" in *=*) ;; *) fail "the window has no title bar: $extents" ;; esac
-top=$(frame_top "$window")
-[ "$top" -ge 0 ] || fail "title bar at y $top, above the screen"
+eventually titled || fail "the window has no title bar: $(extents_of "$window")"
+eventually top_on_screen || fail "title bar at y $top, above the screen"
 
 # Maximised by the window manager, framed, the window returns to its own size and place.
 before=$(xdotool getwindowgeometry "$window" | tail -n 2)
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-# The window returns at its next cycle's layout; a busy machine may take a while.
-for _ in $(seq 50); do
-    sleep 0.1
+maximised() { xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED; }
+returned() {
     after=$(xdotool getwindowgeometry "$window" | tail -n 2)
-    [ "$after" = "$before" ] && break
-done
-[ "$after" = "$before" ] || fail "after maximize: $after; before: $before"
-xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED && fail "still maximised"
-stop
+    [ "$after" = "$before" ]
+}
+# First the window manager's maximize, unless the program undid it before a look caught it; then
+# the return, at the program's next cycle's layout.
+eventually --within 1 maximised || true
+eventually returned || fail "after maximize: $after; before: $before"
+maximised && fail "still maximised"
+close_program
 
 # More rows than fit: 24 links of 12 veth pairs, each a row of at least 40 pixels on a
 # 768-pixel screen.
@@ -65,11 +73,13 @@ for i in $(seq 1 12); do
     ip -n "$ns" link set "rowa$i" up
     ip -n "$ns" link set "rowb$i" up
 done
-start
-height=$(xwininfo -id "$window" | awk '/Height:/{print $2}')
-[ "$height" -gt 768 ] || fail "only $height pixels tall; the case needs a window taller than the screen"
-top=$(frame_top "$window")
-[ "$top" -ge 0 ] || fail "the first row is above the screen: frame top at y $top"
+start_program ip netns exec "$ns" "$tarnwick" /all
+taller_than_screen() {
+    height=$(xwininfo -id "$window" | awk '/Height:/{print $2}')
+    [ "$height" -gt 768 ]
+}
+eventually taller_than_screen || fail "only $height pixels tall; the case needs a window taller than the screen"
+eventually top_on_screen || fail "the first row is above the screen: frame top at y $top"
 [ -n "$screenshot" ] && import -window root "$screenshot"
-stop
+close_program
 echo "placement e2e: all checks passed"

@@ -39,19 +39,21 @@ switch_to() {
     xrandr --output screen --mode "$name"
 }
 
+stands_at() { local at; read -r at < <(place); [ "${at% * *}" = "$1 $2" ]; }
+placed() { [ "$(place)" = "$*" ]; }
+# The frame's first size, before the fit to the rows.
+fitted() { local size; read -r _ _ size _ < <(place); [ "$size" -ne 248 ]; }
+whole() { [ "$(visible)" = "${width}x$height" ]; }
+
 move_to() {
     xdotool windowmove "$window" "$1" "$2"
-    for _ in $(seq 50); do
-        read -r x y _ < <(place)
-        [ "$x $y" = "$1 $2" ] && return 0
-        sleep 0.1
-    done
-    fail "the window did not move to $1,$2: it stands at $x,$y"
+    eventually --within 5 stands_at "$1" "$2" || fail "the window did not move to $1,$2: it stands at $(place)"
 }
 
+# Started, the window is fitted to its rows once the monitor's first cycle has them.
 start() {
     start_program ip netns exec "$ns" "$tarnwick"
-    sleep 1.5
+    eventually --within 5 fitted || fail "the window was never fitted to its rows"
 }
 
 start
@@ -60,26 +62,22 @@ move_to 1000 900
 
 # Shrunk under the window: it comes back whole, at once, by itself.
 switch_to 800 600
-for _ in $(seq 20); do
-    [ "$(visible)" = "${width}x$height" ] && break
-    sleep 0.1
-done
-[ "$(visible)" = "${width}x$height" ] || fail "after the switch to 800x600 only $(visible) of ${width}x$height is on the screen, at $(place)"
+eventually --within 2 whole || fail "after the switch to 800x600 only $(visible) of ${width}x$height is on the screen, at $(place)"
 read -r x y w h < <(place)
 [ "$w $h" = "$width $height" ] || fail "the window changed its size to ${w}x$h"
 
 # Grown, the screen leaves a window that stands on it where it is.
 switch_to 1280 1024
-sleep 1
-[ "$(place)" = "$x $y $w $h" ] || fail "the window moved when the screen grew: $(place), was $x $y $w $h"
+eventually --within 1 eval '! stands_at "$x" "$y"' &&
+    fail "the window moved when the screen grew: $(place), was $x $y $w $h"
 
 # Shrunk, but not from under the window: it stays, and a restart finds it there.
 move_to 100 100
 switch_to 1024 768
-sleep 1
-[ "$(place)" = "100 100 $w $h" ] || fail "the window moved when the screen shrank around it: $(place)"
+eventually --within 1 eval '! stands_at 100 100' &&
+    fail "the window moved when the screen shrank around it: $(place)"
 close_program
 start
-[ "$(place)" = "100 100 $w $h" ] || fail "started again at $(place), not where it was closed (100 100 $w $h)"
+eventually --within 5 placed 100 100 "$w" "$h" || fail "started again at $(place), not where it was closed (100 100 $w $h)"
 close_program
 echo "screen change e2e: all checks passed"

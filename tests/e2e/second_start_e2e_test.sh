@@ -17,11 +17,9 @@ mkdir -p "$work/first" "$work/other"
 # The window on top of the stacking order the window manager keeps.
 topmost() { xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}'; }
 same_window() { [ "$(printf '%d' "$1")" -eq "$(printf '%d' "$2")" ]; }
-# Waits up to 5 seconds for $1 to succeed.
-eventually() {
-    for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+# Whether $1 is on top, and whether it is the active window, read anew at each look.
+on_top() { same_window "$(topmost)" "$1"; }
+active() { same_window "$(xdotool getactivewindow)" "$1"; }
 # The signals a command sends, traced where strace is at hand: none is the answer wanted.
 traced=()
 command -v strace >/dev/null && traced=(strace -f -qq -e trace=kill,tkill,tgkill,rt_sigqueueinfo -o "$work/signals")
@@ -44,12 +42,12 @@ first_window=$window
 # A copy on its own settings folder runs beside the first, in the same corner: over it.
 TARNWICK_CONFIG_DIR=$work/other start_program "$tarnwick" /all
 other_window=$window
-eventually same_window "$(topmost)" "$other_window" || fail "the other copy does not cover the first"
+eventually on_top "$other_window" || fail "the other copy does not cover the first"
 windows=$(xdotool search --name '' 2>/dev/null | wc -l)
 
 start_again
-eventually same_window "$(topmost)" "$first_window" || fail "the running copy was not brought above the covering window"
-eventually same_window "$(xdotool getactivewindow)" "$first_window" || fail "the running copy was not activated"
+eventually on_top "$first_window" || fail "the running copy was not brought above the covering window"
+eventually active "$first_window" || fail "the running copy was not activated"
 
 xdotool windowminimize "$first_window"
 eventually bash -c "xprop -id $first_window WM_STATE | grep -q Iconic" || fail "the window did not minimise"

@@ -7,6 +7,10 @@ done
 
 work=$(mktemp -d)
 pids=()
+# A runtime folder of the test's own, as a desktop session has one: without it Qt falls back to
+# one fixed folder under /tmp that every test running at the same time would share.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
@@ -15,6 +19,25 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# eventually [--within SECONDS] COMMAND [ARGUMENT...]: tries the command every tenth of a second
+# until it succeeds, and fails when it has not within SECONDS (a whole number, 20 unless told).
+# The checks wait for what they look for rather than sleeping a while first: on a loaded machine
+# a while can be too short, and on an idle one it is time lost. The limit is counted on the
+# clock, not in tries, since a try itself takes longer under load.
+eventually() {
+    local seconds=20
+    if [ "$1" = --within ]; then
+        seconds=$2
+        shift 2
+    fi
+    local end=$((${EPOCHREALTIME//[!0-9]/} + seconds * 1000000))
+    until "$@"; do
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+# Whether the process $1 has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual_display.sh"
 start_virtual_display "${x_session_screen:-1024x768}" || fail "the virtual display did not start"
@@ -27,8 +50,7 @@ if command -v dbus-daemon >/dev/null; then
     dbus-daemon --session --address="unix:dir=$work" --nofork --nopidfile --print-address=3 \
         3>"$work/session-bus" 2>/dev/null &
     pids+=($!)
-    for _ in $(seq 50); do [ -s "$work/session-bus" ] && break; sleep 0.1; done
-    [ -s "$work/session-bus" ] || fail "the session bus did not start"
+    eventually test -s "$work/session-bus" || fail "the session bus did not start"
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/session-bus")
     export DBUS_SESSION_BUS_ADDRESS
 fi
@@ -38,13 +60,23 @@ pids+=("$window_manager_pid")
 # Left and top edge of a window on the screen.
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
 
-# Waits for a visible window whose name matches and prints its id.
-window_named() {
+# Prints the id of a visible window whose name matches; fails when there is none.
+visible_window_named() {
     local id
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && echo "$id"
+}
+# Waits for a visible window whose name matches and prints its id.
+window_named() { eventually visible_window_named "$1"; }
+# Whether a pop-up menu of the program ($app) is on the screen: a visible window of its own that
+# the window manager leaves alone (override-redirect) and that is no tip. A key pressed once it
+# is there reaches the menu.
+menu_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+            ! xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP &&
+            return 0
     done
     return 1
 }
@@ -59,21 +91,19 @@ start_program() {
     [ -n "$window" ] || fail "no window"
 }
 
-# Waits up to 5 seconds for the window's title to be $1; fails saying what it is otherwise.
+# Whether the window's title is $1; leaves it in $title.
+title_is() {
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "$1" ]
+}
+# Waits for the window's title to be $1; fails saying what it is otherwise.
 expect_title() {
-    local title
-    for _ in $(seq 50); do
-        title=$(xdotool getwindowname "$window")
-        [ "$title" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "title is '$title', not '$1'"
+    local title=
+    eventually title_is "$1" || fail "title is '$title', not '$1'"
 }
 
 # Closes the window as the window manager's Close does and waits for the program to end.
 close_program() {
     wmctrl -i -c "$window"
-    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app" 2>/dev/null && fail "still running after close"
-    return 0
+    eventually ended "$app" || fail "still running after close"
 }

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -24,6 +25,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -239,13 +243,26 @@ TEST_F(DialupLauncherTest, StoppedWhileABoxIsOpenNothingFollows)
     EXPECT_FALSE(std::filesystem::exists(Marker("alpha"))) << "a run began after the stop";
 }
 
+// Whether every program this process opened has ended, reaping those that have. GLib starts a
+// program through an intermediate child that ends at once, so the program is an orphan: with
+// this process the subreaper of its descendants, the orphans are its children.
+bool EveryOpenedProgramEnded()
+{
+    pid_t ended = 0;
+    while ((ended = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+    }
+    return ended < 0 && errno == ECHILD;
+}
+
 TEST_F(DialupLauncherTest, ARunStopsBeforeItsNextObjectOnceTheProgramEnds)
 {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     WriteObjectIds({"<APP:alpha>", "<APP:gamma>"});
     int asked = 0;
     EXPECT_EQ(DialupLauncher([&] { return ++asked > 1; }), std::nullopt);
     EXPECT_TRUE(WaitForFile(Marker("alpha")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Once every program opened has ended, an opening of gamma would have left its marker.
+    EXPECT_TRUE(WaitUntil(EveryOpenedProgramEnded));
     EXPECT_FALSE(std::filesystem::exists(Marker("gamma")));
 }
 

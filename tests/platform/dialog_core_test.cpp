@@ -5,13 +5,13 @@
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 #include "platform/resources.h"
+#include "support/dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,33 +19,10 @@
 
 namespace {
 
-constexpr ULONG kDialog = 500;
 constexpr ULONG kPlainDialog = 501; // no default button, no system menu
 constexpr ULONG kCrampedDialog = 502; // texts wider than the template gives them
-constexpr ULONG kBitmap = 77;
-constexpr ULONG kLabel = 10;
-constexpr ULONG kPicture = 11;
-constexpr ULONG kList = 12;
-constexpr ULONG kSpin = 13;
-constexpr ULONG kOk = 14;
-constexpr ULONG kCancel = 15;
 constexpr ULONG kOther = 16;
 
-constexpr auto kRed = std::bit_cast<std::array<BYTE, 4>>(ULONG{0xC80000});
-constexpr std::array kRedText = {PresParamTemplate{PP_FOREGROUNDCOLOR, kRed}};
-
-constexpr std::array kControls = {
-    ControlTemplate{WC_STATIC, kLabel, "~Label", 4, 40, 60, 8,
-                    WS_VISIBLE | SS_TEXT | DT_CENTER | WS_GROUP, kRedText},
-    ControlTemplate{WC_STATIC, kPicture, "#77", 70, 40, 20, 20, WS_VISIBLE | SS_BITMAP, {}},
-    ControlTemplate{WC_LISTBOX, kList, "", 4, 4, 60, 30, WS_VISIBLE | WS_TABSTOP, {}},
-    ControlTemplate{WC_SPINBUTTON, kSpin, "", 70, 20, 30, 12,
-                    WS_VISIBLE | SPBS_NUMERICONLY | WS_TABSTOP, {}},
-    ControlTemplate{WC_BUTTON, kOk, "OK", 70, 4, 40, 14,
-                    WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, {}},
-    ControlTemplate{WC_BUTTON, kCancel, "Cancel", 120, 4, 40, 14,
-                    WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, {}},
-};
 constexpr std::array kPlainControls = {
     ControlTemplate{WC_BUTTON, kOther, "Other", 4, 4, 40, 14,
                     WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, {}},
@@ -58,25 +35,12 @@ constexpr std::array kCrampedControls = {
                     WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, {}},
 };
 constexpr std::array kDialogs = {
-    DialogTemplate{kDialog, "Test dialog", 20, 30, 200, 60, WS_VISIBLE | FS_DLGBORDER,
-                   FCF_TITLEBAR | FCF_SYSMENU, "8.Helv", kControls},
+    kTestDialog,
     DialogTemplate{kPlainDialog, "Plain", 0, 0, 100, 30, WS_VISIBLE, FCF_TITLEBAR, "8.Helv",
                    kPlainControls},
     DialogTemplate{kCrampedDialog, "A title longer than the dialog is wide", 0, 0, 70, 40,
                    WS_VISIBLE, FCF_TITLEBAR, "8.Helv", kCrampedControls},
 };
-constexpr std::array<const char*, 1> kFakeImage = {"1 1 1 1"};
-constexpr std::array kImages = {XpmImage{kFakeImage}};
-constexpr std::array kBitmaps = {ImageResource{kBitmap, kImages}};
-
-// What the dialog procedure received, in order.
-struct Seen {
-    ULONG msg;
-    MPARAM mp1;
-    MPARAM mp2;
-    bool operator==(const Seen&) const = default;
-};
-std::vector<Seen> seen; // the dialog's thread only
 // Runs inside WM_INITDLG, while WinLoadDlg has not returned yet.
 std::function<void(HWND)> onInit;
 
@@ -108,21 +72,14 @@ std::string Text(HWND hwnd)
     return buffer.data();
 }
 
-class DialogCore : public ::testing::Test {
+class DialogCore : public DialogFixture {
 protected:
+    DialogCore() : DialogFixture(RecordingProc, kDialogs) {}
+
     void SetUp() override
     {
-        seen.clear();
         onInit = nullptr;
-        WinRegisterResources({.menus = {}, .dialogs = kDialogs, .bitmaps = kBitmaps, .icons = {}});
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
-        ASSERT_NE(hmq, NULLHANDLE);
-    }
-    void TearDown() override
-    {
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
+        ASSERT_NO_FATAL_FAILURE(DialogFixture::SetUp());
     }
 
     HWND Load(ULONG id = kDialog, HWND owner = HWND_DESKTOP)
@@ -134,8 +91,6 @@ protected:
 
     HWND Item(ULONG id) const { return WinWindowFromID(dialog, id); }
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
     HWND dialog = NULLHANDLE;
 };
 
@@ -153,7 +108,7 @@ TEST_F(DialogCore, InitDlgArrivesInsideTheLoadWithEveryControlInPlace)
     ASSERT_EQ(Messages(), std::vector<ULONG>{WM_INITDLG});
     EXPECT_EQ(seen[0].mp1, MPFROMHWND(Item(kList))) << "the first tab stop is offered the focus";
     EXPECT_EQ(seen[0].mp2, MPFROMP(&createParams));
-    EXPECT_EQ(labelDuringInit, "~Label");
+    EXPECT_EQ(labelDuringInit, "Version");
     EXPECT_EQ(Text(Item(kLabel)), "Changed");
     EXPECT_EQ(WinQueryWindow(Item(kOk), QW_OWNER), dialog);
     EXPECT_EQ(WinQueryWindow(Item(kOk), QW_PARENT), dialog);
@@ -167,8 +122,8 @@ TEST_F(DialogCore, ControlsCarryTheirTemplatesIdsTextsStatesAndParameters)
         const char* text;
         BOOL enabled;
     };
-    for (const Expected& e : {Expected{kLabel, "~Label", TRUE}, Expected{kPicture, "#77", TRUE},
-                              Expected{kList, "", TRUE}, Expected{kOk, "OK", TRUE},
+    for (const Expected& e : {Expected{kLabel, "Version", TRUE}, Expected{kPicture, "#77", TRUE},
+                              Expected{kList, "", TRUE}, Expected{kOk, "~OK", TRUE},
                               Expected{kCancel, "Cancel", FALSE}}) {
         const HWND item = Item(e.id);
         ASSERT_NE(item, NULLHANDLE) << e.id;
@@ -330,9 +285,7 @@ TEST_F(DialogCore, ButtonClickPostsItsCommandUnlessDisabled)
 
 TEST_F(DialogCore, ModalLoopServesOtherThreadsSendsAndPostsUntilDismissed)
 {
-    ASSERT_TRUE(WinRegisterClass(hab, "MAIN", RecordingProc, 0, 0));
-    const HWND main = WinCreateWindow(HWND_OBJECT, "MAIN", "", 0, 0, 0, 0, 0, NULLHANDLE,
-                                      HWND_TOP, 1, nullptr, nullptr);
+    const HWND main = ObjectWindow();
     dialog = Load();
     seen.clear();
     std::atomic<MRESULT> sent{0};

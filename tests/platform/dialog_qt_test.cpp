@@ -3,6 +3,7 @@
 #include "platform/pmcontrols.h"
 #include "platform/pmwin.h"
 #include "platform/resources.h"
+#include "support/dialog_fixture.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,40 +28,6 @@
 
 namespace {
 
-constexpr ULONG kDialog = 600;
-constexpr ULONG kBitmap = 88;
-constexpr ULONG kLabel = 20;
-constexpr ULONG kPicture = 21;
-constexpr ULONG kList = 22;
-constexpr ULONG kSpin = 23;
-constexpr ULONG kOk = 24;
-
-constexpr auto kRed = std::bit_cast<std::array<BYTE, 4>>(ULONG{0xC80000});
-constexpr std::array kRedText = {PresParamTemplate{PP_FOREGROUNDCOLOR, kRed}};
-constexpr std::array kControls = {
-    ControlTemplate{WC_STATIC, kLabel, "Version", 4, 60, 100, 8,
-                    WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER | WS_GROUP, kRedText},
-    ControlTemplate{WC_STATIC, kPicture, "#88", 110, 50, 20, 20, WS_VISIBLE | SS_BITMAP, {}},
-    ControlTemplate{WC_LISTBOX, kList, "", 4, 20, 80, 36, WS_VISIBLE | WS_TABSTOP, {}},
-    ControlTemplate{WC_SPINBUTTON, kSpin, "", 90, 30, 30, 12,
-                    WS_VISIBLE | SPBS_NUMERICONLY | SPBS_JUSTRIGHT | WS_TABSTOP, {}},
-    ControlTemplate{WC_BUTTON, kOk, "~OK", 90, 4, 40, 14,
-                    WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, {}},
-};
-constexpr std::array kDialogs = {DialogTemplate{kDialog, "Qt dialog", 10, 10, 150, 72,
-                                                WS_VISIBLE | FS_DLGBORDER,
-                                                FCF_TITLEBAR | FCF_SYSMENU, "8.Helv", kControls}};
-constexpr std::array<const char*, 4> kRedSquare = {"2 2 1 1", "r c #FF0000", "rr", "rr"};
-constexpr std::array kImages = {XpmImage{kRedSquare}};
-constexpr std::array kBitmaps = {ImageResource{kBitmap, kImages}};
-
-struct Seen {
-    ULONG msg;
-    MPARAM mp1;
-    MPARAM mp2;
-    bool operator==(const Seen&) const = default;
-};
-std::vector<Seen> seen;                 // the main thread only
 std::atomic<MRESULT> lastSendResult{0}; // written by the other thread
 
 MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -73,30 +39,22 @@ MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-class QtDialog : public ::testing::Test {
+// The test dialog, loaded over a main window, and its Qt widget.
+class QtDialog : public DialogFixture {
 protected:
+    QtDialog() : DialogFixture(RecordingProc) {}
+
     void SetUp() override
     {
-        seen.clear();
-        WinRegisterResources({.menus = {}, .dialogs = kDialogs, .bitmaps = kBitmaps, .icons = {}});
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
+        ASSERT_NO_FATAL_FAILURE(DialogFixture::SetUp());
         ASSERT_NE(qApp, nullptr);
-        ASSERT_TRUE(WinRegisterClass(hab, "MAIN", RecordingProc, 0, 0));
-        ULONG flags = FCF_TITLEBAR;
-        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "MAIN", "Main", 0,
-                                   NULLHANDLE, 1, &client);
+        frame = Frame(WS_VISIBLE, FCF_TITLEBAR, "Main", client);
         ASSERT_NE(frame, NULLHANDLE);
         WinSetWindowPos(frame, HWND_TOP, 300, 200, 400, 300, SWP_MOVE | SWP_SIZE);
         dialog = WinLoadDlg(HWND_DESKTOP, client, RecordingProc, NULLHANDLE, kDialog, nullptr);
         ASSERT_NE(dialog, NULLHANDLE);
-        widget = TopLevel("Qt dialog");
+        widget = TopLevel("Test dialog");
         ASSERT_NE(widget, nullptr);
-    }
-    void TearDown() override
-    {
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
     }
 
     static QWidget* TopLevel(const QString& title)
@@ -120,8 +78,6 @@ protected:
         return widget->findChild<W*>();
     }
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
     HWND frame = NULLHANDLE;
     HWND client = NULLHANDLE;
     HWND dialog = NULLHANDLE;

@@ -3,6 +3,7 @@
 #include "platform/pmerr.h"
 #include "platform/pmwin.h"
 #include "platform/testing/message_box_hook.h"
+#include "support/window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,26 +34,23 @@ MRESULT TestProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class WindowCore : public ::testing::Test {
+class WindowCore : public WindowFixture {
 protected:
+    WindowCore() : WindowFixture("TEST", TestProc) {}
+
     void SetUp() override
     {
         received.clear();
         senderReturned = false;
         senderBlockedThroughout = false;
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
-        ASSERT_NE(hmq, NULLHANDLE);
-        ASSERT_TRUE(WinRegisterClass(hab, "TEST", TestProc, 0, 0));
-        hwnd = WinCreateWindow(HWND_OBJECT, "TEST", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1,
-                               nullptr, nullptr);
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
+        hwnd = ObjectWindow();
         ASSERT_NE(hwnd, NULLHANDLE);
     }
     void TearDown() override
     {
         platform::SetMessageBoxHook(nullptr);
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
+        WindowFixture::TearDown();
     }
 
     // Runs the message loop until WM_QUIT arrives.
@@ -63,8 +61,6 @@ protected:
             WinDispatchMsg(hab, &qmsg);
     }
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
     HWND hwnd = NULLHANDLE;
 };
 
@@ -101,8 +97,7 @@ TEST_F(WindowCore, DestroyedHandleFailsHarmlesslyFromAnyThread)
     const HWND stale = hwnd;
     ASSERT_TRUE(WinDestroyWindow(stale));
     // A new window may take the freed slot; the old handle must still name nothing.
-    const HWND fresh = WinCreateWindow(HWND_OBJECT, "TEST", "", 0, 0, 0, 0, 0, NULLHANDLE,
-                                       HWND_TOP, 1, nullptr, nullptr);
+    const HWND fresh = ObjectWindow();
     ASSERT_NE(fresh, stale);
     EXPECT_FALSE(WinIsWindow(hab, stale));
 
@@ -133,8 +128,7 @@ TEST_F(WindowCore, SendsRacingWithDestructionNeverReachAGoneWindow)
     });
     for (int i = 0; i < 200; ++i) {
         WinDestroyWindow(target);
-        target = WinCreateWindow(HWND_OBJECT, "TEST", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1,
-                                 nullptr, nullptr);
+        target = ObjectWindow();
         // Serve what the other thread carried over, like a message loop would.
         WinPostMsg(target, UM_TEST + 1, 0, 0);
         QMSG qmsg{};
@@ -199,10 +193,8 @@ TEST_F(WindowCore, WindowPositionChangesReachTheWindowWithNewAndOldPosition)
 
 TEST_F(WindowCore, FrameHandsCommandsAndClosingToItsClientAndSizesIt)
 {
-    ULONG flags = FCF_BORDER;
     HWND client = NULLHANDLE;
-    const HWND frame =
-        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TEST", "Title", 0, NULLHANDLE, 1, &client);
+    const HWND frame = Frame(0, FCF_BORDER, "Title", client);
     ASSERT_NE(frame, NULLHANDLE);
     ASSERT_NE(client, NULLHANDLE);
     EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
@@ -221,10 +213,8 @@ TEST_F(WindowCore, FrameHandsCommandsAndClosingToItsClientAndSizesIt)
 
 TEST_F(WindowCore, PresentationParametersAreKeptReportedAndInheritedOnRequest)
 {
-    ULONG flags = 0;
     HWND client = NULLHANDLE;
-    const HWND frame =
-        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TEST", "", 0, NULLHANDLE, 1, &client);
+    const HWND frame = Frame(0, 0, "", client);
     received.clear();
     const LONG colour = 0x0000FF;
     ASSERT_TRUE(WinSetPresParam(frame, PP_FOREGROUNDCOLOR, sizeof colour, &colour));

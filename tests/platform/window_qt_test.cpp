@@ -2,6 +2,7 @@
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_font.h"
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -51,23 +52,16 @@ MRESULT PaintingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
-class QtDisplay : public ::testing::Test {
+class QtDisplay : public WindowFixture {
 protected:
+    QtDisplay() : WindowFixture("PAINT", PaintingProc) {}
+
     void SetUp() override
     {
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
         ASSERT_NE(qApp, nullptr);
-        ASSERT_TRUE(WinRegisterClass(hab, "PAINT", PaintingProc, 0, 0));
-        ULONG flags = 0;
-        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PAINT", "T", 0, NULLHANDLE, 1,
-                                   &client);
+        frame = Frame(0, 0, "T", client);
         ASSERT_NE(frame, NULLHANDLE);
-    }
-    void TearDown() override
-    {
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
     }
 
     static QWidget* FrameWidget()
@@ -78,8 +72,6 @@ protected:
         return it == widgets.end() ? nullptr : *it;
     }
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
     HWND frame = NULLHANDLE;
     HWND client = NULLHANDLE;
 };
