@@ -21,8 +21,11 @@ same_window() { [ "$(printf '%d' "$1")" -eq "$(printf '%d' "$2")" ]; }
 on_top() { same_window "$(topmost)" "$1"; }
 active() { same_window "$(xdotool getactivewindow)" "$1"; }
 # The signals a command sends, traced where strace is at hand: none is the answer wanted.
+# LeakSanitizer cannot run under a tracer, so a sanitizer build's traced start goes without it.
 traced=()
-command -v strace >/dev/null && traced=(strace -f -qq -e trace=kill,tkill,tgkill,rt_sigqueueinfo -o "$work/signals")
+command -v strace >/dev/null &&
+    traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+            strace -f -qq -e trace=kill,tkill,tgkill,rt_sigqueueinfo -o "$work/signals")
 # Starts the program again on the first copy's folder and checks that it ended at once, with
 # status 0 and its message, made no window and signalled nobody.
 start_again() {
