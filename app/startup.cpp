@@ -61,10 +61,14 @@ int TarnwickMain(int argc, const char* const argv[])
     CreateMainWindow(FirstShow::LaidOut);
     // A cycle that had its rows before the frame was there (it clears forceRelayout before it
     // reads hwndFrame, which is stored before this reads the flag) sent its relayout nowhere:
-    // it is made here. Without the monitor the frame shows the no-connection line.
+    // it is made here. Its repaint went nowhere too, and the frame may have taken its title
+    // before the cycle wrote one: on a quiet machine no later cycle would bring it, so the
+    // repaint is asked for here as well. Without the monitor the frame shows the no-connection
+    // line.
     if (!monitorStarted || forceRelayout == 0) {
         AutoSizeFrame();
         ShowLaidOutFrame();
+        WinPostMsg(hwndFrame, UM_REPAINT, 0, 0);
     }
     const bool keeperStarted = StartThread(keeper, TopmostKeeper, "float-on-top");
     // Settings that could not all be read are told once the window shows what was made of
