@@ -14,7 +14,7 @@ for run in $(seq "$runs"); do
     "$tarnwick" 2>"$work/stderr" &
     app=$!
     pids+=($app)
-    window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+    window=$(window_of "$app")
     [ -n "$window" ] || fail "run $run: no window"
     wmctrl -i -c "$window"
     eventually ended "$app" || fail "run $run: still running after close"

@@ -17,7 +17,7 @@ start() {
     TARNWICK_CONFIG_DIR=$config "$tarnwick" 2>"$work/stderr-$1" &
     app=$!
     pids+=($app)
-    xdotool search --sync --onlyvisible --pid "$app" >/dev/null || fail "$1: no window"
+    [ -n "$(window_of "$app")" ] || fail "$1: no window"
 }
 
 # Waits for the program to end and sets status to its exit status.
@@ -74,7 +74,7 @@ for how in close TERM; do
     TARNWICK_CONFIG_DIR=$config "$tarnwick" 2>"$work/stderr-readonly" &
     app=$!
     pids+=($app)
-    window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+    window=$(window_of "$app")
     if [ "$how" = close ]; then
         wmctrl -i -c "$window"
         box=$(window_named "^Error$") || fail "no box for a save that failed"
@@ -101,7 +101,7 @@ grep -q "the limit on open files (ulimit -n) is 12; Tarnwick needs" "$work/stder
 (ulimit -S -n 10 && TARNWICK_CONFIG_DIR=$work/config-soft exec "$tarnwick") 2>"$work/stderr-soft" &
 app=$!
 pids+=($app)
-window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+window=$(window_of "$app")
 wmctrl -i -c "$window"
 wait_end "$app"
 [ "$status" -eq 0 ] || fail "ulimit -S -n 10: status $status after a close"
@@ -114,7 +114,7 @@ mkdir -p "$work/config-lost"
 DISPLAY=:$lost TARNWICK_CONFIG_DIR=$work/config-lost "$tarnwick" 2>"$work/stderr-lost" &
 app=$!
 pids+=($app)
-DISPLAY=:$lost xdotool search --sync --onlyvisible --pid "$app" >/dev/null || fail "lost display: no window"
+[ -n "$(DISPLAY=:$lost window_of "$app")" ] || fail "lost display: no window"
 kill "$server"
 wait_end "$app"
 [ "$status" -lt 128 ] || fail "lost display: killed by signal $((status - 128))"

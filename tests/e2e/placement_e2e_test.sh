@@ -41,13 +41,27 @@ titled() {
     return 1
 }
 
+# The top-right corner of the window's frame (the window itself when it has none).
+frame_corner() {
+    local x y width left right top
+    read -r x y width < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+        /Width:/{w=$2} END{print x, y, w}')
+    IFS=', ' read -r left right top _ < <(extents_of "$1")
+    echo "$((x + width + ${right:-0})) $((y - ${top:-0}))"
+}
+
 # The default place, 2 pixels below the top; the title bar switched on from the pop-up menu.
 start_program ip netns exec "$ns" "$tarnwick" /all
+corner=$(frame_corner "$window")
 xdotool mousemove --window "$window" 20 10 click 3
 eventually menu_shown || fail "no pop-up menu"
 xdotool key t
 eventually titled || fail "the window has no title bar: $(extents_of "$window")"
-eventually top_on_screen || fail "title bar at y $top, above the screen"
+# The new frame is placed with the decoration the program assumes, then again with the one the
+# window manager gave it, keeping its top-right corner: only then is it where the program put it.
+kept_corner() { [ "$(frame_corner "$window")" = "$corner" ]; }
+eventually kept_corner || fail "the frame's top-right corner moved from $corner to $(frame_corner "$window")"
+top_on_screen || fail "title bar at y $top, above the screen"
 
 # Maximised by the window manager, framed, the window returns to its own size and place.
 before=$(xdotool getwindowgeometry "$window" | tail -n 2)

@@ -68,6 +68,16 @@ visible_window_named() {
 }
 # Waits for a visible window whose name matches and prints its id.
 window_named() { eventually visible_window_named "$1"; }
+# Whether the process $1 shows a window, printing its id, or has ended.
+shown_or_ended() {
+    local id
+    id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && echo "$id" && return 0
+    ended "$1"
+}
+# Waits for a visible window of the process $1 and prints its id; prints nothing when the process
+# ends first or shows none within a minute (a sanitizer build starts slowly on a loaded machine).
+window_of() { eventually --within 60 shown_or_ended "$1"; }
 # Whether a pop-up menu of the program ($app) is on the screen: a visible window of its own that
 # the window manager leaves alone (override-redirect) and that is no tip. A key pressed once it
 # is there reaches the menu.
@@ -87,7 +97,7 @@ start_program() {
     "$@" &
     app=$!
     pids+=($app)
-    window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+    window=$(window_of "$app")
     [ -n "$window" ] || fail "no window"
 }
 
