@@ -106,7 +106,7 @@ constexpr std::string_view kDays =
     "UNION ALL SELECT interface, day, received, sent FROM days WHERE day BETWEEN ?1 AND ?2) "
     "GROUP BY interface, day ORDER BY interface, day";
 constexpr std::string_view kHours = "SELECT hour, utc_offset, received, sent FROM hours WHERE interface = "
-                                    "(SELECT id FROM interfaces WHERE name = ?1) ORDER BY hour, utc_offset";
+                                    "(SELECT id FROM interfaces WHERE name = ?1) ORDER BY hour * 3600 - utc_offset, utc_offset";
 
 // Runs a statement that returns no rows, leaving it ready to run again.
 int Run(SqliteStatement& statement)

@@ -73,7 +73,8 @@ public:
     std::optional<std::vector<usage::InterfaceUsage>> Read(std::int64_t firstDay, std::int64_t lastDay,
                                                            std::string& reason);
 
-    // The link's hours still kept by hour, oldest first.
+    // The link's hours still kept by hour, by the moment each began (hours that began together
+    // in two zones by their offsets).
     std::vector<HourTotal> Hours(std::string_view name);
 
 private:
