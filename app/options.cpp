@@ -66,6 +66,10 @@ Files:
                comes up (<APP:desktop-file ID> or <FOLDER:NAME>)
   running.lock beside profile.ini: held by the copy running on these settings;
                a second start brings that copy to the front and exits
+  $TARNWICK_STATE_DIR/usage.db, or else $XDG_STATE_HOME/tarnwick/usage.db
+  (~/.local/state/tarnwick/usage.db)
+               what each interface received and sent, by the hour, counted
+               once a minute, at each hour's turn and when the program ends
 
 Under a Wayland session tarnwick runs through XWayland unless QT_QPA_PLATFORM is set.
 See tarnwick(1).

@@ -68,8 +68,10 @@ int TarnwickMain(int argc, const char* const argv[])
     }
     const bool keeperStarted = StartThread(keeper, TopmostKeeper, "float-on-top");
     // Settings that could not all be read are told once the window shows what was made of
-    // them; the box stands over it while the program runs on.
+    // them; the box stands over it while the program runs on. So is a usage store the monitor
+    // kept aside before the frame was there to be told.
     ShowDamagedProfiles(hwndFrame);
+    ShowDamagedUsageStores(hwndFrame);
 
     QMSG qmsg{};
     while (WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0))

@@ -22,6 +22,11 @@ struct WallMoment {
     std::int32_t utcOffset = 0;  // seconds east of UTC ("+01:00" is 3600)
 };
 
+// The hour and the day of local time a moment falls in, counted from 1970-01-01 00:00 of
+// local time (a moment before it falls in a negative one).
+std::int64_t LocalHour(WallMoment at);
+std::int64_t LocalDay(WallMoment at);
+
 // The system's wall clock, in seconds since 1970 UTC.
 std::int64_t WallSeconds();
 // The offset from UTC of local time at that moment, by the time zone in effect now (TZ, else
@@ -57,6 +62,9 @@ WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanos
 // usage.db was damaged: ... kept as .../usage.db.damaged-1"). Notices are the process's, whatever
 // thread wrote: the thread that shows boxes takes them. nullopt when there is none.
 std::optional<std::string> TakeUsageNotice();
+
+// Whether a notice waits for TakeUsageNotice.
+bool UsageNoticeWaiting();
 
 // A link's bytes in one day of local time.
 struct DayTotal {

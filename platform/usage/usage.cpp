@@ -25,6 +25,12 @@ namespace {
 using platform::StoreOutcome;
 using platform::UsageStore;
 
+constexpr std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor)
+{
+    const std::int64_t quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
 std::string StorePath()
 {
     return platform::UserStateFolder() + "/usage.db";
@@ -87,6 +93,16 @@ UsageStore::Result TryWrite(Writer& writer, const std::string& bootId, std::span
 }
 
 } // namespace
+
+std::int64_t LocalHour(WallMoment at)
+{
+    return FloorDivide(at.utcSeconds + at.utcOffset, 3600);
+}
+
+std::int64_t LocalDay(WallMoment at)
+{
+    return FloorDivide(LocalHour(at), 24);
+}
 
 std::int64_t WallSeconds()
 {
@@ -153,6 +169,11 @@ WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanos
 std::optional<std::string> TakeUsageNotice()
 {
     return platform::TakeStoreNotice();
+}
+
+bool UsageNoticeWaiting()
+{
+    return platform::StoreNoticeWaiting();
 }
 
 UsageReport ReadUsage(std::int64_t firstDay, std::int64_t lastDay)

@@ -55,4 +55,11 @@ std::optional<std::string> TakeStoreNotice()
     return notice;
 }
 
+bool StoreNoticeWaiting()
+{
+    Notices& notices = TheNotices();
+    const std::lock_guard lock(notices.mutex);
+    return !notices.untaken.empty();
+}
+
 } // namespace platform

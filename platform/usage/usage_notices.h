@@ -15,5 +15,6 @@ void TellStoreKeptAside(const std::string& path, const std::string& why, const s
 
 // The oldest notice that was told and not yet taken, whichever thread told it.
 std::optional<std::string> TakeStoreNotice();
+bool StoreNoticeWaiting();
 
 } // namespace platform

@@ -33,12 +33,6 @@ constexpr std::uint64_t AsCount(std::int64_t stored)
     return static_cast<std::uint64_t>(stored);
 }
 
-constexpr std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor)
-{
-    const std::int64_t quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
 constexpr const char* kSchema = R"(
 CREATE TABLE interfaces (
     id INTEGER PRIMARY KEY,
@@ -188,16 +182,6 @@ std::string CheckFindings(std::string_view found)
 
 } // namespace
 
-std::int64_t LocalHour(usage::WallMoment at)
-{
-    return FloorDivide(at.utcSeconds + at.utcOffset, 3600);
-}
-
-std::int64_t LocalDay(usage::WallMoment at)
-{
-    return FloorDivide(LocalHour(at), 24);
-}
-
 UsageStore::UsageStore(SqliteDb db) : db_(std::move(db))
 {
     find_ = db_.Prepare(kFind);
@@ -318,7 +302,7 @@ UsageStore::Result UsageStore::Write(std::string_view bootId, std::span<const Co
     for (const CountedLink& link : links)
         if (Result counted = Count(bootId, link, sampled, at); counted.outcome != StoreOutcome::Done)
             return abandon(std::move(counted));
-    const std::int64_t today = LocalDay(at);
+    const std::int64_t today = usage::LocalDay(at);
     if (foldedDay_ != today)
         if (Result folded = FoldOldHours(today); folded.outcome != StoreOutcome::Done)
             return abandon(std::move(folded));
@@ -377,7 +361,7 @@ UsageStore::Result UsageStore::Count(std::string_view bootId, const CountedLink&
     if (added->received == 0 && added->sent == 0)
         return {};
     addHour_->Bind(1, id);
-    addHour_->Bind(2, LocalHour(at));
+    addHour_->Bind(2, usage::LocalHour(at));
     addHour_->Bind(3, std::int64_t{at.utcOffset});
     addHour_->Bind(4, AsStored(added->received));
     addHour_->Bind(5, AsStored(added->sent));

@@ -34,10 +34,6 @@ struct HourTotal {
     bool operator==(const HourTotal&) const = default;
 };
 
-// The local hour and day a moment of the wall clock falls in.
-std::int64_t LocalHour(usage::WallMoment at);
-std::int64_t LocalDay(usage::WallMoment at);
-
 // Hours more than this many days before the day of a write are folded into days.
 inline constexpr std::int64_t kDaysKeptByHour = 90;
 

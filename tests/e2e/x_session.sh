@@ -6,6 +6,8 @@ for tool in Xvfb xdpyinfo openbox xdotool xwininfo xprop wmctrl import; do
 done
 
 work=$(mktemp -d)
+# Every copy of the program the test starts counts its links' usage into the work folder.
+export TARNWICK_STATE_DIR=$work/state
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done

@@ -146,6 +146,9 @@ const PublicCall kPublicCalls[] = {
     {"RecordUsage", [] { NoStateFolder(); return static_cast<std::int64_t>(usage::RecordUsage({}, {}, {})); },
      static_cast<std::int64_t>(usage::WriteOutcome::Failed), 0},
     {"TakeUsageNotice", [] { return std::int64_t{usage::TakeUsageNotice().has_value()}; }, 0, 0},
+    {"UsageNoticeWaiting", [] { return std::int64_t{usage::UsageNoticeWaiting()}; }, 0, 0},
+    {"LocalHour", [] { return usage::LocalHour({-1, 0}); }, -1, 0},
+    {"LocalDay", [] { return usage::LocalDay({86'399, 1}); }, 1, 0},
     {"ReadUsage", [] { NoStateFolder(); return static_cast<std::int64_t>(usage::ReadUsage(0, 1).outcome); },
      static_cast<std::int64_t>(usage::ReadOutcome::NoStore), 0},
     // dos.h
