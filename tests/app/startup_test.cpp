@@ -148,7 +148,7 @@ std::string Written(int argc, const char* const argv[], bool& answered)
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = ::open_memstream(&text, &size);
-    answered = AnswerInformationRequest(argc, argv, out);
+    answered = AnswerInformationRequest(argc, argv, out, stderr) == EXIT_SUCCESS;
     std::fclose(out);
     std::string written(text, size);
     std::free(text);
