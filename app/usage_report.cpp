@@ -16,9 +16,6 @@ namespace {
 // a month of 31 days); the store is read from there.
 constexpr std::int64_t kDaysRead = 62;
 
-constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 // What the report says of one link; a span that ended before counting began is nullopt.
 struct LinkPeriods {
     std::int64_t firstCounted = 0; // the local day counting began
@@ -63,13 +60,6 @@ std::optional<std::string_view> AliasOf(const usage::InterfaceUsage& link)
 std::string Figure(std::uint64_t bytes)
 {
     return ScaledFigure(static_cast<double>(bytes), FigureUnit::Bytes).data();
-}
-
-// "3 Jan 2027".
-std::string DateWords(std::int64_t day)
-{
-    const CivilDate date = DateOf(day);
-    return std::to_string(date.day) + " " + kMonthNames.at(date.month - 1) + " " + std::to_string(date.year);
 }
 
 // "2027-01-03".
@@ -202,8 +192,8 @@ std::string MonthSpan(const DayRange& month)
 {
     const CivilDate first = DateOf(month.first);
     const CivilDate last = DateOf(month.last);
-    return " " + std::to_string(first.day) + " " + kMonthNames.at(first.month - 1) + " - " + std::to_string(last.day) +
-           " " + kMonthNames.at(last.month - 1);
+    return " " + std::to_string(first.day) + " " + MonthName(first.month) + " - " + std::to_string(last.day) + " " +
+           MonthName(last.month);
 }
 
 std::string LinkTable(const usage::InterfaceUsage& link, std::int64_t today)
@@ -211,7 +201,7 @@ std::string LinkTable(const usage::InterfaceUsage& link, std::int64_t today)
     const LinkPeriods periods = PeriodsOf(link, today);
     const std::optional<std::string_view> alias = AliasOf(link);
     std::string out = link.name + (alias ? " \"" + std::string(*alias) + "\"" : std::string()) + " (" +
-                      KindWord(link.type) + "), counted since " + DateWords(periods.firstCounted) + " " +
+                      KindWord(link.type) + "), counted since " + DayWords(periods.firstCounted) + " " +
                       LocalTime(link.since, false) + "\n";
     out += "               received    sent        total\n";
     out += TableLine("today", periods.today);

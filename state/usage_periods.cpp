@@ -1,8 +1,12 @@
 #include "state/usage_periods.h"
 
+#include <array>
 #include <chrono>
 
 namespace {
+
+constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 using std::chrono::sys_days;
 using std::chrono::year_month;
@@ -25,6 +29,17 @@ std::int64_t DayOf(const CivilDate& date)
 {
     const sys_days day{std::chrono::year{date.year} / std::chrono::month{date.month} / std::chrono::day{date.day}};
     return day.time_since_epoch().count();
+}
+
+const char* MonthName(unsigned month)
+{
+    return kMonthNames.at(month - 1);
+}
+
+std::string DayWords(std::int64_t day)
+{
+    const CivilDate date = DateOf(day);
+    return std::to_string(date.day) + " " + MonthName(date.month) + " " + std::to_string(date.year);
 }
 
 DayRange MonthHolding(std::int64_t day, int startDay)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 // Local days, as days since 1970-01-01, first to last, both included.
 struct DayRange {
@@ -23,6 +24,10 @@ struct CivilDate {
 
 CivilDate DateOf(std::int64_t day);
 std::int64_t DayOf(const CivilDate& date);
+// The English abbreviation of a month, "Jan" for 1.
+const char* MonthName(unsigned month);
+// A day as a person reads it: "3 Jan 2027".
+std::string DayWords(std::int64_t day);
 
 // The month that holds day, for months that start on startDay (1 to 28): from startDay of the
 // calendar month, or of the one before when day comes earlier, to the day before the next start.

@@ -50,6 +50,8 @@ TEST(UsageDays, DatesAndDayNumbersAgree)
     EXPECT_EQ(DayOf({2027, 1, 3}), 20821);
     EXPECT_EQ(DateOf(-1), (CivilDate{1969, 12, 31}));
     EXPECT_EQ(DateOf(DayOf({2028, 2, 29})), (CivilDate{2028, 2, 29}));
+    EXPECT_EQ(DayWords(20821), "3 Jan 2027");
+    EXPECT_EQ(DayWords(DayOf({1999, 12, 31})), "31 Dec 1999");
 }
 
 TEST(UsageDays, TotalsCountTheDaysWithinTheRangeAlone)
