@@ -1,12 +1,15 @@
 #include "app/options.h"
 
+#include "app/usage_report.h"
 #include "dialogs/version_line.h"
 #include "platform/host_text.h"
 #include "state/globals.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -39,7 +42,7 @@ bool HasArgument(int argc, const char* const argv[], std::initializer_list<std::
 }
 
 constexpr char kUsage[] = R"(Usage: tarnwick [/lan] [/loopback] [/all] [/bits] [/vpn] [/cellular] [/defcolour]
-       tarnwick --help | --version
+       tarnwick --help | --version | --usage | --usage=json
 
 Watches the machine's TCP/IP interfaces in a small window: kind, IPv4 address and MTU,
 received and sent bytes, current and highest rate, and with the menu's Graph item a graph
@@ -58,6 +61,10 @@ Options (compared without regard to case):
   /defcolour   start with the default colours; they replace the saved ones on close
   -h, --help   print this help and exit
   --version    print the version line and exit
+  --usage      print what each interface received and sent today, yesterday,
+               this month and last month, as usage.db counted it, and exit;
+               the status is 1 when nothing has been counted yet
+  --usage=json the same as JSON, with every day since last month began
 Without options every interface except Ethernet, Wi-Fi and loopback ones is shown.
 
 Files:
@@ -70,6 +77,10 @@ Files:
   running.lock beside profile.ini: locked by the copy running on these settings,
   running.sock which answers there: a second start of the same user brings that
                copy to the front and exits
+  $TARNWICK_STATE_DIR/usage.db, or else $XDG_STATE_HOME/tarnwick/usage.db
+  (~/.local/state/tarnwick/usage.db)
+               what each interface received and sent, by the hour, counted
+               once a minute, at each hour's turn and when the program ends
 
 Environment:
   TARNWICK_DEBUG=queue,net,profile,objects (or all)
@@ -81,17 +92,23 @@ See tarnwick(1).
 
 } // namespace
 
-bool AnswerInformationRequest(int argc, const char* const argv[], std::FILE* out)
+std::optional<int> AnswerInformationRequest(int argc, const char* const argv[], std::FILE* out, std::FILE* err)
 {
     if (HasArgument(argc, argv, {"--help", "-h"})) {
         std::fputs(kUsage, out);
-        return true;
+        return EXIT_SUCCESS;
     }
     if (HasArgument(argc, argv, {"--version"})) {
         std::fprintf(out, "%s\n", VersionLine().data());
-        return true;
+        return EXIT_SUCCESS;
     }
-    return false;
+    const bool json = HasArgument(argc, argv, {"--usage=json"});
+    if (json || HasArgument(argc, argv, {"--usage"})) {
+        const std::int64_t now = usage::WallSeconds();
+        return WriteUsageReport(json ? UsageFormat::Json : UsageFormat::Table, {now, usage::LocalUtcOffset(now)}, out,
+                                err);
+    }
+    return std::nullopt;
 }
 
 void ParseOptions(int argc, const char* const argv[])

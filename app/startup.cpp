@@ -20,12 +20,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int TarnwickMain(int argc, const char* const argv[])
 {
-    // Answered before the display is opened, so they work from a terminal without one.
-    if (AnswerInformationRequest(argc, argv, stdout))
-        return EXIT_SUCCESS;
+    // Answered before the display is opened and before the settings folder is claimed, so they
+    // work from a terminal without a display and while another copy runs.
+    if (const std::optional<int> answered = AnswerInformationRequest(argc, argv, stdout, stderr))
+        return *answered;
     RegisterProgramResources();
     mainHab = WinInitialize(0);
     // A failure here surfaces as the class registration's failure below, except that of a
@@ -72,8 +74,10 @@ int TarnwickMain(int argc, const char* const argv[])
     }
     const bool keeperStarted = StartThread(keeper, TopmostKeeper, "float-on-top");
     // Settings that could not all be read are told once the window shows what was made of
-    // them; the box stands over it while the program runs on.
+    // them; the box stands over it while the program runs on. So is a usage store the monitor
+    // kept aside before the frame was there to be told.
     ShowDamagedProfiles(hwndFrame);
+    ShowDamagedUsageStores(hwndFrame);
 
     QMSG qmsg{};
     while (WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0))

@@ -1,8 +1,10 @@
 // One whole monitor cycle (both statistics requests and the rewrite of the InterfaceTable) on
-// namespaces of 43 and 201 links, against the classic way of gathering the same figures;
-// allocations and system calls per cycle are counted after warm-up.
+// namespaces of 43 and 201 links, against the classic way of gathering the same figures, and the
+// cycle with a usage write due at every one; allocations and system calls per cycle are counted
+// after warm-up. The usage store is one of the benchmark's own, in a temporary folder.
 //   bench_monitor_cycle                  run the benchmarks and print the speed ratios
 //   bench_monitor_cycle --cycles=N       just run N cycles (for counting system calls)
+//   bench_monitor_cycle --write-cycles=N just run N cycles with a usage write due at each
 //   bench_monitor_cycle --cold-cycles=N  run N cycles as the monitor thread does, one second
 //                                        apart, and print each cycle's on-CPU time
 //
@@ -21,8 +23,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -42,7 +48,7 @@ std::unique_ptr<MonitorState> OpenMonitor()
 void BM_MonitorCycle(benchmark::State& state)
 {
     const auto monitor = OpenMonitor();
-    const MonitorInputs inputs = ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch);
+    const MonitorInputs inputs = ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch, StoreUsage());
     CountPerCall(state, [&] { MonitorCycle(*monitor, inputs); });
     if (monitorRunning == 0)
         state.SkipWithError("a statistics request failed");
@@ -51,13 +57,67 @@ void BM_MonitorCycle(benchmark::State& state)
 }
 BENCHMARK(BM_MonitorCycle);
 
-int RunCycles(long cycles)
+// The cycle with a usage write due each time, as at a minute's or an hour's turn: every link of
+// the table counted in one transaction of the store.
+void BM_MonitorCycleWithUsageWrite(benchmark::State& state)
 {
     const auto monitor = OpenMonitor();
-    for (long i = 0; i < cycles && monitorRunning != 0; ++i)
-        MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch));
+    const MonitorInputs inputs = ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch, StoreUsage());
+    CountPerCall(state, [&] {
+        monitor->usage.written = false;
+        MonitorCycle(*monitor, inputs);
+    });
+    if (monitorRunning == 0)
+        state.SkipWithError("a statistics request failed");
+    state.counters["rows"] = shownCount.load();
+    tcpip::soclose(monitor->sock);
+}
+BENCHMARK(BM_MonitorCycleWithUsageWrite);
+
+// A state folder of the benchmark's own for the time it runs, so no user's store is written.
+class TemporaryStateFolder {
+public:
+    TemporaryStateFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            folder_ = pattern;
+            ::setenv("TARNWICK_STATE_DIR", folder_.c_str(), 1);
+        }
+    }
+    TemporaryStateFolder(const TemporaryStateFolder&) = delete;
+    TemporaryStateFolder& operator=(const TemporaryStateFolder&) = delete;
+    ~TemporaryStateFolder()
+    {
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+int RunCycles(long cycles, bool writeEach)
+{
+    const auto monitor = OpenMonitor();
+    for (long i = 0; i < cycles && monitorRunning != 0; ++i) {
+        if (writeEach)
+            monitor->usage.written = false;
+        MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch, StoreUsage()));
+    }
     tcpip::soclose(monitor->sock);
     return monitorRunning != 0 ? 0 : 1;
+}
+
+int RunSteadyCycles(long cycles)
+{
+    return RunCycles(cycles, false);
+}
+
+int RunWriteCycles(long cycles)
+{
+    return RunCycles(cycles, true);
 }
 
 std::chrono::nanoseconds ThreadCpuTime()
@@ -79,7 +139,7 @@ int RunColdCycles(long cycles)
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const auto callsBefore = ThreadSyscallCount();
         const auto before = ThreadCpuTime();
-        MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch));
+        MonitorCycle(*monitor, ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, NoLaunch, StoreUsage()));
         const auto spent = ThreadCpuTime() - before;
         const auto callsAfter = ThreadSyscallCount();
         // A thread's CPU clock is read by a real system call (twice here), and the counter's
@@ -114,7 +174,8 @@ int RunColdCycles(long cycles)
 
 int main(int argc, char** argv)
 {
+    const TemporaryStateFolder state;
     return RunRatioBench(argc, argv,
-                         {{{"--cycles=", RunCycles}, {"--cold-cycles=", RunColdCycles}},
+                         {{{"--cycles=", RunSteadyCycles}, {"--write-cycles=", RunWriteCycles}, {"--cold-cycles=", RunColdCycles}},
                           {{"BM_MonitorCycle", "monitor cycle"}}});
 }

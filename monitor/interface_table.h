@@ -27,6 +27,9 @@ inline constexpr std::size_t kMaxInterfaces = tcpip::kPositions;
 // which figures changed; UM_RELAYOUT is sent, and waited for, when the displayed count changes.
 inline constexpr ULONG UM_REPAINT = WM_USER + 1;
 inline constexpr ULONG UM_RELAYOUT = WM_USER + 2;
+// Posted to hwndFrame, both parameters 0, after a write of the usage store that kept a damaged
+// store aside: its notice waits for the window's error box (usage::TakeUsageNotice).
+inline constexpr ULONG UM_USAGENOTICE = WM_USER + 3;
 
 // What a row stands for beyond its texts: the link and its figures whole, for a person who
 // asks for the exact facts behind the row.

@@ -1,6 +1,7 @@
 #include "monitor/monitor_cycle.h"
 
 #include "monitor/rate_history.h"
+#include "monitor/usage_writes.h"
 #include "platform/byte_order.h"
 #include "state/settings.h"
 
@@ -251,4 +252,7 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
         tally.repaintNeeded = true;
     if (tally.repaintNeeded)
         WinPostMsg(*in.frame, UM_REPAINT, 0, 0);
+    // Last, so the window's rows never wait for the store.
+    if (queried)
+        CountUsage(s, in, *sampled);
 }

@@ -1,12 +1,15 @@
 // One cycle of the MonitorThread: query the stack's interface statistics and address tables,
-// rewrite the InterfaceTable, compute the rates, tell the frame what changed and start the
-// dial-up launcher when a dial-up link came up.
+// rewrite the InterfaceTable, compute the rates, tell the frame what changed, start the
+// dial-up launcher when a dial-up link came up, and count the links' usage when a write is due.
 #pragma once
 
 #include "monitor/monitor_state.h"
+#include "platform/usage.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <span>
 
 // The statistics request, shaped as tcpip::os2_ioctl; tests serve fixtures through it.
 using StatisticsQuery = int (*)(int sock, int request, char* buffer, int length);
@@ -15,6 +18,16 @@ using StatisticsQuery = int (*)(int sock, int request, char* buffer, int length)
 using SampleClock = std::chrono::nanoseconds (*)();
 // Opens the objects chosen for a new dial-up connection, on the calling thread.
 using Launcher = void (*)();
+
+// The usage store as the cycle counts into it, shaped as the calls of platform/usage.h; tests
+// record the writes and set the wall clock and its time zone through them.
+struct UsageInputs {
+    usage::WriteOutcome (*record)(std::span<const usage::LinkCounters> links, std::chrono::nanoseconds sampled,
+                                  usage::WallMoment at);
+    std::int64_t (*wallClock)();                 // seconds since 1970 UTC
+    std::int32_t (*utcOffset)(std::int64_t utc); // local time's offset from UTC at that moment
+    bool (*noticeWaiting)();                     // a damaged store was kept aside, untold
+};
 
 // What the cycle reads of the program's state, handed in by whoever runs it. The words are
 // written by the main thread while the cycle runs.
@@ -27,6 +40,7 @@ struct MonitorInputs {
     const std::atomic<LONG>* titleFollows; // non-zero: the title follows the connection
     const std::atomic<LONG>* graphShown;   // non-zero: the rows draw their histories
     DisplayOptions display;
+    UsageInputs usage;
 };
 
 void MonitorCycle(MonitorState& state, const MonitorInputs& in);

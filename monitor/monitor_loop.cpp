@@ -1,5 +1,6 @@
 #include "monitor/monitor_loop.h"
 
+#include "monitor/usage_writes.h"
 #include "platform/pmwin.h"
 #include "state/thread_stop.h"
 
@@ -19,6 +20,9 @@ void RunMonitor(const MonitorInputs& in)
         MonitorCycle(state, in);
         SleepSeconds(monitorRunning, static_cast<ULONG>(MonitorInterval(in)));
     } while (monitorRunning != 0);
+    // The close and the ending signals both stop the monitor here: what moved since the latest
+    // write is counted now rather than at the next start.
+    CountLastUsage(state, in);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     tcpip::soclose(state.sock);

@@ -8,6 +8,19 @@
 #include "platform/tcpip.h"
 
 #include <array>
+#include <chrono>
+#include <cstdint>
+
+// When the monitor counts the links into the usage store: at the first cycle that read the
+// counters, then at most once a minute and at each turn of the local hour, and once more as the
+// monitor ends when a cycle read them since the last write.
+struct UsageSchedule {
+    bool written = false;                   // a write was made, whatever its outcome
+    std::chrono::nanoseconds lastWrite{};   // the sample the latest write counted
+    std::int64_t nextHourTurn = 0;          // the wall-clock second the next local hour begins
+    std::chrono::nanoseconds latestSample{}; // the latest cycle's whole answer
+    bool unwritten = false;                 // latestSample is newer than the latest write
+};
 
 struct MonitorState {
     int sock = -1;
@@ -20,4 +33,5 @@ struct MonitorState {
     LONG prevLastShownIndex = 0; // lastShownIndex at the end of the previous cycle
     TypeText typeText{};
     bool queryFailing = false;   // the latest query failed and was reported
+    UsageSchedule usage{};
 };

@@ -6,13 +6,25 @@
 #include "state/globals.h"
 #include "state/settings.h"
 
-MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch)
+MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch, const UsageInputs& usage)
 {
-    return {query, clock, launch, &hwndFrame, &settings.winInt, &settings.winList, &settings.winGraph,
-            {&showLan, &showLoopback, &showBits, &vpnDialup, &cellularDialup}};
+    return {query,
+            clock,
+            launch,
+            &hwndFrame,
+            &settings.winInt,
+            &settings.winList,
+            &settings.winGraph,
+            {&showLan, &showLoopback, &showBits, &vpnDialup, &cellularDialup},
+            usage};
+}
+
+UsageInputs StoreUsage()
+{
+    return {&usage::RecordUsage, &usage::WallSeconds, &usage::LocalUtcOffset, &usage::UsageNoticeWaiting};
 }
 
 void MonitorThread(ULONG)
 {
-    RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, &RequestLaunch));
+    RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, &RequestLaunch, StoreUsage()));
 }

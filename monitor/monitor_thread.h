@@ -9,6 +9,9 @@
 void MonitorThread(ULONG);
 
 // The program's own state as the cycle reads it: the frame, the settings and the display
-// options of the command line, with the given request, the clock that times its answers and
-// the launcher.
-MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch);
+// options of the command line, with the given request, the clock that times its answers, the
+// launcher and the usage store.
+MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch, const UsageInputs& usage);
+
+// The user's usage store, the system's wall clock and its time zone.
+UsageInputs StoreUsage();

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-qpa-plugins libglib2.0-dev
+    qt6-base-dev qt6-qpa-plugins libglib2.0-dev libsqlite3-dev
     # fonts the window maps its classic faces to
     fonts-dejavu-core fonts-liberation fontconfig
     # tests, benchmarks and fuzzing; Qt's platform interface, which changes the offscreen

@@ -2,14 +2,37 @@
 
 #include "platform/pmerr.h"
 #include "platform/prf.h"
+#include "platform/usage.h"
 #include "platform/wpobject.h"
 #include "state/shown_object_id.h"
 
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Each notice take() gives, as a warning: nothing failed, and the program goes on with what it
+// could read or with a new store.
+std::vector<PmMessage> WarningMessages(const std::function<std::optional<std::string>()>& take)
+{
+    std::vector<PmMessage> messages;
+    while (const std::optional<std::string> notice = take())
+        messages.push_back(SentenceMessage(*notice, MB_OK | MB_WARNING | MB_MOVEABLE));
+    return messages;
+}
+
+void ShowAll(const std::vector<PmMessage>& messages, HWND owner)
+{
+    for (const PmMessage& message : messages)
+        ShowPmMessage(message, owner);
+}
+
+} // namespace
 
 PmMessage PmErrorMessage(ERRORID errorId, PCSZ operation)
 {
@@ -69,15 +92,24 @@ std::vector<PmMessage> DamagedProfileMessages()
 {
     // Room for two paths as long as Linux lets them be, and the words around them.
     std::vector<char> notice(2 * 4096 + 256);
-    std::vector<PmMessage> messages;
-    while (PrfTakeDamageNotice(notice.data(), static_cast<ULONG>(notice.size())) && notice[0] != '\0')
-        // Nothing failed: the program goes on with what it could read.
-        messages.push_back(SentenceMessage(notice.data(), MB_OK | MB_WARNING | MB_MOVEABLE));
-    return messages;
+    return WarningMessages([&notice]() -> std::optional<std::string> {
+        if (!PrfTakeDamageNotice(notice.data(), static_cast<ULONG>(notice.size())) || notice[0] == '\0')
+            return std::nullopt;
+        return notice.data();
+    });
 }
 
 void ShowDamagedProfiles(HWND owner)
 {
-    for (const PmMessage& message : DamagedProfileMessages())
-        ShowPmMessage(message, owner);
+    ShowAll(DamagedProfileMessages(), owner);
+}
+
+std::vector<PmMessage> DamagedUsageStoreMessages()
+{
+    return WarningMessages(usage::TakeUsageNotice);
+}
+
+void ShowDamagedUsageStores(HWND owner)
+{
+    ShowAll(DamagedUsageStoreMessages(), owner);
 }

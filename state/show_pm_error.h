@@ -38,3 +38,9 @@ PmMessage SentenceMessage(const std::string& clause, ULONG style);
 std::vector<PmMessage> DamagedProfileMessages();
 // Shows each of them in the program's error box.
 void ShowDamagedProfiles(HWND owner);
+
+// The notices of damaged usage stores that the writes of any thread kept aside and that no box
+// has told yet, each as its box says it; taken as the profiles' are.
+std::vector<PmMessage> DamagedUsageStoreMessages();
+// Shows each of them in the program's error box.
+void ShowDamagedUsageStores(HWND owner);

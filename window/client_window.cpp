@@ -91,6 +91,9 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_KEEPONTOP:
         WinSetWindowPos(hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
         return 0;
+    case UM_USAGENOTICE:
+        ShowDamagedUsageStores(hwndFrame);
+        return 0;
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));
         return 0;

@@ -2,13 +2,16 @@
 #include "monitor/interface_table.h"
 #include "monitor/scaled_figure.h"
 #include "platform/link_details.h"
+#include "state/usage_periods.h"
 #include "window/graph_strip.h"
 #include "window/main_window.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -22,9 +25,45 @@ std::string CountOfBytes(std::uint64_t value)
     return digits + (value == 1 ? " byte" : " bytes");
 }
 
+std::string Figure(std::uint64_t bytes)
+{
+    return ScaledFigure(static_cast<double>(bytes), FigureUnit::Bytes).data();
+}
+
+std::string BothWays(const ByteTotals& totals)
+{
+    return "received " + Figure(totals.received) + ", sent " + Figure(totals.sent);
+}
+
+// Code page 850's middle dot: the tip shows the code page's text, whose control range (where
+// the rows' arrows are) it keeps as controls, so the line says which way in words.
+constexpr char kSeparator[] = " \xFA ";
+
+// What the usage store counted of the link, when it knows the link: the store is read when the
+// tip is asked for, as the link's addresses are, so the cycle pays nothing for it.
+std::optional<std::string> StoredUsageLine(const char* name)
+{
+    const std::int64_t now = usage::WallSeconds();
+    const std::int64_t today = usage::LocalDay({now, usage::LocalUtcOffset(now)});
+    // This month began at most 30 days before today.
+    const usage::UsageReport report = usage::ReadUsage(today - 31, today);
+    const auto link = std::ranges::find(report.interfaces, std::string_view(name), &usage::InterfaceUsage::name);
+    if (link == report.interfaces.end())
+        return std::nullopt;
+    return UsageTipLine(*link, today);
+}
+
 } // namespace
 
-std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details)
+std::string UsageTipLine(const usage::InterfaceUsage& link, std::int64_t today)
+{
+    return "Today " + BothWays(TotalOf(link.days, {today, today})) + kSeparator + "this month " +
+           BothWays(TotalOf(link.days, MonthHolding(today, link.monthStartDay))) + kSeparator + "counted since " +
+           DayWords(usage::LocalDay(link.since));
+}
+
+std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details,
+                       const std::optional<std::string>& usageLine)
 {
     std::string text = details.name;
     for (const std::string& address : details.addresses)
@@ -41,6 +80,8 @@ std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details
     text += "/s = ";
     text += ScaledFigure(facts.rate, FigureUnit::Bits).data();
     text += "/s";
+    if (usageLine)
+        text += "\n" + *usageLine;
     return text;
 }
 
@@ -59,7 +100,8 @@ BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip)
     if (k == 0)
         return FALSE;
     const SlotFacts facts = CopySlotFacts(LockTableTexts(), rows.slots[static_cast<std::size_t>(k - 1)]);
-    const std::string text = RowTipText(facts, tcpip::DescribeLink(facts.name.data()));
+    const std::string text =
+        RowTipText(facts, tcpip::DescribeLink(facts.name.data()), StoredUsageLine(facts.name.data()));
     const std::size_t length = std::min<std::size_t>(text.size(), tip->cchText - 1);
     std::copy_n(text.begin(), length, tip->pszText);
     tip->pszText[length] = '\0';

@@ -4,9 +4,12 @@
 #include "monitor/interface_table.h"
 #include "platform/link_details.h"
 #include "platform/pmwin.h"
+#include "platform/usage.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // Whether the slot is drawn as a row, given the displayed count.
@@ -45,9 +48,15 @@ void InvalidateChangedRows(HWND client);
 void InvalidateClient(HWND client);
 // The tip of the row under the pointer (WM_QUERYTIP): the link's kernel name, its addresses
 // with their prefix lengths, the counters whole, the link's speed and the rate in bytes and in
-// bits per second. FALSE where no row with figures is.
+// bits per second, and what the usage store counted of it. FALSE where no row with figures is.
 BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip);
-std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details);
+// The tip's text; usageLine, when the store knows the link, ends it.
+std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details,
+                       const std::optional<std::string>& usageLine);
+// The tip's line of the link's usage as of the local day today: today's and this month's bytes
+// each way, and the day counting began ("Today received 1.21 GiB, sent 88.0 MiB · this month
+// received 14.2 GiB, sent 1.10 GiB · counted since 3 Jan 2027"), in code page 850.
+std::string UsageTipLine(const usage::InterfaceUsage& link, std::int64_t today);
 void AutoSizeFrame();
 // Widens the frame, its anchored corner kept, when a row's texts no longer fit the client.
 void WidenForGrownTexts();

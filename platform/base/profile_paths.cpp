@@ -26,16 +26,28 @@ std::string HomeDirectory()
     return ".";
 }
 
+// The program's folder in an XDG base directory: the folder $overrideVariable names, else
+// "tarnwick" in $xdgVariable, else in fallback under the home folder. A relative base
+// directory is invalid by the base-directory rules and is ignored.
+std::string ProgramFolder(const char* overrideVariable, const char* xdgVariable, std::string_view fallback)
+{
+    if (const char* dir = std::getenv(overrideVariable); dir != nullptr && *dir != '\0')
+        return dir;
+    const char* xdg = std::getenv(xdgVariable);
+    const std::string base = xdg != nullptr && *xdg == '/' ? std::string(xdg) : HomeDirectory() + "/" + std::string(fallback);
+    return base + "/tarnwick";
+}
+
 } // namespace
 
 std::string UserProfilePath()
 {
-    if (const char* dir = std::getenv("TARNWICK_CONFIG_DIR"); dir != nullptr && *dir != '\0')
-        return std::string(dir) + "/" + std::string(kFileName);
-    // A relative XDG_CONFIG_HOME is invalid by the base-directory rules and is ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = xdg != nullptr && *xdg == '/' ? std::string(xdg) : HomeDirectory() + "/.config";
-    return base + "/tarnwick/" + std::string(kFileName);
+    return ProgramFolder("TARNWICK_CONFIG_DIR", "XDG_CONFIG_HOME", ".config") + "/" + std::string(kFileName);
+}
+
+std::string UserStateFolder()
+{
+    return ProgramFolder("TARNWICK_STATE_DIR", "XDG_STATE_HOME", ".local/state");
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/testing/fault_injection.h"
 #include "platform/testing/message_box_hook.h"
 #include "platform/testing/threads.h"
+#include "platform/usage.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "state/show_pm_error.h"
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -149,7 +151,7 @@ std::string Written(int argc, const char* const argv[], bool& answered)
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = ::open_memstream(&text, &size);
-    answered = AnswerInformationRequest(argc, argv, out);
+    answered = AnswerInformationRequest(argc, argv, out, stderr) == EXIT_SUCCESS;
     std::fclose(out);
     std::string written(text, size);
     std::free(text);
@@ -170,7 +172,9 @@ TEST_P(InformationRequest, IsWrittenToTheGivenStream)
     // Every option, and every file and variable the program reads.
     for (const char* item : {"/lan ", "/loopback ", "/all ", "/bits ", "/defcolour ", "-h, --help ", "--version ",
                              "$TARNWICK_CONFIG_DIR/profile.ini", "$XDG_CONFIG_HOME/tarnwick/profile.ini",
-                             "~/.config/tarnwick/profile.ini", "QUARLOX.INI", "QT_QPA_PLATFORM"})
+                             "~/.config/tarnwick/profile.ini", "QUARLOX.INI", "QT_QPA_PLATFORM",
+                             "$TARNWICK_STATE_DIR/usage.db", "$XDG_STATE_HOME/tarnwick/usage.db",
+                             "~/.local/state/tarnwick/usage.db"})
         EXPECT_NE(written.find(item), std::string::npos) << item;
 }
 
@@ -397,6 +401,27 @@ TEST_F(DamagedSettingsRun, WhileRunningIsToldAtTheClose)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Told(".damaged-1"));
     EXPECT_EQ(ReadFile(UserProfileFile().string() + ".damaged-1"), "junk\n");
+}
+
+// A usage store the monitor's first write finds damaged is kept aside and told once in a box
+// over the window, whether the write came before the frame was made or after.
+TEST_F(DamagedSettingsRun, AUsageStoreKeptAsideIsToldOnceInABoxOverTheWindow)
+{
+    WriteFile(UsageStoreFile(), std::string(4096, '\x01'));
+    const std::filesystem::path aside = UsageStoreFile().string() + ".damaged-1";
+    RunUntilClosed([&aside] {
+        while (!std::filesystem::exists(aside) || usage::UsageNoticeWaiting())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.find("The usage store " + UsageStoreFile().string() + " was damaged ("), 0u)
+        << boxes[0].text;
+    EXPECT_TRUE(boxes[0].text.ends_with(", and the store as it was is kept as " + aside.string() + "."))
+        << boxes[0].text;
+    EXPECT_EQ(boxes[0].style & MB_WARNING, MB_WARNING);
+    EXPECT_NE(framesAtBox[0], NULLHANDLE);
+    EXPECT_EQ(boxes[0].owner, framesAtBox[0]);
+    EXPECT_EQ(ReadFile(aside), std::string(4096, '\x01'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramRun,

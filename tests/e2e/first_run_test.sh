@@ -16,7 +16,7 @@ start=$SECONDS
 status=0
 (cd "$work/tarnwick" &&
     env -u DISPLAY -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-        TARNWICK_CONFIG_DIR="$work/config" scripts/run.sh) >"$work/out" 2>"$work/err" || status=$?
+        TARNWICK_CONFIG_DIR="$work/config" TARNWICK_STATE_DIR="$work/state" scripts/run.sh) >"$work/out" 2>"$work/err" || status=$?
 echo "first run: $((SECONDS - start)) s from the clone to the screenshot"
 [ "$status" -eq 0 ] || fail "run.sh ended with $status: $(tail -n 20 "$work/out") $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "run.sh wrote to standard error: $(cat "$work/err")"

@@ -20,7 +20,7 @@ end_all() {
 }
 trap 'end_all; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-export TARNWICK_CONFIG_DIR=$work/config
+export TARNWICK_CONFIG_DIR=$work/config TARNWICK_STATE_DIR=$work/state
 
 # Starts the program and the window manager on a display of their own: the manager just
 # before the program when $1 is "manager", just after it when "program", and the manager

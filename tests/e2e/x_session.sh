@@ -6,6 +6,8 @@ for tool in Xvfb xdpyinfo openbox xdotool xwininfo xprop wmctrl import; do
 done
 
 work=$(mktemp -d)
+# Every copy of the program the test starts counts its links' usage into the work folder.
+export TARNWICK_STATE_DIR=$work/state
 pids=()
 # A runtime folder of the test's own, as a desktop session has one: without it Qt falls back to
 # one fixed folder under /tmp that every test running at the same time would share.

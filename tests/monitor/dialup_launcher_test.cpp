@@ -325,7 +325,7 @@ TEST_F(DialupLauncherTest, RowsAndTitleKeepChangingWhileTheBoxWaits)
                 tables.addresses.push_back({3, kDialupIp});
             }
             fixture::Serve(tables);
-            MonitorCycle(state, ProgramInputs(fixture::Query, fixture::Clock, RequestLaunch));
+            MonitorCycle(state, ProgramInputs(fixture::Query, fixture::Clock, RequestLaunch, fixture::Usage()));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         WinPostMsg(hwnd, WM_CLOSE, 0, 0);

@@ -98,7 +98,7 @@ TEST_F(MonitorTest, MonitorCyclesOnWhileQueriesFail)
     fixture::Serve({{}, {}, -1, -1});
     queriesLeft = 2 * 3;
     ::testing::internal::CaptureStderr();
-    RunBesideFrame([] { RunMonitor(ProgramInputs(CountedQuery, fixture::Clock, RecordLaunch)); });
+    RunBesideFrame([] { RunMonitor(ProgramInputs(CountedQuery, fixture::Clock, RecordLaunch, fixture::Usage())); });
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ioctl SIOSTATAT rc = ffffffff, SIOSTATIF rc = ffffffff\n");
     EXPECT_EQ(queriesLeft, 0) << "three cycles asked";
 }
@@ -126,7 +126,7 @@ TEST_F(MonitorTest, MonitorCyclesUntilTheWindowClearsTheFlag)
         if (++repaints == 2)
             monitorRunning = 0;
     };
-    EXPECT_EQ(RunBesideFrame([] { RunMonitor(ProgramInputs(BusyQuery, fixture::Clock, RecordLaunch)); }),
+    EXPECT_EQ(RunBesideFrame([] { RunMonitor(ProgramInputs(BusyQuery, fixture::Clock, RecordLaunch, fixture::Usage())); }),
               (Sequence{"relayout 1", "repaint", "repaint"}));
 }
 

@@ -83,10 +83,13 @@ protected:
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 StopRunning(monitorRunning);
             });
-            RunMonitor(ProgramInputs(&CountingQuery, &platform::BootTime, [] {
-                RecordLaunch();
-                launched = true;
-            }));
+            RunMonitor(ProgramInputs(
+                &CountingQuery, &platform::BootTime,
+                [] {
+                    RecordLaunch();
+                    launched = true;
+                },
+                fixture::Usage()));
         });
         if (dialup.joinable())
             dialup.join();
@@ -103,7 +106,7 @@ TEST_F(MonitorKernel, EthernetLinkBecomesARow)
     const Sequence seen = RunBesideFrame([this] {
         const NetnsScope inside(ns_);
         if (inside.entered)
-            RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, RecordLaunch));
+            RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, RecordLaunch, fixture::Usage()));
     });
     EXPECT_EQ(seen, (Sequence{"relayout 1", "repaint"}));
     EXPECT_EQ(shownCount, 1);

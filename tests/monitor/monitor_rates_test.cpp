@@ -142,7 +142,7 @@ TEST_P(MonitorIntervalClamp, OutOfRangeIntervalIsKeptWithinOneToThirtyAndLeavesT
     // 4200 bytes in the fixture's one second between the requests.
     RunCycle(OneTunnel(4200, 1000));
     EXPECT_EQ(RateText(2), "4.10 KiB/s, Max 4.10 KiB/s");
-    EXPECT_EQ(MonitorInterval(ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch)),
+    EXPECT_EQ(MonitorInterval(ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch, fixture::Usage())),
               std::clamp(GetParam(), 1, 30));
 }
 

@@ -53,7 +53,7 @@ TEST_F(MonitorTest, PaintsCopyWholeTextsWhileTheCycleWrites)
     RunBesideFrame([this] {
         for (ULONG cycle = 1; cycle <= kCycles; ++cycle) {
             fixture::Serve(Moving(cycle));
-            MonitorCycle(state, ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch));
+            MonitorCycle(state, ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch, fixture::Usage()));
         }
     });
     EXPECT_GT(paints, 0);
@@ -98,7 +98,7 @@ TEST_F(MonitorTest, ReadersSeeOneCyclesRowsNeverAMix)
     RunBesideFrame([this] {
         for (ULONG cycle = 1; cycle <= kCycles; ++cycle) {
             fixture::Serve(Alternating(cycle));
-            MonitorCycle(state, ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch));
+            MonitorCycle(state, ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch, fixture::Usage()));
         }
     });
     writing = false;

@@ -29,6 +29,9 @@ MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (MonitorTest::onRepaint)
             MonitorTest::onRepaint();
         return 0;
+    case UM_USAGENOTICE:
+        Append("usage notice");
+        return 0;
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
@@ -71,6 +74,7 @@ void MonitorTest::SetUp()
     }
     onRepaint = nullptr;
     recorded.clear();
+    fixture::ResetUsage();
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
@@ -111,7 +115,9 @@ Sequence MonitorTest::RunBesideFrame(const std::function<void()>& work)
 Sequence MonitorTest::RunCycle(const fixture::Tables& tables)
 {
     fixture::Serve(tables);
-    return RunBesideFrame([this] { MonitorCycle(state, ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch)); });
+    return RunBesideFrame([this] {
+        MonitorCycle(state, ProgramInputs(fixture::Query, fixture::Clock, RecordLaunch, fixture::Usage()));
+    });
 }
 
 void MonitorTest::RecordLaunch()

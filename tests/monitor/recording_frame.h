@@ -1,5 +1,5 @@
 // A stand-in for the main window's frame: an object window on the test's main thread whose
-// procedure records UM_RELAYOUT and UM_REPAINT, with a launcher that records its calls in the
+// procedure records UM_RELAYOUT, UM_REPAINT and UM_USAGENOTICE, with a launcher that records its calls in the
 // same log, so a test compares what one cycle did with an expected sequence.
 #pragma once
 
@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-// Log entries: "relayout N" (N is shownCount when the message arrives), "repaint", "launch".
+// Log entries: "relayout N" (N is shownCount when the message arrives), "repaint", "launch",
+// "usage notice".
 using Sequence = std::vector<std::string>;
 
 class MonitorTest : public ::testing::Test {

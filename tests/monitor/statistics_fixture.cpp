@@ -4,6 +4,7 @@
 #include "platform/tcpip.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace fixture {
 
@@ -11,6 +12,56 @@ namespace {
 
 Tables served;
 std::chrono::nanoseconds now{}; // written by the statistics request, read by the clock
+
+// Written by the monitor's thread, read by the test's.
+struct UsageRecord {
+    std::mutex lock;
+    std::vector<UsageWrite> writes;
+    std::int64_t wallAtBase = 0;
+    std::chrono::nanoseconds base{};
+    std::int32_t offset = 0;
+    bool noticeWaiting = false;
+};
+
+UsageRecord& Recorded()
+{
+    static UsageRecord record;
+    return record;
+}
+
+usage::WriteOutcome RecordUsage(std::span<const usage::LinkCounters> links, std::chrono::nanoseconds sampled,
+                                usage::WallMoment at)
+{
+    UsageWrite write{{}, sampled, at};
+    for (const usage::LinkCounters& link : links)
+        write.links.push_back(
+            {std::string(link.name), std::string(link.description), link.type, link.received, link.sent});
+    UsageRecord& record = Recorded();
+    const std::scoped_lock hold(record.lock);
+    record.writes.push_back(std::move(write));
+    return usage::WriteOutcome::Written;
+}
+
+std::int64_t WallClock()
+{
+    UsageRecord& record = Recorded();
+    const std::scoped_lock hold(record.lock);
+    return record.wallAtBase + std::chrono::floor<std::chrono::seconds>(now - record.base).count();
+}
+
+std::int32_t UtcOffset(std::int64_t /*utc*/)
+{
+    UsageRecord& record = Recorded();
+    const std::scoped_lock hold(record.lock);
+    return record.offset;
+}
+
+bool NoticeWaiting()
+{
+    UsageRecord& record = Recorded();
+    const std::scoped_lock hold(record.lock);
+    return record.noticeWaiting;
+}
 
 void WriteLinks(char* table)
 {
@@ -74,6 +125,36 @@ int Query(int /*sock*/, int request, char* buffer, int length)
 std::chrono::nanoseconds Clock()
 {
     return now;
+}
+
+void ResetUsage(std::int64_t utcSeconds, std::int32_t offset)
+{
+    UsageRecord& record = Recorded();
+    const std::scoped_lock hold(record.lock);
+    record.writes.clear();
+    record.wallAtBase = utcSeconds;
+    record.base = now;
+    record.offset = offset;
+    record.noticeWaiting = false;
+}
+
+void SetUsageNotice(bool waiting)
+{
+    UsageRecord& record = Recorded();
+    const std::scoped_lock hold(record.lock);
+    record.noticeWaiting = waiting;
+}
+
+std::vector<UsageWrite> UsageWrites()
+{
+    UsageRecord& record = Recorded();
+    const std::scoped_lock hold(record.lock);
+    return record.writes;
+}
+
+UsageInputs Usage()
+{
+    return {RecordUsage, WallClock, UtcOffset, NoticeWaiting};
 }
 
 } // namespace fixture

@@ -3,7 +3,9 @@
 // of the answers through a stand-in for the clock.
 #pragma once
 
+#include "monitor/monitor_cycle.h"
 #include "platform/pmtypes.h"
+#include "platform/usage.h"
 
 #include <array>
 #include <chrono>
@@ -61,5 +63,30 @@ int Query(int sock, int request, char* buffer, int length);
 
 // Shaped as platform::BootTime: the time of the latest statistics answer.
 std::chrono::nanoseconds Clock();
+
+// The usage store as the cycle writes it: each write recorded, the wall clock moving on with
+// the statistics answers' times, local time a set offset ahead of UTC.
+struct UsageLink {
+    std::string name;
+    std::string description;
+    SHORT type = 0;
+    std::uint64_t received = 0;
+    std::uint64_t sent = 0;
+    bool operator==(const UsageLink&) const = default;
+};
+
+struct UsageWrite {
+    std::vector<UsageLink> links;
+    std::chrono::nanoseconds sampled{};
+    usage::WallMoment at{};
+};
+
+// Forgets the writes; the wall clock reads utcSeconds at the latest statistics answer, local
+// time offset ahead of it, and no notice waits.
+void ResetUsage(std::int64_t utcSeconds = 1'798'966'805, std::int32_t offset = 3600);
+// Whether a write leaves a notice of a damaged store waiting.
+void SetUsageNotice(bool waiting);
+std::vector<UsageWrite> UsageWrites();
+UsageInputs Usage();
 
 } // namespace fixture

@@ -9,12 +9,14 @@
 #include "platform/prf.h"
 #include "platform/resources.h"
 #include "platform/tcpip.h"
+#include "platform/usage.h"
 #include "platform/wpobject.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +30,12 @@ MRESULT NoProc(HWND, ULONG, MPARAM, MPARAM)
 }
 
 void Nothing(ULONG) {}
+
+// A state folder no store can be made in, so the usage calls touch no real one.
+void NoStateFolder()
+{
+    ::setenv("TARNWICK_STATE_DIR", "/proc/tarnwick-no-such-folder", 1);
+}
 
 struct PublicCall {
     const char* name;
@@ -132,6 +140,17 @@ const PublicCall kPublicCalls[] = {
     {"os2_ioctl", [] { std::array<char, 4> buffer{}; return std::int64_t{tcpip::os2_ioctl(-1, 0, buffer.data(), buffer.size())}; }, -1, 0},
     {"RankInterfaceTypes", [] { return std::int64_t{tcpip::RankInterfaceTypes(-1, {}, {})}; }, -1, 0},
     {"soclose", [] { return std::int64_t{tcpip::soclose(-1)}; }, -1, 0},
+    // usage.h
+    {"WallSeconds", [] { return std::int64_t{usage::WallSeconds() > 0}; }, 1, 0},
+    {"LocalUtcOffset", [] { return std::int64_t{std::abs(usage::LocalUtcOffset(usage::WallSeconds())) <= 18 * 3600}; }, 1, 0},
+    {"RecordUsage", [] { NoStateFolder(); return static_cast<std::int64_t>(usage::RecordUsage({}, {}, {})); },
+     static_cast<std::int64_t>(usage::WriteOutcome::Failed), 0},
+    {"TakeUsageNotice", [] { return std::int64_t{usage::TakeUsageNotice().has_value()}; }, 0, 0},
+    {"UsageNoticeWaiting", [] { return std::int64_t{usage::UsageNoticeWaiting()}; }, 0, 0},
+    {"LocalHour", [] { return usage::LocalHour({-1, 0}); }, -1, 0},
+    {"LocalDay", [] { return usage::LocalDay({86'399, 1}); }, 1, 0},
+    {"ReadUsage", [] { NoStateFolder(); return static_cast<std::int64_t>(usage::ReadUsage(0, 1).outcome); },
+     static_cast<std::int64_t>(usage::ReadOutcome::NoStore), 0},
     // dos.h
     {"DosSleep", [] { return std::int64_t{DosSleep(0)}; }, NO_ERROR, 0},
     {"DosCreateThread", [] { TID tid = 0; return std::int64_t{DosCreateThread(&tid, Nothing, 0, CREATE_READY, 4096)}; }, NO_ERROR, 0},

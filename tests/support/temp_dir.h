@@ -1,7 +1,8 @@
 // A fresh directory for one test, made the current directory and the home of the user profile
-// for the test's duration, and removed afterwards. The user profile and the list of objects
-// beside it live in its "config" folder, and private profiles opened by a bare name in the
-// directory itself, so a test that reaches them writes here and nowhere else.
+// and the usage store for the test's duration, and removed afterwards. The user profile and the
+// list of objects beside it live in its "config" folder, the usage store in its "state" folder,
+// and private profiles opened by a bare name in the directory itself, so a test that reaches
+// them writes here and nowhere else.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,12 +28,14 @@ protected:
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
         ::setenv("TARNWICK_CONFIG_DIR", (dir_ / "config").c_str(), 1);
+        ::setenv("TARNWICK_STATE_DIR", (dir_ / "state").c_str(), 1);
     }
 
     void TearDown() override
     {
         std::filesystem::current_path(previous_);
         ::unsetenv("TARNWICK_CONFIG_DIR");
+        ::unsetenv("TARNWICK_STATE_DIR");
         std::filesystem::remove_all(dir_);
         Unfinished() = {};
     }
@@ -41,6 +44,8 @@ protected:
     std::filesystem::path UserProfileFile() const { return dir_ / "config" / "profile.ini"; }
     // The list of objects to open on a dial-up connection, beside the user profile.
     std::filesystem::path ObjectListFile() const { return dir_ / "config" / "QUARLOX.INI"; }
+    // The usage store, in the state folder.
+    std::filesystem::path UsageStoreFile() const { return dir_ / "state" / "usage.db"; }
 
     static std::string ReadFile(const std::filesystem::path& path)
     {

@@ -12,8 +12,10 @@
 #include "platform/testing/fault_injection.h"
 #include "platform/testing/invalidation_hook.h"
 #include "platform/testing/message_box_hook.h"
+#include "platform/usage.h"
 #include "state/globals.h"
 #include "state/settings.h"
+#include "state/usage_periods.h"
 #include "support/client_widget.h"
 #include "support/main_thread.h"
 #include "support/temp_dir.h"
@@ -41,8 +43,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -669,6 +674,32 @@ TEST_F(MainWindow, RowTipTellsEachRowsLinkAndLatestFigures)
     EXPECT_TRUE(TipAt(client, QPoint(20, RowDistancesOf(1, lineHeight, 0).line)).contains("Received 0 bytes"));
     const QString last = TipAt(client, QPoint(20, client->height() - 1));
     EXPECT_TRUE(last.startsWith("<b>x\nNo address now\nReceived 2,000 bytes")) << last.toStdString();
+    QToolTip::hideText();
+}
+
+// What the usage store counted of the row's link ends its tip; a link the store does not know
+// has no such line.
+TEST_F(MainWindow, RowTipEndsWithWhatTheStoreCountedOfTheLink)
+{
+    const std::int64_t now = usage::WallSeconds();
+    const usage::WallMoment at{now, usage::LocalUtcOffset(now)};
+    for (const auto& [received, second] : {std::pair{100, 1}, std::pair{1124, 2}}) {
+        const usage::LinkCounters lo[] = {{"lo", "lo", 24, static_cast<std::uint64_t>(received), received / 2u}};
+        ASSERT_EQ(usage::RecordUsage(lo, std::chrono::seconds(second), at), usage::WriteOutcome::Written);
+    }
+    ShowInterfaces(2);
+    SetSlotFacts(LockTableTexts(), 0, {{'l', 'o'}, 1124, 562, 0});
+    SetSlotFacts(LockTableTexts(), 1, {{'e', 't', 'h', '9'}, 0, 0, 0});
+    QWidget* client = CreateLaidOutWindow();
+    ASSERT_NE(client, nullptr);
+    const QString tip = TipAt(client, QPoint(20, RowDistancesOf(1, lineHeight, 0).counters));
+    const QString line = QString::fromUtf8("\nToday received 1.00 KiB, sent 512 B \u00b7 this month received 1.00 KiB, "
+                                           "sent 512 B \u00b7 counted since ") +
+                         QString::fromStdString(DayWords(usage::LocalDay(at)));
+    EXPECT_TRUE(tip.endsWith(line)) << tip.toStdString();
+    const QString unknown = TipAt(client, QPoint(20, client->height() - 1));
+    EXPECT_TRUE(unknown.startsWith("eth9\n")) << unknown.toStdString();
+    EXPECT_FALSE(unknown.contains("Today")) << unknown.toStdString();
     QToolTip::hideText();
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 struct TipCase {
@@ -37,10 +40,51 @@ class RowTip : public ::testing::TestWithParam<TipCase> {};
 
 TEST_P(RowTip, TellsWhatTheRowCannotHold)
 {
-    EXPECT_EQ(RowTipText(GetParam().facts, GetParam().details), GetParam().text);
+    EXPECT_EQ(RowTipText(GetParam().facts, GetParam().details, std::nullopt), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tips, RowTip, ::testing::ValuesIn(kTips),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(RowTipUsage, ALinkTheStoreCountedEndsWithItsUsageLine)
+{
+    EXPECT_EQ(RowTipText(kTips[1].facts, kTips[1].details, "Today received 1 KiB"),
+              std::string(kTips[1].text) + "\nToday received 1 KiB");
+}
+
+// 5 Jan 2027: today, this month from the 1st, and the day counting began.
+constexpr std::int64_t kJanuaryFifth = 20823;
+
+struct UsageLineCase {
+    const char* name;
+    usage::InterfaceUsage link;
+    const char* line;
+};
+
+const UsageLineCase kUsageLines[] = {
+    {"TodayAndThisMonth",
+     {"eth0", "eth0", 6, {1'798'981'380, 3600}, 1, std::nullopt, false,
+      {{20819, 999, 1}, {20821, 14'000'000'000, 1'100'000'000}, {20823, 1'300'000'000, 92'274'688}}},
+     "Today received 1.21 GiB, sent 88.0 MiB \xFA this month received 14.2 GiB, sent 1.11 GiB \xFA counted since "
+     "3 Jan 2027"},
+    {"NothingYetToday",
+     {"ppp0", "ppp0", 28, {1'798'981'380, 3600}, 1, std::nullopt, false, {{20821, 10, 20}}},
+     "Today received 0 B, sent 0 B \xFA this month received 10 B, sent 20 B \xFA counted since 3 Jan 2027"},
+    // A month from the 14th began on 14 Dec, so 19 Dec counts in it and 13 Dec does not.
+    {"MonthFromTheFourteenth",
+     {"wlan0", "wlan0", 71, {1'797'000'000, 0}, 14, std::nullopt, false,
+      {{20800, 5, 5}, {20806, 7, 7}, {20823, 1, 1}}},
+     "Today received 1 B, sent 1 B \xFA this month received 8 B, sent 8 B \xFA counted since 11 Dec 2026"},
+};
+
+class RowTipUsageLine : public ::testing::TestWithParam<UsageLineCase> {};
+
+TEST_P(RowTipUsageLine, TellsTodayThisMonthAndSinceWhen)
+{
+    EXPECT_EQ(UsageTipLine(GetParam().link, kJanuaryFifth), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RowTipUsageLine, ::testing::ValuesIn(kUsageLines),
                          [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

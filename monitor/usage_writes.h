@@ -1,0 +1,18 @@
+// The monitor's writes to the usage store: every link of the statistics table, shown or not,
+// counted from the monitor's own wake-ups, so the store needs no timer or thread of its own.
+#pragma once
+
+#include "monitor/monitor_cycle.h"
+
+#include <chrono>
+#include <cstdint>
+
+// A write is due at the first sample, a minute of the sample clock after the latest write,
+// and when the wall clock has reached the next local hour, whose bytes start a row of their own.
+bool UsageWriteDue(const UsageSchedule& schedule, std::chrono::nanoseconds sampled, std::int64_t wallSeconds);
+
+// Notes the sample a cycle's whole answer carried, and counts the table when a write is due.
+void CountUsage(MonitorState& s, const MonitorInputs& in, std::chrono::nanoseconds sampled);
+
+// The last write as the monitor ends: the latest whole answer, when no write counted it yet.
+void CountLastUsage(MonitorState& s, const MonitorInputs& in);

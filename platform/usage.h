@@ -1,0 +1,104 @@
+// Usage that outlives the window: the bytes each link moved, counted from the kernel's counters
+// into a store in the user's state folder ("usage.db" in $TARNWICK_STATE_DIR, else in
+// $XDG_STATE_HOME/tarnwick, ~/.local/state/tarnwick), by the hour of local time in which they
+// were counted. Each write adds exactly what moved since the store's last count of the link, so
+// a restart, a killed program or a second copy writing the same store neither loses a byte the
+// kernel still knows of nor counts one twice.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace usage {
+
+// A moment of the wall clock, and how far local time was ahead of UTC at it.
+struct WallMoment {
+    std::int64_t utcSeconds = 0; // since 1970-01-01 00:00 UTC
+    std::int32_t utcOffset = 0;  // seconds east of UTC ("+01:00" is 3600)
+};
+
+// The hour and the day of local time a moment falls in, counted from 1970-01-01 00:00 of
+// local time (a moment before it falls in a negative one).
+std::int64_t LocalHour(WallMoment at);
+std::int64_t LocalDay(WallMoment at);
+
+// The system's wall clock, in seconds since 1970 UTC.
+std::int64_t WallSeconds();
+// The offset from UTC of local time at that moment, by the time zone in effect now (TZ, else
+// /etc/localtime).
+std::int32_t LocalUtcOffset(std::int64_t utcSeconds);
+
+// One link as a statistics record gives it.
+struct LinkCounters {
+    std::string_view name;        // the kernel's name of the link
+    std::string_view description; // its alias, or its name
+    std::int16_t type = 0;        // its interface type code (platform/tcpip.h)
+    std::uint64_t received = 0;   // the kernel's counters, whole
+    std::uint64_t sent = 0;
+};
+
+enum class WriteOutcome {
+    Written,
+    // Another program held the store: nothing was written, and the next write counts it all.
+    Busy,
+    // The store could not be written (a full disk, a read-only folder; standard error was told
+    // once as the failures began): the next write that succeeds counts what this one missed.
+    Failed,
+};
+
+// Counts every link in one transaction of the user's store. The counters were read at sampled
+// on the boot clock (platform/boot_clock.h), at the wall-clock moment at, whose local hour the
+// bytes go to. A link the store has never seen is counted from this moment on; a link without a
+// name, or one the kernel no longer has, is left out. Never waits for another writer.
+WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanoseconds sampled, WallMoment at);
+
+// The oldest notice, not yet taken, of a damaged store that a write kept aside before it started
+// a new one, as standard error was told it ("the usage store /home/me/.local/state/tarnwick/
+// usage.db was damaged: ... kept as .../usage.db.damaged-1"). Notices are the process's, whatever
+// thread wrote: the thread that shows boxes takes them. nullopt when there is none.
+std::optional<std::string> TakeUsageNotice();
+
+// Whether a notice waits for TakeUsageNotice.
+bool UsageNoticeWaiting();
+
+// A link's bytes in one day of local time.
+struct DayTotal {
+    std::int64_t day = 0; // the local date, as days since 1970-01-01
+    std::uint64_t received = 0;
+    std::uint64_t sent = 0;
+};
+
+// What the store holds of one link.
+struct InterfaceUsage {
+    std::string name;        // the kernel's name, the store's key
+    std::string description; // its alias or name when last counted
+    std::int16_t type = 0;   // its interface type code when last counted
+    WallMoment since;        // when counting began
+    int monthStartDay = 1;   // the day of the month its months start on, 1 to 28
+    std::optional<std::uint64_t> allowance; // bytes a month, when the user's plan has a cap
+    bool receivedOnly = false;              // the allowance counts received bytes alone
+    std::vector<DayTotal> days;             // the days asked for that hold bytes, oldest first
+};
+
+enum class ReadOutcome {
+    Read,
+    NoStore,    // nothing has been counted yet
+    Unreadable, // the store cannot be opened or read
+};
+
+struct UsageReport {
+    ReadOutcome outcome = ReadOutcome::NoStore;
+    std::string problem;                    // why not Read: the store's path and the reason
+    std::vector<InterfaceUsage> interfaces; // by name
+};
+
+// Reads the user's store without changing it, while another copy may be writing it: every link
+// with its totals of the local days firstDay to lastDay.
+UsageReport ReadUsage(std::int64_t firstDay, std::int64_t lastDay);
+
+} // namespace usage

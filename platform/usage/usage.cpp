@@ -1,0 +1,196 @@
+// The application's calls of platform/usage.h over the user's store.
+#include "platform/usage.h"
+
+#include "platform/base/profile_paths.h"
+#include "platform/base/system.h"
+#include "platform/usage/boot_id.h"
+#include "platform/usage/store_aside.h"
+#include "platform/usage/usage_notices.h"
+#include "platform/usage/usage_store.h"
+
+#include <net/if.h>
+#include <time.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+namespace usage {
+
+namespace {
+
+using platform::StoreOutcome;
+using platform::UsageStore;
+
+constexpr std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor)
+{
+    const std::int64_t quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
+std::string StorePath()
+{
+    return platform::UserStateFolder() + "/usage.db";
+}
+
+// The store the program writes, open from its first write to the end of the process.
+struct Writer {
+    std::mutex mutex;
+    std::string path;
+    std::optional<UsageStore> store;
+    bool failing = false; // the latest write failed, and standard error was told
+};
+
+Writer& TheWriter()
+{
+    static Writer writer;
+    return writer;
+}
+
+// A damaged store is moved aside, so the next opening makes a new one; false when it could not
+// be moved and stays in the way.
+bool SetAside(const std::string& path, const std::string& why, std::string& reason)
+{
+    int error = 0;
+    if (const auto aside = platform::KeepStoreAside(path, error)) {
+        platform::TellStoreKeptAside(path, why, *aside);
+        return true;
+    }
+    // Another copy of the program moved it a moment ago.
+    if (error == ENOENT)
+        return true;
+    reason = "it is damaged (" + why + ") and cannot be kept aside: " + std::strerror(error);
+    return false;
+}
+
+// One try at opening the store if it is not open, and at writing into it. A damaged store is
+// kept aside on the way, and Damaged comes back for a second try on a new one.
+UsageStore::Result TryWrite(Writer& writer, const std::string& bootId, std::span<const platform::CountedLink> links,
+                            std::chrono::nanoseconds sampled, WallMoment at)
+{
+    if (!writer.store) {
+        UsageStore::Opening opening = UsageStore::OpenForWriting(writer.path);
+        if (opening.outcome == StoreOutcome::Damaged) {
+            std::string reason;
+            return SetAside(writer.path, opening.reason, reason) ? UsageStore::Result{StoreOutcome::Damaged, {}}
+                                                                 : UsageStore::Result{StoreOutcome::Failed, reason};
+        }
+        if (!opening.store)
+            return {opening.outcome, std::move(opening.reason)};
+        writer.store = std::move(opening.store);
+    }
+    UsageStore::Result written = writer.store->Write(bootId, links, sampled, at);
+    if (written.outcome == StoreOutcome::Damaged) {
+        // Closed before it is moved, so its log is checkpointed or left whole beside it.
+        writer.store.reset();
+        if (!SetAside(writer.path, written.reason, written.reason))
+            written.outcome = StoreOutcome::Failed;
+    }
+    return written;
+}
+
+} // namespace
+
+std::int64_t LocalHour(WallMoment at)
+{
+    return FloorDivide(at.utcSeconds + at.utcOffset, 3600);
+}
+
+std::int64_t LocalDay(WallMoment at)
+{
+    return FloorDivide(LocalHour(at), 24);
+}
+
+std::int64_t WallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
+std::int32_t LocalUtcOffset(std::int64_t utcSeconds)
+{
+    // The zone is looked at again each time, so a changed TZ counts from the next write on.
+    tzset();
+    const time_t moment = static_cast<time_t>(utcSeconds);
+    tm local{};
+    if (localtime_r(&moment, &local) == nullptr)
+        return 0;
+    return static_cast<std::int32_t>(local.tm_gmtoff);
+}
+
+WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanoseconds sampled, WallMoment at)
+{
+    // The kernel's indexes are looked up now, not each cycle: a link's index is all that tells
+    // its instance from one re-created under the same name.
+    std::vector<platform::CountedLink> counted;
+    counted.reserve(links.size());
+    for (const LinkCounters& link : links) {
+        std::array<char, IF_NAMESIZE> name{};
+        if (link.name.empty() || link.name.size() >= name.size())
+            continue;
+        link.name.copy(name.data(), link.name.size());
+        if (const unsigned index = if_nametoindex(name.data()); index != 0)
+            counted.push_back({link, index});
+    }
+    const std::string bootId = platform::ReadBootId();
+
+    Writer& writer = TheWriter();
+    const std::lock_guard lock(writer.mutex);
+    if (std::string path = StorePath(); path != writer.path) {
+        writer.store.reset();
+        writer.path = std::move(path);
+    }
+    UsageStore::Result written = TryWrite(writer, bootId, counted, sampled, at);
+    if (written.outcome == StoreOutcome::Damaged)
+        written = TryWrite(writer, bootId, counted, sampled, at);
+    switch (written.outcome) {
+    case StoreOutcome::Done:
+        writer.failing = false;
+        return WriteOutcome::Written;
+    case StoreOutcome::Busy:
+        return WriteOutcome::Busy;
+    case StoreOutcome::Damaged:
+    case StoreOutcome::Failed:
+        break;
+    }
+    // Said once as a run of failures begins; the stored counters still stand at the last
+    // write that succeeded, so the next one counts everything since.
+    if (!writer.failing)
+        std::fprintf(stderr, "tarnwick: the usage store %s could not be written: %s\n", writer.path.c_str(),
+                     written.reason.c_str());
+    writer.failing = true;
+    return WriteOutcome::Failed;
+}
+
+std::optional<std::string> TakeUsageNotice()
+{
+    return platform::TakeStoreNotice();
+}
+
+bool UsageNoticeWaiting()
+{
+    return platform::StoreNoticeWaiting();
+}
+
+UsageReport ReadUsage(std::int64_t firstDay, std::int64_t lastDay)
+{
+    const std::string path = StorePath();
+    if (const auto found = platform::sys::Stat(path.c_str()); !found.Ok()) {
+        if (found.Error() == ENOENT)
+            return {ReadOutcome::NoStore, "nothing has been counted yet: there is no usage store " + path, {}};
+        return {ReadOutcome::Unreadable, "the usage store " + path + " cannot be read: " + std::strerror(found.Error()),
+                {}};
+    }
+    UsageStore::Opening opening = UsageStore::OpenForReading(path);
+    std::string reason = std::move(opening.reason);
+    if (opening.store)
+        if (auto links = opening.store->Read(firstDay, lastDay, reason))
+            return {ReadOutcome::Read, {}, std::move(*links)};
+    return {ReadOutcome::Unreadable, "the usage store " + path + " cannot be read: " + reason, {}};
+}
+
+} // namespace usage

@@ -1,0 +1,65 @@
+#include "platform/usage/usage_notices.h"
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+struct Notices {
+    std::mutex mutex;
+    std::deque<std::string> untaken;
+};
+
+// The monitor's thread writes the store; the desktop's shows the boxes.
+Notices& TheNotices()
+{
+    static Notices notices;
+    return notices;
+}
+
+// A box shows the path whatever folder the program runs in.
+std::string Absolute(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+} // namespace
+
+void TellStoreKeptAside(const std::string& path, const std::string& why, const std::string& aside)
+{
+    std::string notice = "the usage store " + Absolute(path) + " was damaged (" + why +
+                         "): counting starts again in a new one, and the store as it was is kept as " +
+                         Absolute(aside);
+    std::fprintf(stderr, "tarnwick: %s\n", notice.c_str());
+    Notices& notices = TheNotices();
+    const std::lock_guard lock(notices.mutex);
+    notices.untaken.push_back(std::move(notice));
+}
+
+std::optional<std::string> TakeStoreNotice()
+{
+    Notices& notices = TheNotices();
+    const std::lock_guard lock(notices.mutex);
+    if (notices.untaken.empty())
+        return std::nullopt;
+    std::string notice = std::move(notices.untaken.front());
+    notices.untaken.pop_front();
+    return notice;
+}
+
+bool StoreNoticeWaiting()
+{
+    Notices& notices = TheNotices();
+    const std::lock_guard lock(notices.mutex);
+    return !notices.untaken.empty();
+}
+
+} // namespace platform
