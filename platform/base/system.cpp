@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -197,6 +200,19 @@ Result<UniqueFd> Accept(const UniqueFd& fd)
 Result<> Connect(const UniqueFd& fd, const sockaddr* address, socklen_t size)
 {
     return ::connect(fd.Get(), address, size) == 0 ? Success() : Result<>::Failure(errno);
+}
+
+Result<unsigned> InterfaceIndex(const UniqueFd& socket, const char* name)
+{
+    ifreq request{};
+    const std::size_t length = std::strlen(name);
+    if (length >= sizeof request.ifr_name)
+        return Result<unsigned>::Failure(ENODEV);
+    std::memcpy(request.ifr_name, name, length);
+    const auto asked = Retry([&] { return ::ioctl(socket.Get(), SIOCGIFINDEX, &request); });
+    if (!asked.Ok())
+        return Result<unsigned>::Failure(asked.Error());
+    return static_cast<unsigned>(request.ifr_ifindex);
 }
 
 Result<ucred> PeerCredentials(const UniqueFd& fd)

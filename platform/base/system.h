@@ -68,6 +68,9 @@ Result<> Listen(const UniqueFd& fd, int backlog);
 Result<UniqueFd> Accept(const UniqueFd& fd);
 // Not made again after EINTR: an interrupted connect goes on in the background.
 Result<> Connect(const UniqueFd& fd, const sockaddr* address, socklen_t size);
+// The kernel's index of the network interface named name (shorter than IF_NAMESIZE), asked on
+// any open socket, so one socket serves many questions; ENODEV when no interface has the name.
+Result<unsigned> InterfaceIndex(const UniqueFd& socket, const char* name);
 // Who is at the other end of a connected local socket, as the kernel saw it at the connection.
 Result<ucred> PeerCredentials(const UniqueFd& fd);
 // Sends all of bytes on a connected socket; a peer that went away fails with EPIPE rather than

@@ -125,16 +125,18 @@ std::int32_t LocalUtcOffset(std::int64_t utcSeconds)
 WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanoseconds sampled, WallMoment at)
 {
     // The kernel's indexes are looked up now, not each cycle: a link's index is all that tells
-    // its instance from one re-created under the same name.
+    // its instance from one re-created under the same name. One socket asks for all of them.
     std::vector<platform::CountedLink> counted;
     counted.reserve(links.size());
-    for (const LinkCounters& link : links) {
-        std::array<char, IF_NAMESIZE> name{};
-        if (link.name.empty() || link.name.size() >= name.size())
-            continue;
-        link.name.copy(name.data(), link.name.size());
-        if (const unsigned index = if_nametoindex(name.data()); index != 0)
-            counted.push_back({link, index});
+    if (const auto asking = platform::sys::Socket(AF_UNIX, SOCK_DGRAM, 0); asking.Ok()) {
+        for (const LinkCounters& link : links) {
+            std::array<char, IF_NAMESIZE> name{};
+            if (link.name.empty() || link.name.size() >= name.size())
+                continue;
+            link.name.copy(name.data(), link.name.size());
+            if (const auto index = platform::sys::InterfaceIndex(asking.Value(), name.data()); index.Ok())
+                counted.push_back({link, index.Value()});
+        }
     }
     const std::string bootId = platform::ReadBootId();
 
