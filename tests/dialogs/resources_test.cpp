@@ -154,8 +154,8 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_TRUE(bar[1].submenu.empty());
 
     const std::vector<SHORT> popupOrder = {
-        kCmdInterval, kCmdStartup, kCmdFloatOnTop, kCmdGraph, kCmdTitlebar,
-        kCmdWindowList, MIT_NONE,  kCmdAbout,      MIT_NONE,  kCmdExit,
+        kCmdInterval,   kCmdStartup, kCmdUsage, kCmdFloatOnTop, kCmdGraph, kCmdTitlebar,
+        kCmdWindowList, MIT_NONE,    kCmdAbout, MIT_NONE,       kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);
     // The submenu is the pop-up without About, which the menu bar shows on its own.
