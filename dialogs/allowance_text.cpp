@@ -5,6 +5,7 @@
 #include <cctype>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -124,15 +125,20 @@ std::string AllowanceText(std::optional<std::uint64_t> bytes)
 {
     if (!bytes)
         return {};
+    // The shortest figure that is exact to a tenth of its unit; binary units first among equals.
+    std::string shortest;
     for (const Unit& unit : kUnits) {
-        // Exact to a tenth of the unit at most, so that the figure stays short.
         const std::uint64_t rest = *bytes % unit.bytes;
         if (*bytes < unit.bytes || rest * 10 % unit.bytes != 0)
             continue;
         std::string figure = std::to_string(*bytes / unit.bytes);
         if (rest != 0)
             figure += "." + std::to_string(rest * 10 / unit.bytes);
-        return figure + " " + std::string(unit.name);
+        figure += " " + std::string(unit.name);
+        if (shortest.empty() || figure.size() < shortest.size())
+            shortest = std::move(figure);
     }
+    if (!shortest.empty())
+        return shortest;
     return std::to_string(*bytes) + " B";
 }

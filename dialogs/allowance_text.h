@@ -18,6 +18,6 @@ struct AllowanceEntry {
 // understood.
 AllowanceEntry ReadAllowance(std::string_view text);
 
-// The allowance in the largest unit that holds it exactly, so it reads back as stored:
+// The allowance in the unit that writes it shortest and exactly, so it reads back as stored:
 // "20 GiB", "1.5 TB", "123456789 B"; empty for none.
 std::string AllowanceText(std::optional<std::uint64_t> bytes);
