@@ -110,6 +110,7 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdConfigure, "Con~figure"},
         {kCmdInterval, "~Interval..."},
         {kCmdStartup, "~Startup..."},
+        {kCmdUsage, "~Usage..."},
         {kCmdAbout, "~About..."},
         {kCmdFloatOnTop, "F~loat on top"},
         {kCmdGraph, "~Graph"},
