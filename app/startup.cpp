@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "dialogs/animation.h"
 #include "dialogs/resources.h"
+#include "dialogs/usage_chart.h"
 #include "monitor/interface_table.h"
 #include "monitor/launcher_thread.h"
 #include "monitor/monitor_thread.h"
@@ -48,7 +49,8 @@ int TarnwickMain(int argc, const char* const argv[])
         WinTerminate(mainHab);
         return EXIT_SUCCESS;
     }
-    if (!WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0)) {
+    if (!WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0) ||
+        !WinRegisterClass(mainHab, kUsageChartClass, UsageChartProc, CS_SIZEREDRAW, 0)) {
         ShowPmError(WinGetLastError(mainHab), "WinRegisterClass", HWND_DESKTOP);
         std::exit(kStartupFailure);
     }

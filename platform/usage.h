@@ -57,6 +57,23 @@ enum class WriteOutcome {
 // name, or one the kernel no longer has, is left out. Never waits for another writer.
 WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanoseconds sampled, WallMoment at);
 
+// What the user's plan for a link counts against: the day of the month its months start on
+// and, when the plan has a cap, the bytes a month may take, received and sent together or, when
+// receivedOnly, received alone.
+struct UsagePlan {
+    int monthStartDay = 1;
+    std::optional<std::uint64_t> allowance;
+    bool receivedOnly = false;
+};
+
+// Stores the plan of the link the store counts as name, in one transaction of the user's store;
+// Written once it stands. Never waits for another writer: Busy when one holds the store, and
+// nothing changed. Failed, the store left as it was, when the plan cannot be kept as given (a
+// month start day outside 1 to 28, which is refused rather than moved to the nearest day the
+// plan did not name, or an allowance above 2^63 - 1 bytes), when the store has never counted
+// name (no store is made for it), or when the store cannot be written.
+WriteOutcome SetUsagePlan(std::string_view name, const UsagePlan& plan);
+
 // The oldest notice, not yet taken, of a damaged store that a write kept aside before it started
 // a new one, as standard error was told it ("the usage store /home/me/.local/state/tarnwick/
 // usage.db was damaged: ... kept as .../usage.db.damaged-1"). Notices are the process's, whatever

@@ -43,6 +43,9 @@ void Command(HWND hwnd, USHORT id)
     case kCmdStartup:
         RunLoadedDialog(StartupObjectsDialog, kStartupDialog);
         break;
+    case kCmdUsage:
+        RunLoadedDialog(UsageDialog, kUsageDialog);
+        break;
     case kCmdAbout:
         WinDlgBox(HWND_DESKTOP, hwndClient, AboutDialog, NULLHANDLE, kAboutDialog, nullptr);
         break;

@@ -3,7 +3,7 @@
 #include "platform/pmgpi.h"
 #include "state/globals.h"
 #include "state/settings.h"
-#include "window/graph_colours.h"
+#include "state/graph_colours.h"
 #include "window/graph_description.h"
 #include "window/graph_scale.h"
 #include "window/main_window.h"

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -48,6 +49,18 @@ Writer& TheWriter()
 {
     static Writer writer;
     return writer;
+}
+
+// The writer, locked, with the store the state folder names now: a store of another folder is
+// closed.
+std::unique_lock<std::mutex> LockedWriter(Writer& writer)
+{
+    std::unique_lock lock(writer.mutex);
+    if (std::string path = StorePath(); path != writer.path) {
+        writer.store.reset();
+        writer.path = std::move(path);
+    }
+    return lock;
 }
 
 // A damaged store is moved aside, so the next opening makes a new one; false when it could not
@@ -141,11 +154,7 @@ WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanos
     const std::string bootId = platform::ReadBootId();
 
     Writer& writer = TheWriter();
-    const std::lock_guard lock(writer.mutex);
-    if (std::string path = StorePath(); path != writer.path) {
-        writer.store.reset();
-        writer.path = std::move(path);
-    }
+    const auto lock = LockedWriter(writer);
     UsageStore::Result written = TryWrite(writer, bootId, counted, sampled, at);
     if (written.outcome == StoreOutcome::Damaged)
         written = TryWrite(writer, bootId, counted, sampled, at);
@@ -165,6 +174,39 @@ WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanos
         std::fprintf(stderr, "tarnwick: the usage store %s could not be written: %s\n", writer.path.c_str(),
                      written.reason.c_str());
     writer.failing = true;
+    return WriteOutcome::Failed;
+}
+
+WriteOutcome SetUsagePlan(std::string_view name, const UsagePlan& plan)
+{
+    // A month of 28 days or fewer from its start always ends inside the next calendar month.
+    if (plan.monthStartDay < 1 || plan.monthStartDay > 28)
+        return WriteOutcome::Failed;
+    if (plan.allowance && *plan.allowance > std::uint64_t{std::numeric_limits<std::int64_t>::max()})
+        return WriteOutcome::Failed;
+    Writer& writer = TheWriter();
+    const auto lock = LockedWriter(writer);
+    if (!writer.store) {
+        // A plan names a link the store has counted, so it makes no store of its own.
+        if (!platform::sys::Stat(writer.path.c_str()).Ok())
+            return WriteOutcome::Failed;
+        UsageStore::Opening opening = UsageStore::OpenForWriting(writer.path);
+        if (!opening.store)
+            return opening.outcome == StoreOutcome::Busy ? WriteOutcome::Busy : WriteOutcome::Failed;
+        writer.store = std::move(opening.store);
+    }
+    switch (writer.store->SetPlan(name, plan).outcome) {
+    case StoreOutcome::Done:
+        return WriteOutcome::Written;
+    case StoreOutcome::Busy:
+        return WriteOutcome::Busy;
+    case StoreOutcome::Damaged:
+        // Closed, so the next count opens it again and keeps it aside.
+        writer.store.reset();
+        return WriteOutcome::Failed;
+    case StoreOutcome::Failed:
+        break;
+    }
     return WriteOutcome::Failed;
 }
 

@@ -99,6 +99,8 @@ constexpr std::string_view kDays =
     "SELECT interface, day, received, sent FROM hours WHERE hour >= ?1 * 24 AND hour < (?2 + 1) * 24 "
     "UNION ALL SELECT interface, day, received, sent FROM days WHERE day BETWEEN ?1 AND ?2) "
     "GROUP BY interface, day ORDER BY interface, day";
+constexpr std::string_view kSetPlan =
+    "UPDATE interfaces SET month_start = ?2, allowance = ?3, received_only = ?4 WHERE name = ?1";
 constexpr std::string_view kHours = "SELECT hour, utc_offset, received, sent FROM hours WHERE interface = "
                                     "(SELECT id FROM interfaces WHERE name = ?1) ORDER BY hour * 3600 - utc_offset, utc_offset";
 
@@ -193,6 +195,7 @@ UsageStore::UsageStore(SqliteDb db) : db_(std::move(db))
     links_ = db_.Prepare(kLinks);
     days_ = db_.Prepare(kDays);
     hours_ = db_.Prepare(kHours);
+    setPlan_ = db_.Prepare(kSetPlan);
 }
 
 UsageStore::Opening UsageStore::OpenForWriting(const std::string& path)
@@ -279,7 +282,7 @@ UsageStore::Opening UsageStore::OpenForReading(const std::string& path)
 
 bool UsageStore::Prepared() const
 {
-    return find_ && insert_ && update_ && addHour_ && foldDays_ && dropHours_ && links_ && days_ && hours_;
+    return find_ && insert_ && update_ && addHour_ && foldDays_ && dropHours_ && links_ && days_ && hours_ && setPlan_;
 }
 
 UsageStore::Result UsageStore::Failure(int code)
@@ -378,6 +381,30 @@ UsageStore::Result UsageStore::FoldOldHours(std::int64_t today)
     if (code == SQLITE_OK)
         code = Run(*dropHours_);
     return code == SQLITE_OK ? Result{} : Failure(code);
+}
+
+UsageStore::Result UsageStore::SetPlan(std::string_view name, const usage::UsagePlan& plan)
+{
+    if (const int begun = db_.Execute("BEGIN IMMEDIATE"); begun != SQLITE_OK)
+        return Failure(begun);
+    setPlan_->Bind(1, name);
+    setPlan_->Bind(2, std::int64_t{plan.monthStartDay});
+    if (plan.allowance)
+        setPlan_->Bind(3, AsStored(*plan.allowance));
+    else
+        setPlan_->BindNull(3);
+    setPlan_->Bind(4, std::int64_t{plan.receivedOnly});
+    int code = Run(*setPlan_);
+    Result result;
+    if (code != SQLITE_OK)
+        result = Failure(code);
+    else if (db_.Changes() == 0)
+        result = {StoreOutcome::Failed, "it has never counted " + std::string(name)};
+    else if (code = db_.Execute("COMMIT"); code != SQLITE_OK)
+        result = Failure(code);
+    if (result.outcome != StoreOutcome::Done)
+        db_.Execute("ROLLBACK");
+    return result;
 }
 
 std::optional<std::vector<usage::InterfaceUsage>> UsageStore::Read(std::int64_t firstDay, std::int64_t lastDay,

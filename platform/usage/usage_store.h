@@ -64,6 +64,10 @@ public:
     Result Write(std::string_view bootId, std::span<const CountedLink> links, std::chrono::nanoseconds sampled,
                  usage::WallMoment at);
 
+    // Stores the plan of the link counted as name in one transaction; Failed with the reason
+    // when the store has never counted it. The plan is taken as valid (SetUsagePlan checks it).
+    Result SetPlan(std::string_view name, const usage::UsagePlan& plan);
+
     // Every link, by name, with its totals of the local days firstDay to lastDay; nullopt
     // with reason set when the store cannot be read.
     std::optional<std::vector<usage::InterfaceUsage>> Read(std::int64_t firstDay, std::int64_t lastDay,
@@ -83,7 +87,8 @@ private:
 
     SqliteDb db_;
     // Prepared once, so a write only binds and steps; after db_, so they are finished first.
-    std::optional<SqliteStatement> find_, insert_, update_, addHour_, foldDays_, dropHours_, links_, days_, hours_;
+    std::optional<SqliteStatement> find_, insert_, update_, addHour_, foldDays_, dropHours_, links_, days_, hours_,
+        setPlan_;
     // The local day the old hours were last folded up to, so the fold runs once a day.
     std::optional<std::int64_t> foldedDay_;
 };

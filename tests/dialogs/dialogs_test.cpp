@@ -5,6 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/resource_ids.h"
 #include "dialogs/resources.h"
+#include "dialogs/usage_chart.h"
 #include "dialogs/version_line.h"
 #include "platform/pmcontrols.h"
 #include "platform/pmgpi.h"
@@ -49,6 +50,7 @@ protected:
         mainHab = WinInitialize(0);
         mainHmq = WinCreateMsgQueue(mainHab, 0);
         ASSERT_NE(mainHmq, NULLHANDLE);
+        ASSERT_TRUE(WinRegisterClass(mainHab, kUsageChartClass, UsageChartProc, 0, 0));
         platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
             boxes.push_back(request);
             return MBID_OK;
@@ -206,8 +208,8 @@ int LabelRoom(const QPushButton& button)
 
 TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 {
-    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog};
-    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog};
+    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog, UsageDialog};
+    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog};
     const auto at = std::ranges::find(ids, GetParam()) - ids.begin();
     ASSERT_NE(Load(procedures[static_cast<std::size_t>(at)], GetParam()), NULLHANDLE);
     QWidget* shown = ShownDialog(dialog);
@@ -239,7 +241,8 @@ TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
     Command(kCtlCancel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest, ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog),
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest,
+                         ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog),
                          [](const auto& test) { return "dialog" + std::to_string(test.param); });
 
 // ---- About ----

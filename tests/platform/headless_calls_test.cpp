@@ -145,6 +145,8 @@ const PublicCall kPublicCalls[] = {
     {"LocalUtcOffset", [] { return std::int64_t{std::abs(usage::LocalUtcOffset(usage::WallSeconds())) <= 18 * 3600}; }, 1, 0},
     {"RecordUsage", [] { NoStateFolder(); return static_cast<std::int64_t>(usage::RecordUsage({}, {}, {})); },
      static_cast<std::int64_t>(usage::WriteOutcome::Failed), 0},
+    {"SetUsagePlan", [] { NoStateFolder(); return static_cast<std::int64_t>(usage::SetUsagePlan("lo", {})); },
+     static_cast<std::int64_t>(usage::WriteOutcome::Failed), 0},
     {"TakeUsageNotice", [] { return std::int64_t{usage::TakeUsageNotice().has_value()}; }, 0, 0},
     {"UsageNoticeWaiting", [] { return std::int64_t{usage::UsageNoticeWaiting()}; }, 0, 0},
     {"LocalHour", [] { return usage::LocalHour({-1, 0}); }, -1, 0},

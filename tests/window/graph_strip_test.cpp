@@ -12,7 +12,7 @@
 #include "support/client_widget.h"
 #include "support/main_thread.h"
 #include "support/temp_dir.h"
-#include "window/graph_colours.h"
+#include "state/graph_colours.h"
 #include "window/graph_scale.h"
 #include "window/graph_strip.h"
 #include "window/main_window.h"
