@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -88,11 +89,11 @@ UsageStore::Result TryWrite(Writer& writer, const std::string& bootId, std::span
         UsageStore::Opening opening = UsageStore::OpenForWriting(writer.path);
         if (opening.outcome == StoreOutcome::Damaged) {
             std::string reason;
-            return SetAside(writer.path, opening.reason, reason) ? UsageStore::Result{StoreOutcome::Damaged, {}}
-                                                                 : UsageStore::Result{StoreOutcome::Failed, reason};
+            return SetAside(writer.path, opening.reason, reason) ? UsageStore::Result{StoreOutcome::Damaged, {}, {}}
+                                                                 : UsageStore::Result{StoreOutcome::Failed, reason, {}};
         }
         if (!opening.store)
-            return {opening.outcome, std::move(opening.reason)};
+            return {opening.outcome, std::move(opening.reason), {}};
         writer.store = std::move(opening.store);
     }
     UsageStore::Result written = writer.store->Write(bootId, links, sampled, at);
@@ -115,6 +116,16 @@ std::int64_t LocalHour(WallMoment at)
 std::int64_t LocalDay(WallMoment at)
 {
     return FloorDivide(LocalHour(at), 24);
+}
+
+std::int64_t MonthStart(std::int64_t day, int startDay)
+{
+    using std::chrono::sys_days;
+    const std::chrono::year_month_day date{sys_days{std::chrono::days{day}}};
+    std::chrono::year_month month = date.year() / date.month();
+    if (static_cast<unsigned>(date.day()) < static_cast<unsigned>(startDay))
+        month -= std::chrono::months{1};
+    return sys_days{month / std::chrono::day{static_cast<unsigned>(startDay)}}.time_since_epoch().count();
 }
 
 std::int64_t WallSeconds()
@@ -161,6 +172,7 @@ WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanos
     switch (written.outcome) {
     case StoreOutcome::Done:
         writer.failing = false;
+        platform::TellAllowancesReached(std::move(written.reached));
         return WriteOutcome::Written;
     case StoreOutcome::Busy:
         return WriteOutcome::Busy;
@@ -215,9 +227,14 @@ std::optional<std::string> TakeUsageNotice()
     return platform::TakeStoreNotice();
 }
 
+std::optional<AllowanceNotice> TakeAllowanceNotice()
+{
+    return platform::TakeAllowanceReached();
+}
+
 bool UsageNoticeWaiting()
 {
-    return platform::StoreNoticeWaiting();
+    return platform::StoreNoticeWaiting() || platform::AllowanceReachedWaiting();
 }
 
 UsageReport ReadUsage(std::int64_t firstDay, std::int64_t lastDay)
