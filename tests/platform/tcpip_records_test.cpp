@@ -133,7 +133,7 @@ TEST(TcpipRecords, LinkStateTellsALostCarrier)
     EXPECT_EQ(static_cast<std::uint8_t>(tcpip::StatsRecord(table.data(), 5)[f::kLinkState]), 0);
     record.noCarrier = true;
     platform::WriteStatsRecord(table.data(), 5, record);
-    EXPECT_EQ(static_cast<std::uint8_t>(tcpip::StatsRecord(table.data(), 5)[f::kLinkState]), tcpip::kLinkNoCarrier);
+    EXPECT_EQ(static_cast<std::uint8_t>(tcpip::StatsRecord(table.data(), 5)[f::kLinkState]), f::kLinkNoCarrier);
 }
 
 TEST(TcpipRecords, AddressEntryCarriesNetworkOrderAndPosition)
