@@ -16,3 +16,7 @@ MRESULT IntervalDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Edits the list of desktop objects opened when a dial-up connection comes up.
 MRESULT StartupObjectsDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Lists the hidden links; Show takes the chosen one off the list, OK keeps the list as it then
+// stands, Cancel as it was.
+MRESULT HiddenLinksDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
