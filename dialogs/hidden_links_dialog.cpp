@@ -34,6 +34,10 @@ MRESULT HiddenLinksDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_INITDLG:
         shownList = CurrentHiddenNames();
         FillList(list);
+        // The list opens on its first name, as its focus shows it, so Show works from the
+        // keyboard without a name picked first.
+        if (shownList.count > 0)
+            WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), TRUE);
         break;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
