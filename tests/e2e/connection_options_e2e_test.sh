@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end: with /vpn a tunnel is a connection, with /cellular it is not: in a network
 # namespace of the test's own, a tun link coming up takes the title and opens the chosen
-# application once each time it comes up, and only with /vpn. A tun device's nominal speed
-# (10 Gb/s) is beyond the statistics record's 32-bit field, and the title still tells it whole.
+# application once each time it comes up, and only with /vpn; a tunnel whose client goes keeps
+# its device but loses its carrier, and so is no connection until the client is back. A tun
+# device's nominal speed (10 Gb/s) is beyond the statistics record's 32-bit field, and the title
+# still tells it whole.
 # Usage: connection_options_e2e_test.sh TARNWICK TUN_LINK
 set -euo pipefail
 tarnwick=$1
@@ -45,5 +47,17 @@ expect_title "No dialup IP connection"
 tunnel_up twvpn0 10.97.1.1/24
 eventually opened_again || true
 [ "$(wc -l < marker)" -eq 2 ] || fail "opened $(wc -l < marker) times for two comings up"
+
+# Its client goes and leaves the device set up, with its address, and no carrier: no
+# connection, so the title goes. The client comes back: the carrier returns, and with it the
+# title and exactly one more opening.
+kill "$holder"
+expect_title "No dialup IP connection"
+hold_tun twvpn0 || fail "the tunnel could not be held again"
+expect_title "I/Face twvpn0 10000000000 bps"
+opened_thrice() { [ "$(wc -l < marker)" -ge 3 ]; }
+eventually opened_thrice || fail "opened $(wc -l < marker) times when the carrier came back"
+opened_more() { [ "$(wc -l < marker)" -gt 3 ]; }
+eventually --within 3 opened_more && fail "opened $(wc -l < marker) times for three comings up"
 close_program
 echo "connection_options_e2e: all checks passed"
