@@ -1,5 +1,5 @@
-// The three dialog procedures over the real dialog manager (Qt offscreen): what they show at
-// their start, what each command does to the settings and to the stored object list, and the
+// The four dialog procedures over the real dialog manager (Qt offscreen): what they show at
+// their start, what each command does to the settings, the hidden links and the stored object list, and the
 // animation of their picture.
 #include "dialogs/animation.h"
 #include "dialogs/dialogs.h"
@@ -13,6 +13,7 @@
 #include "platform/prf.h"
 #include "platform/testing/message_box_hook.h"
 #include "state/globals.h"
+#include "state/hidden_links.h"
 #include "state/object_list.h"
 #include "state/settings.h"
 #include "support/desktop_entries.h"
@@ -78,6 +79,25 @@ protected:
     HWND Control(ULONG id) const { return WinWindowFromID(dialog, id); }
 
     void Command(ULONG id) const { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(id)), 0); }
+
+    static std::vector<std::string> Items(HWND list)
+    {
+        std::vector<std::string> items;
+        const auto count = static_cast<LONG>(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)));
+        for (LONG i = 0; i < count; ++i) {
+            std::vector<char> text(400);
+            WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), static_cast<USHORT>(text.size())),
+                       MPFROMP(text.data()));
+            items.emplace_back(text.data());
+        }
+        return items;
+    }
+
+    // Selects an item as a click would, the list notifying its owner.
+    void Select(ULONG list, LONG index) const
+    {
+        WinSendMsg(Control(list), LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(index)), TRUE);
+    }
 
     std::vector<platform::MessageBoxRequest> boxes;
     HWND dialog = NULLHANDLE;
@@ -208,8 +228,8 @@ int LabelRoom(const QPushButton& button)
 
 TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 {
-    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog, UsageDialog};
-    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog};
+    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog, UsageDialog, HiddenLinksDialog};
+    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog, kHiddenLinksDialog};
     const auto at = std::ranges::find(ids, GetParam()) - ids.begin();
     ASSERT_NE(Load(procedures[static_cast<std::size_t>(at)], GetParam()), NULLHANDLE);
     QWidget* shown = ShownDialog(dialog);
@@ -242,7 +262,8 @@ TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest,
-                         ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog),
+                         ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog,
+                                           kHiddenLinksDialog),
                          [](const auto& test) { return "dialog" + std::to_string(test.param); });
 
 // ---- About ----
@@ -256,6 +277,74 @@ TEST_F(DialogTest, AboutShowsTheVersionLineOfTheBuild)
     EXPECT_STREQ(shown.data(), VersionLine().data());
     Command(kCtlOk);
 }
+
+// ---- Hidden links ----
+
+class HiddenLinksDialogTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        HiddenNames hidden;
+        for (const char* name : {"eth1", "veth*"})
+            ASSERT_TRUE(AddHiddenName(hidden, name));
+        ChangeHiddenNames(hidden);
+        ASSERT_NE(Load(HiddenLinksDialog, kHiddenLinksDialog), NULLHANDLE);
+    }
+
+    void TearDown() override
+    {
+        ChangeHiddenNames({});
+        DialogTest::TearDown();
+    }
+
+    static std::vector<std::string> Hidden()
+    {
+        const HiddenNames hidden = CurrentHiddenNames();
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < hidden.count; ++i)
+            names.emplace_back(NameAt(hidden, i));
+        return names;
+    }
+};
+
+TEST_F(HiddenLinksDialogTest, ListsTheNamesSayingWhatAFamilyIsAndWhatStandsForIt)
+{
+    EXPECT_EQ(Items(Control(kCtlHiddenList)), (std::vector<std::string>{"eth1", "veth*   (every link named veth...)"}));
+    EXPECT_NE(WindowText(Control(kCtlFamilyNote)).find("ending in *"), std::string::npos);
+    Command(kCtlCancel);
+}
+
+struct ShowCase {
+    const char* name;
+    LONG picked; // the item picked before the Shows; -1 leaves the list as it opened
+    int shows;
+    ULONG command;
+    std::vector<std::string> hidden; // afterwards
+};
+
+class HiddenLinksShowTest : public HiddenLinksDialogTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(HiddenLinksShowTest, ShowTakesTheNameUnderTheCursorAndOnlyOkKeepsTheList)
+{
+    const ShowCase& c = GetParam();
+    if (c.picked >= 0)
+        Select(kCtlHiddenList, c.picked);
+    for (int i = 0; i < c.shows; ++i)
+        Command(kCtlShowAgain);
+    Command(c.command);
+    EXPECT_EQ(Hidden(), c.hidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, HiddenLinksShowTest,
+    ::testing::Values(
+        // The list opens on its first name, so Show works from the keyboard with nothing picked.
+        ShowCase{"AtOnceShowsTheFirst", -1, 1, kCtlOk, {"veth*"}},
+        ShowCase{"OnAPickedName", 1, 1, kCtlOk, {"eth1"}},
+        ShowCase{"TwiceShowsBoth", -1, 2, kCtlOk, {}},
+        ShowCase{"CancelKeepsTheList", 0, 2, kCtlCancel, {"eth1", "veth*"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Startup objects ----
 
@@ -304,25 +393,6 @@ protected:
         }
         PrfCloseProfile(hini);
         return names;
-    }
-
-    static std::vector<std::string> Items(HWND list)
-    {
-        std::vector<std::string> items;
-        const auto count = static_cast<LONG>(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)));
-        for (LONG i = 0; i < count; ++i) {
-            std::vector<char> text(400);
-            WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), static_cast<USHORT>(text.size())),
-                       MPFROMP(text.data()));
-            items.emplace_back(text.data());
-        }
-        return items;
-    }
-
-    // Selects an item as a click would, the list notifying its owner.
-    void Select(ULONG list, LONG index) const
-    {
-        WinSendMsg(Control(list), LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(index)), TRUE);
     }
 
     // A double click (or Enter) on the item under the list's cursor.

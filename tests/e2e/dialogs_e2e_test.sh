@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end: the three dialogs of the real program, driven only from outside with X tools as
 # a user would, in a network namespace of the test's own where a dial-up link comes up.
-# Usage: dialogs_e2e_test.sh TARNWICK PPP_LINK [SCREENSHOT_DIR]
+# Usage: dialogs_e2e_test.sh TARNWICK TUN_LINK [SCREENSHOT_DIR]
 set -euo pipefail
 tarnwick=$1
-ppp_link=$2
+tun_link=$2
 shots=${3:-}
 . "$(dirname "$0")/netns_session.sh" twdlg
 
@@ -60,7 +60,7 @@ grep -q '^<APP:tarnwick-e2e-marker> = ' "$list" || fail "chosen list not saved b
 [ -e QUARLOX.INI ] && fail "a list was written into the folder the program started from"
 
 # A dial-up link comes up: the chosen application starts.
-ip netns exec "$ns" "$ppp_link" twppp0 || fail "no PPP link"
+hold_tun --ppp twppp0 || fail "no PPP link"
 ip -n "$ns" addr add 10.98.0.1 peer 10.98.0.2 dev twppp0
 ip -n "$ns" link set twppp0 up
 eventually test -e marker || fail "the chosen application did not start on the dial-up connection"

@@ -32,7 +32,7 @@ for signal in TERM HUP; do
     kill -s "$signal" "$app"
     wait_end "$app"
     [ "$status" -eq 0 ] || fail "SIG$signal: status $status, expected the normal close's 0"
-    [ "$(settings_saved "$config")" -eq 9 ] || fail "SIG$signal: settings not saved"
+    [ "$(settings_saved "$config")" -eq 10 ] || fail "SIG$signal: settings not saved"
 done
 
 # A shut-down signal while a dialog or a box waits for the user: the dialog ends as Cancel (the
@@ -53,7 +53,7 @@ for item in i s a; do
     [ "$item" = i ] && xdotool windowactivate --sync "$dialog" key ctrl+a type 9
     kill -TERM "$app"
     wait_quick_end "$app" "dialog $item"
-    [ "$(settings_saved "$config")" -eq 9 ] || fail "dialog $item: settings not saved"
+    [ "$(settings_saved "$config")" -eq 10 ] || fail "dialog $item: settings not saved"
     grep -q '^Winint = "\\x01\\x00\\x00\\x00"' "$config/profile.ini" || fail "dialog $item: the dialog's interval was kept"
 done
 config=$work/config-option
@@ -90,6 +90,7 @@ done
 
 # A display of its own that then goes away.
 start_virtual_display 800x600 || fail "the second display did not start"
+pids+=("$virtual_display_pid")
 # Limits too tight to run under: an open-files limit that cannot be raised ends the start at
 # once with status 8 and the limit named (the display's toolkit would hang under it); a soft
 # limit below the need is raised, and the program runs and closes as always.
@@ -105,10 +106,9 @@ window=$(window_of "$app")
 wmctrl -i -c "$window"
 wait_end "$app"
 [ "$status" -eq 0 ] || fail "ulimit -S -n 10: status $status after a close"
-[ "$(settings_saved "$work/config-soft")" -eq 9 ] || fail "ulimit -S -n 10: settings not saved"
+[ "$(settings_saved "$work/config-soft")" -eq 10 ] || fail "ulimit -S -n 10: settings not saved"
 
 server=$virtual_display_pid
-pids+=($server)
 lost=$virtual_display
 mkdir -p "$work/config-lost"
 DISPLAY=:$lost TARNWICK_CONFIG_DIR=$work/config-lost "$tarnwick" 2>"$work/stderr-lost" &
@@ -120,7 +120,7 @@ wait_end "$app"
 [ "$status" -lt 128 ] || fail "lost display: killed by signal $((status - 128))"
 [ "$status" -eq 1 ] || fail "lost display: status $status, expected the failure status 1"
 grep -q "the X display was lost" "$work/stderr-lost" || fail "lost display: no message: $(cat "$work/stderr-lost")"
-[ "$(settings_saved "$work/config-lost")" -eq 9 ] || fail "lost display: settings not saved"
+[ "$(settings_saved "$work/config-lost")" -eq 10 ] || fail "lost display: settings not saved"
 
 # No display at all, and one that does not answer.
 for display in "" ":65000"; do

@@ -3,10 +3,10 @@
 # test's own. The list names an application and an ID no object has; the box that says so does
 # not hold back the next connection's launch; a link set down and up again (its address kept)
 # is a new connection; a shut-down signal with the box open ends the program cleanly.
-# Usage: launcher_e2e_test.sh TARNWICK PPP_LINK
+# Usage: launcher_e2e_test.sh TARNWICK TUN_LINK
 set -euo pipefail
 tarnwick=$1
-ppp_link=$2
+tun_link=$2
 . "$(dirname "$0")/netns_session.sh" twlch
 
 . "$(dirname "$0")/marker_desktop.sh" "<APP:tarnwick-e2e-marker>" "<APP:tarnwick-e2e-gone>"
@@ -22,7 +22,7 @@ expect_launches() {
 }
 
 start_program ip netns exec "$ns" "$tarnwick"
-ip netns exec "$ns" "$ppp_link" twppp0 || fail "no PPP link"
+hold_tun --ppp twppp0 || fail "no PPP link"
 ip -n "$ns" addr add 10.98.0.1 peer 10.98.0.2 dev twppp0
 ip -n "$ns" link set twppp0 up
 expect_launches 1 "first connection"

@@ -10,6 +10,15 @@ ip netns add "$ns"
 on_exit="ip netns del $ns 2>/dev/null || true"
 ip -n "$ns" link set lo up
 
+# hold_tun [--ppp] NAME: a tun device NAME in $ns (of the PPP link type with --ppp) held open
+# by a process of its own, $holder, as a VPN or dial-up client holds its link: the kernel reports
+# its carrier while it is held. Ending the holder takes the carrier away and leaves the device;
+# holding it again brings the carrier back. Needs $tun_link, the helper that holds it.
+hold_tun() {
+    holder=$(ip netns exec "$ns" "$tun_link" "$@") || return 1
+    pids+=("$holder")
+}
+
 # join_peer NAME HERE THERE NET: the far end of a veth pair in a namespace of its own, $peer
 # (named from NAME): HERE in $ns with NET.1/24, THERE in $peer with NET.2/24, both up. Whatever
 # still runs in either namespace when the test ends was started by the test, and is ended

@@ -1,6 +1,6 @@
 // The monitor's own loop over the real statistics requests, in a network namespace this test
-// creates: a veth pair whose addressed end must show up as a row, links that come and go, and
-// a dial-up link coming up among a hundred others.
+// creates: a veth pair whose addressed end must show up as a row, a tunnel its owner lets go
+// and holds again, links that come and go, and a dial-up link coming up among a hundred others.
 #include "netns_support.h"
 #include "recording_frame.h"
 
@@ -120,6 +120,69 @@ TEST_F(MonitorKernel, EthernetLinkBecomesARow)
     EXPECT_TRUE(title == "I/Face twmv0" || title.starts_with("I/Face twmv0 ")) << title;
 }
 
+// The title once it is the one expected (a link's name may be followed by its speed, where
+// sysfs shows it from here), or as it stands when it was not within ten seconds.
+std::string AwaitTitle(const std::string& expected)
+{
+    std::string title;
+    for (int i = 0; i < 200; ++i) {
+        title = Title();
+        if (title == expected || title.starts_with(expected + " "))
+            return expected;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return title;
+}
+
+// The line of the row whose line begins so, or "" when there is none.
+std::string RowLine(const std::string& start)
+{
+    for (std::size_t slot = 0; slot < interfaceTable.size(); ++slot)
+        if (const std::string line = LineText(slot); line.starts_with(start))
+            return line;
+    return {};
+}
+
+// With /vpn, a VPN client's persistent tun held, let go (the device stays, set up with its
+// address, without its carrier) and held again by its owner: the title goes while the row stays
+// and says the link is down, and the return is a new connection, launched once.
+TEST_F(MonitorKernel, TunnelLetGoByItsOwnerIsNoConnectionUntilHeldAgain)
+{
+    vpnDialup = 1;
+    queries = 0;
+    std::vector<std::string> titles;
+    std::string downLine;
+    const Sequence seen = RunBesideFrame([&] {
+        const NetnsScope inside(ns_);
+        if (!inside.entered)
+            return;
+        std::thread owner([&] {
+            const NetnsScope alsoInside(ns_);
+            int tun = OpenTun("twmtun0", 65534);
+            const bool kept = tun >= 0 && KeepTun(tun);
+            if (kept && RunIp({"-n", ns_, "addr", "add", "10.79.0.1/24", "dev", "twmtun0"}) &&
+                RunIp({"-n", ns_, "link", "set", "twmtun0", "up"})) {
+                titles.push_back(AwaitTitle("I/Face twmtun0"));
+                CloseFd(tun);
+                titles.push_back(AwaitTitle("No dialup IP connection"));
+                downLine = RowLine("Tunnel 10.79.0.1");
+                tun = AttachTun("twmtun0");
+                titles.push_back(AwaitTitle("I/Face twmtun0"));
+                // Two more cycles, for a second launch to show if one would come.
+                const int asked = queries;
+                for (int i = 0; i < 100 && queries < asked + 4; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            CloseFd(tun);
+            StopRunning(monitorRunning);
+        });
+        RunMonitor(ProgramInputs(&CountingQuery, &platform::BootTime, RecordLaunch, fixture::Usage()));
+        owner.join();
+    });
+    EXPECT_EQ(titles, (std::vector<std::string>{"I/Face twmtun0", "No dialup IP connection", "I/Face twmtun0"}));
+    EXPECT_EQ(downLine, "Tunnel 10.79.0.1 MTU=1500 down");
+    EXPECT_EQ(std::ranges::count(seen, "launch"), 2);
+}
 
 // A minute of links and addresses coming and going among up to 41 links, whose dumps span
 // several datagrams and are interrupted again and again: the monitor goes on cycling all along

@@ -3,6 +3,7 @@
 #include "monitor/rate_history.h"
 
 #include "state/globals.h"
+#include "state/hidden_links.h"
 #include "state/settings.h"
 
 #include <cstdio>
@@ -56,6 +57,8 @@ void MonitorTest::SetUp()
     settings.winInt = 1;
     settings.winList = 1;
     settings.winGraph = 0;
+    settings.winEachWay = 0;
+    ChangeHiddenNames({});
     showLan = 0;
     showLoopback = 0;
     showBits = 0;

@@ -63,7 +63,7 @@ NetnsScope::~NetnsScope()
         close(original);
 }
 
-int OpenTun(const std::string& name, int linkType)
+int AttachTun(const std::string& name)
 {
     const int fd = open("/dev/net/tun", O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -71,11 +71,26 @@ int OpenTun(const std::string& name, int linkType)
     ifreq request{};
     request.ifr_flags = IFF_TUN | IFF_NO_PI;
     name.copy(request.ifr_name, IFNAMSIZ - 1);
-    if (ioctl(fd, TUNSETIFF, &request) < 0 || ioctl(fd, TUNSETLINK, static_cast<unsigned long>(linkType)) < 0) {
+    if (ioctl(fd, TUNSETIFF, &request) < 0) {
         close(fd);
         return -1;
     }
     return fd;
+}
+
+int OpenTun(const std::string& name, int linkType)
+{
+    const int fd = AttachTun(name);
+    if (fd >= 0 && !SetTunLinkType(fd, linkType)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool KeepTun(int fd)
+{
+    return ioctl(fd, TUNSETPERSIST, 1) == 0;
 }
 
 bool SetTunLinkType(int fd, int linkType)

@@ -23,9 +23,18 @@ struct NetnsScope {
     int original = -1;
 };
 
-// Creates a tun device (raw IP packets, no extra header) in the thread's namespace and gives it
-// the kernel link type linkType while it is still down. -1 on failure.
+// Opens the tun device name (raw IP packets, no extra header) in the thread's namespace, making
+// it when there is none; while the descriptor holds it, the device has its carrier. -1 on
+// failure.
+int AttachTun(const std::string& name);
+
+// Creates a tun device as AttachTun does and gives it the kernel link type linkType while it is
+// still down. -1 on failure.
 int OpenTun(const std::string& name, int linkType);
+
+// Makes an open tun device outlive its descriptor, as a VPN client's persistent device does:
+// once closed it stays, set up with its addresses, without its carrier, until it is held again.
+bool KeepTun(int fd);
 
 // Gives an open tun device the kernel link type linkType; the device must be down.
 bool SetTunLinkType(int fd, int linkType);

@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -109,11 +111,19 @@ protected:
         ASSERT_EQ(tcpip::os2_ioctl(sock, tcpip::SIOSTATAT, t.addresses.data(), tcpip::kAddressRequestLength), 0);
     }
 
-    // Both sockets answer as the monitor asks, each into its own long-lived tables.
+    // Both sockets answer as the monitor asks, each into its own long-lived tables, until they
+    // agree or for two seconds. A link's carrier and operational state follow a change through
+    // the kernel's link watch, up to a second later, with a notification of their own, so a dump
+    // and the notifications read just before it may for a moment tell two moments apart.
     void ExpectSameAnswers()
     {
-        Query(reference_, fromDumps_);
-        Query(events_, fromEvents_);
+        for (int tries = 0; tries < 40; ++tries) {
+            Query(reference_, fromDumps_);
+            Query(events_, fromEvents_);
+            if (fromEvents_.stats == fromDumps_.stats && fromEvents_.addresses == fromDumps_.addresses)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         EXPECT_EQ(Describe(fromEvents_), Describe(fromDumps_));
         EXPECT_EQ(fromEvents_.stats, fromDumps_.stats) << "the records differ";
         EXPECT_EQ(fromEvents_.addresses, fromDumps_.addresses) << "the address tables differ";
