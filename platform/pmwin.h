@@ -49,6 +49,10 @@ inline constexpr ULONG WM_QUERYTIP = 0x0480;
 // origin is the bottom left of all the screens together, so a window that stayed where it stands
 // on the screen may have other coordinates now), and hands it to its client. mp1 and mp2 are 0.
 inline constexpr ULONG WM_DESKTOPCHANGED = 0x0481;
+// The desktop's colours changed: its scheme turned dark or light, or its theme is another. Every
+// frame of the desktop's thread gets it, once the system colours (SYSCLR_*) resolve to the new
+// ones, and hands it to its client. mp1 and mp2 are 0.
+inline constexpr ULONG WM_SYSCOLORCHANGE = 0x0482;
 inline constexpr ULONG WM_USER = 0x1000;
 
 // Class styles.

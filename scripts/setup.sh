@@ -18,6 +18,8 @@ packages=(
     xvfb x11-utils x11-xserver-utils xdotool openbox imagemagick wmctrl
     # reading the window as a screen reader does
     at-spi2-core python3-pyatspi dbus-daemon
+    # a dark desktop scheme, and the desktop portal's settings played by a stand-in
+    qt6-gtk-platformtheme python3-dbus
     # the Debian package and its checks
     dpkg-dev lintian appstream desktop-file-utils man-db git
 )

@@ -115,6 +115,11 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_DESKTOPCHANGED:
         FollowDesktopChange();
         return 0;
+    case WM_SYSCOLORCHANGE:
+        // The default pair and the shades standing out from it are the desktop's colours of
+        // the moment, taken at each paint.
+        InvalidateClient(hwnd);
+        return 0;
     case WM_PRESPARAMCHANGED:
         PresentationChanged(hwnd, SHORT1FROMMP(mp1));
         return 0;

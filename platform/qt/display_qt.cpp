@@ -10,6 +10,7 @@
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menus.h"
+#include "platform/qt/qt_scheme_watch.h"
 #include "platform/qt/qt_screen_watch.h"
 #include "platform/qt/qt_widgets.h"
 #include "platform/qt/qt_window_manager_watch.h"
@@ -217,6 +218,8 @@ public:
         }
         if (!screenWatch_)
             screenWatch_ = std::make_unique<ScreenWatch>([this] { FollowScreens(); });
+        if (!schemeWatch_)
+            schemeWatch_ = std::make_unique<SchemeWatch>([] { TellDesktopFrames(WM_SYSCOLORCHANGE); });
         return DisplayOpen::Opened;
     }
 
@@ -226,6 +229,7 @@ public:
             fontsRead_.join();
         windowManagerWatch_.reset();
         screenWatch_.reset();
+        schemeWatch_.reset();
         widgets_.clear();
         ForgetTexts();
         ownApp_.reset();
@@ -561,7 +565,7 @@ private:
             if (window && widget && (window->kind == WindowKind::Frame || window->kind == WindowKind::Dialog))
                 ReportOuterGeometry(hwnd, *widget);
         }
-        DesktopChanged();
+        TellDesktopFrames(WM_DESKTOPCHANGED);
     }
 
     // The height of a menu bar in the menus' font, measured once.
@@ -606,6 +610,7 @@ private:
     std::unique_ptr<QApplication> ownApp_;
     std::unique_ptr<WindowManagerWatch> windowManagerWatch_;
     std::unique_ptr<ScreenWatch> screenWatch_;
+    std::unique_ptr<SchemeWatch> schemeWatch_;
     std::thread fontsRead_; // reads the font database while the start goes on
     QMessageBox* shownBox_ = nullptr; // the innermost box this (the main) thread shows
     std::vector<HWND> unshownBefore_;  // the windows neither mapped nor managed at the last check
