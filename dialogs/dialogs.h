@@ -16,3 +16,8 @@ MRESULT IntervalDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Edits the list of desktop objects opened when a dial-up connection comes up.
 MRESULT StartupObjectsDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The Colours dialog (1120), owned by the client: its buttons give the client a background or
+// text colour from the desktop's colour dialog, or the desktop's own pair, each as the
+// presentation-parameter change a drop makes; a note tells when the text would not stand out.
+MRESULT ColoursDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -279,6 +279,14 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);
 
+// The desktop's own dialogs for a font and a colour, modal and standing over the owner's
+// window. A font is a name of the form "size.Face" (code page 850) in a buffer of cbFont bytes,
+// which holds the current font on the way in and the chosen one on the way out; a colour is
+// 0x00RRGGBB. TRUE when the user chose one, FALSE when the dialog was cancelled or none can be
+// shown (no display).
+BOOL WinChooseFont(HWND hwndOwner, PSZ pszFont, ULONG cbFont);
+BOOL WinChooseColour(HWND hwndOwner, PCSZ pszTitle, LONG* plRgb);
+
 // Keys: WM_CHAR carries the KC_* flags in the low half of its first parameter and the
 // character and the VK_* virtual key in the two halves of its second.
 inline constexpr USHORT KC_CHAR = 0x0001;

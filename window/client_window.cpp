@@ -43,6 +43,12 @@ void Command(HWND hwnd, USHORT id)
     case kCmdStartup:
         RunLoadedDialog(StartupObjectsDialog, kStartupDialog);
         break;
+    case kCmdFont:
+        ChooseClientFont(hwndClient);
+        break;
+    case kCmdColours:
+        RunLoadedDialog(ColoursDialog, kColoursDialog);
+        break;
     case kCmdAbout:
         WinDlgBox(HWND_DESKTOP, hwndClient, AboutDialog, NULLHANDLE, kAboutDialog, nullptr);
         break;

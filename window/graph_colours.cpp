@@ -1,6 +1,6 @@
 #include "window/graph_colours.h"
 
-#include "window/contrast.h"
+#include "state/contrast.h"
 
 namespace {
 

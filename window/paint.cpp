@@ -4,7 +4,7 @@
 #include "window/behaviour.h"
 #include "window/graph_strip.h"
 #include "window/main_window.h"
-#include "window/row_colours.h"
+#include "state/row_colours.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
 

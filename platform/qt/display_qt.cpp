@@ -16,6 +16,8 @@
 #include "platform/qt/qt_window_manager_watch.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QCursor>
 #include <QEvent>
 #include <QFont>
@@ -512,6 +514,31 @@ public:
         const int answer = box.exec();
         shownBox_ = outer;
         return BoxAnswer(answer);
+    }
+
+    bool ChooseFont(HWND owner, std::string& font) override
+    {
+        QWidget* ownerWidget = WidgetOf(owner);
+        bool chosen = false;
+        const QFont picked =
+            QFontDialog::getFont(&chosen, FontFromName(font), ownerWidget ? ownerWidget->window() : nullptr);
+        if (!chosen)
+            return false;
+        // The window's fonts are named by size and family; a style beyond the family is not kept.
+        const int points = std::max(1, static_cast<int>(std::lround(picked.pointSizeF())));
+        font = Utf8ToCp850(std::to_string(points) + "." + picked.family().toStdString());
+        return true;
+    }
+
+    bool ChooseColour(HWND owner, const std::string& title, ULONG& rgb) override
+    {
+        QWidget* ownerWidget = WidgetOf(owner);
+        const QColor picked = QColorDialog::getColor(QColor(QRgb(rgb)), ownerWidget ? ownerWidget->window() : nullptr,
+                                                     ToQString(title));
+        if (!picked.isValid())
+            return false;
+        rgb = picked.rgb() & 0xFFFFFF;
+        return true;
     }
 
     void EndMessageBox() override

@@ -154,7 +154,7 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_TRUE(bar[1].submenu.empty());
 
     const std::vector<SHORT> popupOrder = {
-        kCmdInterval, kCmdStartup, kCmdFloatOnTop, kCmdGraph, kCmdTitlebar,
+        kCmdInterval, kCmdStartup, kCmdFont, kCmdColours, kCmdFloatOnTop, kCmdGraph, kCmdTitlebar,
         kCmdWindowList, MIT_NONE,  kCmdAbout,      MIT_NONE,  kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);

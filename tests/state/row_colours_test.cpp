@@ -1,8 +1,8 @@
 // The colours of the rows: which stored pair follows the desktop, and the markers' and
 // separators' shades, which must stand out from every background.
 #include "platform/pmgpi.h"
-#include "window/contrast.h"
-#include "window/row_colours.h"
+#include "state/contrast.h"
+#include "state/row_colours.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "window/contrast.h"
+#include "state/contrast.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "window/row_colours.h"
+#include "state/row_colours.h"
 
 #include "platform/pmgpi.h"
-#include "window/contrast.h"
+#include "state/contrast.h"
 
 namespace {
 
