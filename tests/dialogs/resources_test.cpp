@@ -110,6 +110,8 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdConfigure, "Con~figure"},
         {kCmdInterval, "~Interval..."},
         {kCmdStartup, "~Startup..."},
+        {kCmdFont, "~Font..."},
+        {kCmdColours, "~Colours..."},
         {kCmdAbout, "~About..."},
         {kCmdFloatOnTop, "F~loat on top"},
         {kCmdGraph, "~Graph"},
