@@ -15,6 +15,7 @@
 #include "platform/qt/qt_widgets.h"
 #include "platform/qt/qt_window_manager_watch.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -439,6 +440,10 @@ public:
         if (QWidget* widget = WidgetOf(window.hwnd)) {
             widget->activateWindow();
             widget->setFocus();
+            // A spin button's field given the focus is selected, as Tab leaves it, so typing
+            // replaces what it held.
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+                spin->selectAll();
         }
     }
 
