@@ -48,6 +48,7 @@ shoot() {
 # then Tab to OK and press it.
 menu s
 dialog=$(window_named "What to start on dialup success") || fail "no Startup-objects dialog"
+expect_dialog_window "$dialog" Startup-objects
 xdotool windowactivate --sync "$dialog"
 xdotool key Tab
 xdotool type --delay 50 "<APP:tarnwick-e2e"
@@ -74,6 +75,7 @@ xdotool windowactivate --sync "$window" key shift+F10
 eventually menu_shown || fail "no pop-up menu"
 xdotool key a
 about=$(window_named "^Tarnwick$") || fail "no About dialog"
+expect_dialog_window "$about" About
 shoot "$about" dialog-about.png
 import -window "$about" "$work/about-1.png"
 picture_changed() {
@@ -89,6 +91,7 @@ eventually gone "^Tarnwick$" || fail "About still open after Esc"
 # button) with Enter. An entry left unselected would read 455, and the dialog would stay.
 menu i
 interval=$(window_named "Interval time after current interval") || fail "no Interval dialog"
+expect_dialog_window "$interval" Interval
 xdotool windowactivate --sync "$interval" key ctrl+a type 45
 xdotool key Return
 range=$(window_named "^Interval$") || fail "no word of the range for an interval of 45"
