@@ -1,4 +1,4 @@
-// The dialog templates: About, Interval, Startup objects, Usage and Hidden links. Positions and sizes are dialog
+// The dialog templates: About, Interval, Colours, Startup objects, Usage and Hidden links. Positions and sizes are dialog
 // units with the origin at the bottom left; controls are listed in creation order, which is
 // also their tab order.
 #include "dialogs/resource_ids.h"
@@ -44,6 +44,14 @@ constexpr std::array kAboutControls = {
     Control(WC_STATIC, kCtlContact, "Free software; no warranty.", 36, 30, 150, 8,
             kLabel | WS_GROUP),
     Control(WC_BUTTON, kCtlOk, "OK", 75, 11, 40, 14, kButton | BS_DEFAULT),
+};
+
+constexpr std::array kColoursControls = {
+    Control(WC_BUTTON, kCtlBackground, "~Background...", 8, 42, 58, 14, kButton | WS_GROUP),
+    Control(WC_BUTTON, kCtlText, "~Text...", 71, 42, 58, 14, kButton),
+    Control(WC_BUTTON, kCtlDesktopDefault, "~Desktop default", 134, 42, 58, 14, kButton),
+    Control(WC_STATIC, kCtlContrastNote, "", 8, 26, 184, 8, kLabel | WS_GROUP),
+    Control(WC_BUTTON, kCtlOk, "OK", 80, 5, 40, 14, kButton | BS_DEFAULT | WS_GROUP),
 };
 
 constexpr std::array kIntervalControls = {
@@ -115,6 +123,8 @@ constexpr std::array kDialogs = {
                    kDialogFont, kAboutControls},
     DialogTemplate{kIntervalDialog, "Interval time after current interval", 12, 46, 200, 40,
                    kDialogStyle, FCF_TITLEBAR | FCF_SYSMENU, kDialogFont, kIntervalControls},
+    DialogTemplate{kColoursDialog, "Colours", 12, 46, 200, 62, kDialogStyle, FCF_TITLEBAR | FCF_SYSMENU,
+                   kDialogFont, kColoursControls},
     DialogTemplate{kStartupDialog, "What to start on dialup success...", 120, 45, 415, 195,
                    kDialogStyle, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont,
                    kStartupControls},

@@ -25,3 +25,7 @@ MRESULT UsageDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Lists the hidden links; Show takes the chosen one off the list, OK keeps the list as it then
 // stands, Cancel as it was.
 MRESULT HiddenLinksDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The Colours dialog (1120), owned by the client: its buttons give the client a background or
+// text colour from the desktop's colour dialog, or the desktop's own pair, each as the
+// presentation-parameter change a drop makes; a note tells when the text would not stand out.
+MRESULT ColoursDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

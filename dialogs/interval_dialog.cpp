@@ -1,7 +1,10 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/resource_ids.h"
 #include "platform/pmcontrols.h"
+#include "platform/pmwin.h"
 #include "state/settings.h"
+
+#include <string>
 
 MRESULT IntervalDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -17,10 +20,12 @@ MRESULT IntervalDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (SHORT1FROMMP(mp1) == kCtlOk) {
             LONG value = settings.winInt;
             if (!WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID))) {
-                // An entry that is no interval (45, "x") is not taken. Rather than close as if
-                // it had been, the field shows the interval OK would keep, for the user to see
-                // and confirm or change.
-                WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(value), 0);
+                // An entry that is no interval (45, "x") is not taken. The dialog stays open
+                // and says what it takes; the entry stays as typed and selected, so the next
+                // keys replace it.
+                const std::string range = "The update interval is " + std::to_string(kMinInterval) + " to " +
+                                          std::to_string(kMaxInterval) + " seconds.";
+                WinMessageBox(HWND_DESKTOP, dialog, range.c_str(), "Interval", 1, MB_OK | MB_WARNING | MB_MOVEABLE);
                 WinSetFocus(HWND_DESKTOP, spin);
                 return 0;
             }

@@ -18,6 +18,8 @@ inline constexpr ULONG kCmdConfigure = 1003;
 inline constexpr ULONG kCmdInterval = 1004;
 inline constexpr ULONG kCmdStartup = 1010;
 inline constexpr ULONG kCmdUsage = 1011;
+inline constexpr ULONG kCmdFont = 1013;
+inline constexpr ULONG kCmdColours = 1014;
 inline constexpr ULONG kCmdAbout = 1030;
 inline constexpr ULONG kCmdFloatOnTop = 1031;
 inline constexpr ULONG kCmdTitlebar = 1032;
@@ -37,6 +39,7 @@ inline constexpr ULONG kIntervalDialog = 1050;
 inline constexpr ULONG kStartupDialog = 1070;
 inline constexpr ULONG kUsageDialog = 1100;
 inline constexpr ULONG kHiddenLinksDialog = 1141;
+inline constexpr ULONG kColoursDialog = 1120;
 
 // Controls. The animated picture, OK and Cancel keep their ids in every dialog that has them.
 inline constexpr ULONG kCtlAnimation = 1041;
@@ -79,6 +82,11 @@ inline constexpr ULONG kCtlHiddenLabel = 1142;
 inline constexpr ULONG kCtlHiddenList = 1143;
 inline constexpr ULONG kCtlShowAgain = 1144;
 inline constexpr ULONG kCtlFamilyNote = 1145;
+// Colours dialog.
+inline constexpr ULONG kCtlBackground = 1121;
+inline constexpr ULONG kCtlText = 1122;
+inline constexpr ULONG kCtlDesktopDefault = 1123;
+inline constexpr ULONG kCtlContrastNote = 1124;
 
 // Bitmaps of the animated modem; the first is also the picture control's own image.
 inline constexpr ULONG kBmpLampsLit = 1041;

@@ -14,6 +14,8 @@ inline constexpr LONG CLR_BLACK = -1;
 inline constexpr LONG SYSCLR_WINDOWTEXT = -40;
 inline constexpr LONG SYSCLR_ENTRYFIELD = -47;
 inline constexpr LONG SYSCLR_WINDOW = -20;
+// The text of an entry field, the colour the desktop draws on SYSCLR_ENTRYFIELD.
+inline constexpr LONG SYSCLR_ENTRYFIELDTEXT = -61;
 
 // Logical colour table formats.
 inline constexpr LONG LCOLF_DEFAULT = 0;

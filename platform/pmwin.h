@@ -49,6 +49,10 @@ inline constexpr ULONG WM_QUERYTIP = 0x0480;
 // origin is the bottom left of all the screens together, so a window that stayed where it stands
 // on the screen may have other coordinates now), and hands it to its client. mp1 and mp2 are 0.
 inline constexpr ULONG WM_DESKTOPCHANGED = 0x0481;
+// The desktop's colours changed: its scheme turned dark or light, or its theme is another. Every
+// frame of the desktop's thread gets it, once the system colours (SYSCLR_*) resolve to the new
+// ones, and hands it to its client. mp1 and mp2 are 0.
+inline constexpr ULONG WM_SYSCOLORCHANGE = 0x0482;
 inline constexpr ULONG WM_USER = 0x1000;
 
 // Class styles.
@@ -274,6 +278,14 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
 // Message boxes, modal to their owner. The text and caption are code page 850.
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);
+
+// The desktop's own dialogs for a font and a colour, modal and standing over the owner's
+// window. A font is a name of the form "size.Face" (code page 850) in a buffer of cbFont bytes,
+// which holds the current font on the way in and the chosen one on the way out; a colour is
+// 0x00RRGGBB. TRUE when the user chose one, FALSE when the dialog was cancelled or none can be
+// shown (no display).
+BOOL WinChooseFont(HWND hwndOwner, PSZ pszFont, ULONG cbFont);
+BOOL WinChooseColour(HWND hwndOwner, PCSZ pszTitle, LONG* plRgb);
 
 // Keys: WM_CHAR carries the KC_* flags in the low half of its first parameter and the
 // character and the VK_* virtual key in the two halves of its second. A child window that has

@@ -18,8 +18,9 @@ packages=(
     xvfb x11-utils x11-xserver-utils xdotool openbox imagemagick wmctrl
     # reading the window as a screen reader does
     at-spi2-core python3-pyatspi dbus-daemon
-    # a notification service of the tests' own on their private session bus
-    python3-dbus python3-gi
+    # a notification service and a desktop portal's settings played by the tests' own stand-ins
+    # on their private session bus, and a dark desktop scheme
+    python3-dbus python3-gi qt6-gtk-platformtheme
     # the Debian package and its checks
     dpkg-dev lintian appstream desktop-file-utils man-db git
 )

@@ -35,6 +35,10 @@ void HideMenuRowLink();
 enum class ColourForm { Raw, ResolvedIndex };
 void ReadColour(HWND client, ULONG id, std::atomic<LONG>& setting, ColourForm form);
 
+// The desktop's font dialog, starting from the window's font; the font chosen reaches the
+// client as a dropped font does.
+void ChooseClientFont(HWND client);
+
 // Takes a font or colour the client was given into the settings.
 void PresentationChanged(HWND client, ULONG id);
 

@@ -47,6 +47,12 @@ void Command(HWND hwnd, USHORT id)
     case kCmdUsage:
         RunLoadedDialog(UsageDialog, kUsageDialog);
         break;
+    case kCmdFont:
+        ChooseClientFont(hwndClient);
+        break;
+    case kCmdColours:
+        RunLoadedDialog(ColoursDialog, kColoursDialog);
+        break;
     case kCmdAbout:
         WinDlgBox(HWND_DESKTOP, hwndClient, AboutDialog, NULLHANDLE, kAboutDialog, nullptr);
         break;
@@ -130,6 +136,11 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case WM_DESKTOPCHANGED:
         FollowDesktopChange();
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        // The default pair and the shades standing out from it are the desktop's colours of
+        // the moment, taken at each paint.
+        InvalidateClient(hwnd);
         return 0;
     case WM_PRESPARAMCHANGED:
         PresentationChanged(hwnd, SHORT1FROMMP(mp1));

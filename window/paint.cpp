@@ -4,6 +4,7 @@
 #include "window/behaviour.h"
 #include "window/graph_strip.h"
 #include "window/main_window.h"
+#include "state/row_colours.h"
 #include "window/row_layout.h"
 #include "window/rows.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr LONG kMarkerColour = 0x0000FF;
 constexpr char kReceivedMarker[] = "\x19";
 constexpr char kSentMarker[] = "\x18";
 
@@ -76,7 +76,8 @@ void DrawText(HPS hps, LONG x, LONG y, const char* text)
     GpiCharString(hps, static_cast<LONG>(std::strlen(text)), text);
 }
 
-void DrawRowTexts(HPS hps, const RECTL& rect, const RowDistances& d, LONG shown, const SlotTexts& texts)
+void DrawRowTexts(HPS hps, const RECTL& rect, const RowDistances& d, LONG shown, const SlotTexts& texts,
+                  LONG markerColour)
 {
     DrawText(hps, rect.xLeft + kLineMargin, rect.yTop - d.line, texts.line.data());
     if (shown == 0)
@@ -87,7 +88,7 @@ void DrawRowTexts(HPS hps, const RECTL& rect, const RowDistances& d, LONG shown,
     DrawText(hps, x.sent, rect.yTop - d.counters, texts.outOctets.data());
     DrawText(hps, rect.xLeft + kLineMargin, rect.yTop - d.rate, texts.rate.data());
     const LONG saved = GpiQueryColor(hps);
-    GpiSetColor(hps, kMarkerColour);
+    GpiSetColor(hps, markerColour);
     DrawText(hps, x.firstReceivedMarker, rect.yTop - d.receivedMarker, kReceivedMarker);
     DrawText(hps, x.secondReceivedMarker, rect.yTop - d.receivedMarker, kReceivedMarker);
     DrawText(hps, x.firstSentMarker, rect.yTop - d.counters, kSentMarker);
@@ -134,8 +135,15 @@ void PaintClient(HWND client)
     WinQueryWindowRect(client, &rect);
     ReadColour(client, PP_BACKGROUNDCOLORINDEX, settings.backColour, ColourForm::Raw);
     ReadColour(client, PP_FOREGROUNDCOLORINDEX, settings.fontColour, ColourForm::Raw);
-    GpiSetColor(hps, settings.fontColour);
+    const LONG text = ShownTextColour(settings.backColour, settings.fontColour);
+    GpiSetColor(hps, text);
     WinFillRect(hps, &update, settings.backColour);
+    // The markers and separators are the window's own colours: they keep standing out from
+    // whatever background the desktop or the user gives.
+    const auto background = static_cast<ULONG>(GpiQueryRGBColor(hps, 0, settings.backColour));
+    const auto markers = static_cast<LONG>(MarkerColourOn(background));
+    const auto separators =
+        static_cast<LONG>(SeparatorColourOn(static_cast<ULONG>(GpiQueryRGBColor(hps, 0, text)), background));
 
     // Each part of a row is drawn only where the paint covers it: a cycle invalidates the
     // texts of the rows that changed and the new columns of every graph, far apart.
@@ -146,7 +154,7 @@ void PaintClient(HWND client)
         const auto k = static_cast<LONG>(i + 1);
         const RowDistances d = RowDistancesOf(k, lineHeight, g);
         if (Covers(hps, RowBand(k, lineHeight, g, rect.xRight, rect.yTop))) {
-            DrawRowTexts(hps, rect, d, rows.shown, rows.texts[i]);
+            DrawRowTexts(hps, rect, d, rows.shown, rows.texts[i], markers);
             // The table changed since the band was invalidated, and the paint is clipped to
             // what was invalidated: the band may now show part of the new row, and the next
             // repaint has to draw it whole.
@@ -158,8 +166,10 @@ void PaintClient(HWND client)
         if (k < rows.shown && Covers(hps, RECTL{rect.xLeft, separator, rect.xRight, separator + 1})) {
             const POINTL from{rect.xLeft, separator};
             const POINTL to{rect.xRight, separator};
+            GpiSetColor(hps, separators);
             GpiMove(hps, &from);
             GpiLine(hps, &to);
+            GpiSetColor(hps, text);
         }
     }
     WinEndPaint(hps);

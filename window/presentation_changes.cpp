@@ -5,7 +5,10 @@
 #include "window/main_window.h"
 #include "window/rows.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
 #include <atomic>
 
 namespace {
@@ -36,6 +39,15 @@ void ReadColour(HWND client, ULONG id, std::atomic<LONG>& setting, ColourForm fo
     LONG value = setting;
     WinQueryPresParam(client, id, 0, nullptr, sizeof value, &value, QPF_NOINHERIT);
     setting = form == ColourForm::ResolvedIndex ? GpiQueryRGBColor(cachehps, 0, value) : value;
+}
+
+void ChooseClientFont(HWND client)
+{
+    std::array<char, sizeof settings.font> font{};
+    std::copy(std::begin(settings.font), std::end(settings.font), font.begin());
+    font.back() = '\0';
+    if (WinChooseFont(client, font.data(), font.size()))
+        WinSetPresParam(client, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(font.data()) + 1), font.data());
 }
 
 void PresentationChanged(HWND client, ULONG id)

@@ -108,6 +108,9 @@ public:
     virtual LONG SysValue(LONG /*id*/) { return 0; }
     virtual POINTL PointerPos() { return {0, 0}; }
     virtual ULONG ShowMessageBox(const MessageBoxRequest& /*request*/) { return 0; }
+    // The desktop's font and colour dialogs over the owner's window: true with the choice.
+    virtual bool ChooseFont(HWND /*owner*/, std::string& /*font*/) { return false; }
+    virtual bool ChooseColour(HWND /*owner*/, const std::string& /*title*/, ULONG& /*rgb*/) { return false; }
     // Ends the message box this thread shows, as its Cancel would: the program is ending.
     virtual void EndMessageBox() {}
 

@@ -89,7 +89,8 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     // Commands, closing, saving, context menus, changes of the desktop and the program's own
     // messages belong to the client.
     const bool forClient = msg == WM_COMMAND || msg == WM_CLOSE || msg == WM_SAVEAPPLICATION ||
-                           msg == WM_CONTEXTMENU || msg == WM_DESKTOPCHANGED || msg >= WM_USER;
+                           msg == WM_CONTEXTMENU || msg == WM_DESKTOPCHANGED ||
+                           msg == WM_SYSCOLORCHANGE || msg >= WM_USER;
     if (forClient) {
         if (const std::shared_ptr<WindowRecord> client =
                 FindWindow(WinWindowFromID(hwnd, FID_CLIENT)))

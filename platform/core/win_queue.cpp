@@ -120,13 +120,13 @@ void SaveDesktopFrames()
         SaveFrames(*queue);
 }
 
-void DesktopChanged()
+void TellDesktopFrames(ULONG msg)
 {
     const std::shared_ptr<MessageQueue> queue = DisplayQueue();
     if (!queue || !queue->OnOwnerThread())
         return;
     for (const std::shared_ptr<WindowRecord>& frame : FramesOf(*queue))
-        CallWindowProc(*frame, WM_DESKTOPCHANGED, 0, 0);
+        CallWindowProc(*frame, msg, 0, 0);
 }
 
 MRESULT CallWindowProc(WindowRecord& window, ULONG msg, MPARAM mp1, MPARAM mp2)

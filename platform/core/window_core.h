@@ -40,9 +40,10 @@ bool BringDesktopForward();
 // get WM_SAVEAPPLICATION.
 void SaveDesktopFrames();
 
-// On the desktop thread, once the display's screens changed and its windows' positions were
-// taken anew in the desktop's coordinates: each frame of it gets WM_DESKTOPCHANGED.
-void DesktopChanged();
+// On the desktop thread, once the desktop changed under its windows: each frame of it gets msg,
+// WM_DESKTOPCHANGED once the screens changed and the windows' positions were taken anew in the
+// desktop's coordinates, WM_SYSCOLORCHANGE once the system colours are the new ones.
+void TellDesktopFrames(ULONG msg);
 
 // Runs a carried call on the owner thread of queue, returning its result and its error id to
 // the calling thread; fallback when the queue closed first.

@@ -54,6 +54,7 @@ ULONG ResolveColour(const PresentationSpace& ps, LONG color)
     case CLR_DEFAULT:
     case SYSCLR_WINDOWTEXT:
     case SYSCLR_ENTRYFIELD:
+    case SYSCLR_ENTRYFIELDTEXT:
     case SYSCLR_WINDOW:
         return HostDisplay().SystemColour(color);
     default:

@@ -10,11 +10,15 @@
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menus.h"
+#include "platform/qt/qt_scheme_watch.h"
 #include "platform/qt/qt_screen_watch.h"
 #include "platform/qt/qt_widgets.h"
 #include "platform/qt/qt_window_manager_watch.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QCursor>
 #include <QEvent>
 #include <QFont>
@@ -217,6 +221,8 @@ public:
         }
         if (!screenWatch_)
             screenWatch_ = std::make_unique<ScreenWatch>([this] { FollowScreens(); });
+        if (!schemeWatch_)
+            schemeWatch_ = std::make_unique<SchemeWatch>([] { TellDesktopFrames(WM_SYSCOLORCHANGE); });
         return DisplayOpen::Opened;
     }
 
@@ -226,6 +232,7 @@ public:
             fontsRead_.join();
         windowManagerWatch_.reset();
         screenWatch_.reset();
+        schemeWatch_.reset();
         widgets_.clear();
         ForgetTexts();
         ownApp_.reset();
@@ -436,6 +443,10 @@ public:
         if (QWidget* widget = WidgetOf(window.hwnd)) {
             widget->activateWindow();
             widget->setFocus();
+            // A spin button's field given the focus is selected, as Tab leaves it, so typing
+            // replaces what it held.
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+                spin->selectAll();
         }
     }
 
@@ -513,6 +524,31 @@ public:
         return BoxAnswer(answer);
     }
 
+    bool ChooseFont(HWND owner, std::string& font) override
+    {
+        QWidget* ownerWidget = WidgetOf(owner);
+        bool chosen = false;
+        const QFont picked =
+            QFontDialog::getFont(&chosen, FontFromName(font), ownerWidget ? ownerWidget->window() : nullptr);
+        if (!chosen)
+            return false;
+        // The window's fonts are named by size and family; a style beyond the family is not kept.
+        const int points = std::max(1, static_cast<int>(std::lround(picked.pointSizeF())));
+        font = Utf8ToCp850(std::to_string(points) + "." + picked.family().toStdString());
+        return true;
+    }
+
+    bool ChooseColour(HWND owner, const std::string& title, ULONG& rgb) override
+    {
+        QWidget* ownerWidget = WidgetOf(owner);
+        const QColor picked = QColorDialog::getColor(QColor(QRgb(rgb)), ownerWidget ? ownerWidget->window() : nullptr,
+                                                     ToQString(title));
+        if (!picked.isValid())
+            return false;
+        rgb = picked.rgb() & 0xFFFFFF;
+        return true;
+    }
+
     void EndMessageBox() override
     {
         if (shownBox_ != nullptr)
@@ -564,7 +600,7 @@ private:
             if (window && widget && (window->kind == WindowKind::Frame || window->kind == WindowKind::Dialog))
                 ReportOuterGeometry(hwnd, *widget);
         }
-        DesktopChanged();
+        TellDesktopFrames(WM_DESKTOPCHANGED);
     }
 
     // The height of a menu bar in the menus' font, measured once.
@@ -614,6 +650,7 @@ private:
     std::unique_ptr<QApplication> ownApp_;
     std::unique_ptr<WindowManagerWatch> windowManagerWatch_;
     std::unique_ptr<ScreenWatch> screenWatch_;
+    std::unique_ptr<SchemeWatch> schemeWatch_;
     std::thread fontsRead_; // reads the font database while the start goes on
     QMessageBox* shownBox_ = nullptr; // the innermost box this (the main) thread shows
     std::vector<HWND> unshownBefore_;  // the windows neither mapped nor managed at the last check

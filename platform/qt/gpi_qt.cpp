@@ -155,6 +155,8 @@ ULONG QtGraphics::SystemColour(LONG index)
     switch (index) {
     case SYSCLR_ENTRYFIELD:
         return palette.color(QPalette::Base).rgb() & 0xFFFFFF;
+    case SYSCLR_ENTRYFIELDTEXT:
+        return palette.color(QPalette::Text).rgb() & 0xFFFFFF;
     case SYSCLR_WINDOW:
         return palette.color(QPalette::Window).rgb() & 0xFFFFFF;
     default:

@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <algorithm>
@@ -103,6 +104,22 @@ protected:
     HWND dialog = NULLHANDLE;
 };
 
+// The texts and widgets of a dialog as shown.
+std::string WindowText(HWND hwnd)
+{
+    std::array<char, 80> text{};
+    WinQueryWindowText(hwnd, text.size(), text.data());
+    return text.data();
+}
+
+QWidget* ShownDialog(HWND hwnd)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().toStdString() == WindowText(hwnd))
+            return top;
+    return nullptr;
+}
+
 // ---- Interval ----
 
 struct IntervalCase {
@@ -148,40 +165,46 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalCase{"StoredTooLargeStaysOnCancel", 45, 30, 0, kCtlCancel, 45}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(DialogTest, OkOnAnEntryThatIsNoIntervalShowsTheIntervalItWouldKeep)
+TEST_F(DialogTest, OkOnAnEntryThatIsNoIntervalSaysTheRangeAndKeepsTheEntrySelected)
 {
     settings.winInt = 7;
     ASSERT_NE(Load(IntervalDialog, kIntervalDialog), NULLHANDLE);
     const HWND spin = Control(kCtlIntervalSpin);
+    QWidget* shown = ShownDialog(dialog);
+    ASSERT_NE(shown, nullptr);
+    const auto* spinBox = shown->findChild<QAbstractSpinBox*>();
+    ASSERT_NE(spinBox, nullptr);
+    const auto* field = spinBox->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
     for (const char* typed : {"45", "0", "x"}) {
+        boxes.clear();
         ASSERT_TRUE(WinSetWindowText(spin, typed));
         Command(kCtlOk);
         EXPECT_EQ(settings.winInt, 7) << typed;
-        std::array<char, 8> shown{};
-        WinQueryWindowText(spin, shown.size(), shown.data());
-        EXPECT_STREQ(shown.data(), "7") << typed;
+        ASSERT_EQ(boxes.size(), 1U) << typed;
+        EXPECT_EQ(boxes[0].owner, dialog);
+        EXPECT_NE(boxes[0].text.find("1 to 30 seconds"), std::string::npos) << boxes[0].text;
+        // The entry stays as typed and selected, so the next keys replace it.
+        EXPECT_EQ(WindowText(spin), typed);
+        EXPECT_EQ(field->selectedText().toStdString(), typed);
     }
     // Still open: the Cancel after it decides the outcome.
     WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(kCtlCancel), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     EXPECT_EQ(WinProcessDlg(dialog), kCtlCancel);
+    EXPECT_EQ(settings.winInt, 7);
+}
+
+TEST_F(DialogTest, OkOnAnIntervalInRangeSaysNothing)
+{
+    settings.winInt = 7;
+    ASSERT_NE(Load(IntervalDialog, kIntervalDialog), NULLHANDLE);
+    ASSERT_TRUE(WinSetWindowText(Control(kCtlIntervalSpin), "30"));
+    Command(kCtlOk);
+    EXPECT_EQ(settings.winInt, 30);
+    EXPECT_TRUE(boxes.empty());
 }
 
 // ---- What a screen reader reads ----
-
-std::string WindowText(HWND hwnd)
-{
-    std::array<char, 80> text{};
-    WinQueryWindowText(hwnd, text.size(), text.data());
-    return text.data();
-}
-
-QWidget* ShownDialog(HWND hwnd)
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle().toStdString() == WindowText(hwnd))
-            return top;
-    return nullptr;
-}
 
 std::string AccessibleName(QWidget* widget)
 {

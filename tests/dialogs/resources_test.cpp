@@ -111,6 +111,8 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdInterval, "~Interval..."},
         {kCmdStartup, "~Startup..."},
         {kCmdUsage, "~Usage..."},
+        {kCmdFont, "~Font..."},
+        {kCmdColours, "~Colours..."},
         {kCmdAbout, "~About..."},
         {kCmdFloatOnTop, "F~loat on top"},
         {kCmdGraph, "~Graph"},
@@ -159,8 +161,8 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_TRUE(bar[1].submenu.empty());
 
     const std::vector<SHORT> popupOrder = {
-        kCmdInterval,   kCmdStartup,    kCmdUsage, kCmdFloatOnTop, kCmdGraph, kCmdRatesEachWay, kCmdTitlebar,
-        kCmdWindowList, kCmdShowHidden, MIT_NONE,  kCmdAbout,      MIT_NONE,  kCmdExit,
+        kCmdInterval,   kCmdStartup,    kCmdUsage, kCmdFont,  kCmdColours, kCmdFloatOnTop, kCmdGraph, kCmdRatesEachWay,
+        kCmdTitlebar,   kCmdWindowList, kCmdShowHidden, MIT_NONE, kCmdAbout, MIT_NONE, kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);
     // A row's menu is the pop-up with the row's own item at its top.

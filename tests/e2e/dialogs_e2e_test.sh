@@ -48,6 +48,7 @@ shoot() {
 # then Tab to OK and press it.
 menu s
 dialog=$(window_named "What to start on dialup success") || fail "no Startup-objects dialog"
+expect_dialog_window "$dialog" Startup-objects
 xdotool windowactivate --sync "$dialog"
 xdotool key Tab
 xdotool type --delay 50 "<APP:tarnwick-e2e"
@@ -74,6 +75,7 @@ xdotool windowactivate --sync "$window" key shift+F10
 eventually menu_shown || fail "no pop-up menu"
 xdotool key a
 about=$(window_named "^Tarnwick$") || fail "no About dialog"
+expect_dialog_window "$about" About
 shoot "$about" dialog-about.png
 import -window "$about" "$work/about-1.png"
 picture_changed() {
@@ -84,15 +86,19 @@ eventually picture_changed || fail "the About picture did not change"
 xdotool windowactivate --sync "$about" key Escape
 eventually gone "^Tarnwick$" || fail "About still open after Esc"
 
-# Interval: 45 is no interval, so Enter leaves the dialog open showing the one it keeps; then
-# 5 with the keyboard, and OK (the default button) with Enter.
+# Interval: 45 is no interval, so Enter brings a box that tells the range and leaves the dialog
+# open with the entry selected; Enter closes the box, 5 replaces the entry, and OK (the default
+# button) with Enter. An entry left unselected would read 455, and the dialog would stay.
 menu i
 interval=$(window_named "Interval time after current interval") || fail "no Interval dialog"
+expect_dialog_window "$interval" Interval
 xdotool windowactivate --sync "$interval" key ctrl+a type 45
 xdotool key Return
-# Nothing shows that the key was taken, so the dialog is watched for a second.
-eventually --within 1 gone "Interval time" && fail "an interval of 45 closed the dialog"
-xdotool windowactivate --sync "$interval" key ctrl+a type 5
+range=$(window_named "^Interval$") || fail "no word of the range for an interval of 45"
+gone "Interval time" && fail "an interval of 45 closed the dialog"
+xdotool windowactivate --sync "$range" key Return
+eventually gone "^Interval$" || fail "the box of the range still open after Enter"
+xdotool windowactivate --sync "$interval" type 5
 shoot "$interval" dialog-interval.png
 xdotool key Return
 eventually gone "Interval time" || fail "Interval still open after Enter"

@@ -93,6 +93,31 @@ menu_shown() {
     return 1
 }
 
+# Fails unless the window $1 (named $2 in the message) carries what makes a dialog of the frame
+# $window: the dialog type first, transient for that frame, modal, one fixed size, and Motif
+# functions and decorations that offer neither minimise nor maximise. The window manager's
+# allowed actions then hold neither resizing nor maximising.
+expect_dialog_window() {
+    local props mwm flags functions decorations
+    props=$(xprop -id "$1" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _NET_WM_STATE _MOTIF_WM_HINTS \
+        WM_NORMAL_HINTS _NET_WM_ALLOWED_ACTIONS) || fail "$2: no window properties"
+    grep -q '^_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG\b' <<<"$props" || fail "$2 is no dialog: $props"
+    grep -q "^WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$window")\$" <<<"$props" ||
+        fail "$2 is not transient for its frame: $props"
+    grep -q '_NET_WM_STATE_MODAL' <<<"$props" || fail "$2 is not modal: $props"
+    mwm=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$props")
+    IFS=', ' read -r flags functions decorations _ <<<"$mwm"
+    [ -n "$flags" ] && ((flags & 1)) || fail "$2 names no Motif functions: $props"
+    ((functions & (1 | 8 | 16))) && fail "$2 offers minimise or maximise: functions $functions"
+    ((flags & 2)) && ((decorations & (1 | 32 | 64))) && fail "$2 asks for minimise or maximise buttons: decorations $decorations"
+    local min max
+    min=$(sed -n 's/^.*program specified minimum size: //p' <<<"$props")
+    max=$(sed -n 's/^.*program specified maximum size: //p' <<<"$props")
+    [ -n "$min" ] && [ "$min" = "$max" ] || fail "$2 has no fixed size: $props"
+    grep -Eq '_NET_WM_ACTION_(RESIZE|MAXIMIZE)' <<<"$props" && fail "$2 can be resized or maximised: $props"
+    return 0
+}
+
 # Starts a command (the program, perhaps behind `ip netns exec`) and waits for its window:
 # sets $app and $window.
 start_program() {

@@ -84,6 +84,19 @@ protected:
     QWidget* widget = nullptr;
 };
 
+// The window manager draws from these: a dialog of a fixed size whose title bar offers no
+// minimise or maximise button.
+TEST_F(QtDialog, AsksTheWindowManagerForADialogWithoutMinimiseOrMaximise)
+{
+    const Qt::WindowFlags flags = widget->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "without it Qt asks for every button";
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(widget->minimumSize(), widget->maximumSize());
+}
+
 TEST_F(QtDialog, IsAModalTopLevelWindowCentredOnItsOwnerWithItsControlsInside)
 {
     EXPECT_TRUE(widget->isVisible());

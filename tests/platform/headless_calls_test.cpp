@@ -105,6 +105,9 @@ const PublicCall kPublicCalls[] = {
     {"WinPopupMenu", [] { return std::int64_t{WinPopupMenu(HWND_DESKTOP, HWND_DESKTOP, kStale, 0, 0, 0, 0)}; }, FALSE, PMERR_INVALID_HWND},
     // Nobody can press a button of a box that no display shows.
     {"WinMessageBox", [] { return std::int64_t{WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "t", "c", 1, MB_OK)}; }, 0, 0},
+    // Nor can anyone choose in a font or colour dialog.
+    {"WinChooseFont", [] { std::array<char, 50> font{"10.System VIO"}; return std::int64_t{WinChooseFont(HWND_DESKTOP, font.data(), font.size())}; }, FALSE, 0},
+    {"WinChooseColour", [] { LONG rgb = 0; return std::int64_t{WinChooseColour(HWND_DESKTOP, "c", &rgb)}; }, FALSE, 0},
     // pmgpi.h
     {"GpiCreateLogColorTable", [] { return std::int64_t{GpiCreateLogColorTable(kStale, 0, LCOLF_RGB, 0, 0, nullptr)}; }, FALSE, PMERR_INVALID_HPS},
     {"GpiSetColor", [] { return std::int64_t{GpiSetColor(kStale, CLR_BLACK)}; }, FALSE, PMERR_INVALID_HPS},
