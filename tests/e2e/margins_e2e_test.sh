@@ -48,7 +48,8 @@ frame_again() {
     [ -n "$id" ] && [ "$id" != "$window" ] && window=$id
 }
 
-expect_title "I/Face mrga"
+# A veth link reports 10,000 Mb/s, which the title writes whole.
+expect_title "I/Face mrga 10000000000 bps"
 check_margins plain
 menu_item g
 check_margins graph
