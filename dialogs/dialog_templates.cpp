@@ -1,4 +1,4 @@
-// The dialog templates: About, Interval, Startup objects and Usage. Positions and sizes are dialog
+// The dialog templates: About, Interval, Startup objects, Usage and Hidden links. Positions and sizes are dialog
 // units with the origin at the bottom left; controls are listed in creation order, which is
 // also their tab order.
 #include "dialogs/resource_ids.h"
@@ -99,6 +99,17 @@ constexpr std::array kUsageControls = {
     Control(WC_BUTTON, kCtlCancel, "Cancel", 295, 5, 47, 14, kButton),
 };
 
+constexpr std::array kHiddenLinksControls = {
+    Control(WC_STATIC, kCtlHiddenLabel, "Hidden links (no row, no title, nothing started)", 8, 128, 200, 8,
+            kLabel | WS_GROUP),
+    Control(WC_LISTBOX, kCtlHiddenList, "", 8, 44, 200, 82, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlFamilyNote, "A name ending in * hides every link whose name begins so.", 8, 32, 200,
+            8, kLabel | WS_GROUP),
+    Control(WC_BUTTON, kCtlShowAgain, "~Show", 8, 9, 47, 14, kButton | WS_GROUP),
+    Control(WC_BUTTON, kCtlOk, "OK", 100, 9, 47, 14, kButton | BS_DEFAULT),
+    Control(WC_BUTTON, kCtlCancel, "Cancel", 160, 9, 47, 14, kButton),
+};
+
 constexpr std::array kDialogs = {
     DialogTemplate{kAboutDialog, "Tarnwick", 120, 100, 190, 70, kDialogStyle, FCF_TITLEBAR,
                    kDialogFont, kAboutControls},
@@ -109,6 +120,8 @@ constexpr std::array kDialogs = {
                    kStartupControls},
     DialogTemplate{kUsageDialog, "Usage", 100, 40, 350, 196, kDialogStyle,
                    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kUsageControls},
+    DialogTemplate{kHiddenLinksDialog, "Hidden links", 120, 60, 216, 142, kDialogStyle,
+                   FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kHiddenLinksControls},
 };
 
 } // namespace

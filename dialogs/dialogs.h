@@ -21,3 +21,7 @@ MRESULT StartupObjectsDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 // link's month start and allowance, which OK and Apply store. Its charts are windows of the
 // class kUsageChartClass (dialogs/usage_chart.h), registered before it is loaded.
 MRESULT UsageDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Lists the hidden links; Show takes the chosen one off the list, OK keeps the list as it then
+// stands, Cancel as it was.
+MRESULT HiddenLinksDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -3,8 +3,11 @@
 // the check marks of the four switches at run time.
 #include "dialogs/resource_ids.h"
 #include "dialogs/resource_tables.h"
+#include "dialogs/resources.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -22,13 +25,16 @@ constexpr MenuItemTemplate kStartup = Item(kCmdStartup, "~Startup...");
 constexpr MenuItemTemplate kUsage = Item(kCmdUsage, "~Usage...");
 constexpr MenuItemTemplate kFloatOnTop = Item(kCmdFloatOnTop, "F~loat on top");
 constexpr MenuItemTemplate kGraph = Item(kCmdGraph, "~Graph");
+constexpr MenuItemTemplate kRatesEachWay = Item(kCmdRatesEachWay, "~Rates each way");
+constexpr MenuItemTemplate kShowHidden = Item(kCmdShowHidden, "Show hidd~en...");
 constexpr MenuItemTemplate kTitlebar = Item(kCmdTitlebar, "~Titlebar");
 constexpr MenuItemTemplate kWindowList = Item(kCmdWindowList, "~Window list");
 constexpr MenuItemTemplate kAbout = Item(kCmdAbout, "~About...");
 constexpr MenuItemTemplate kExit = Item(kCmdExit, "E~xit");
 
 constexpr std::array kConfigureItems = {
-    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kTitlebar, kWindowList, kSeparator, kExit,
+    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList, kShowHidden, kSeparator,
+    kExit,
 };
 
 constexpr std::array kMenuBarItems = {
@@ -38,15 +44,34 @@ constexpr std::array kMenuBarItems = {
 };
 
 constexpr std::array kPopupItems = {
-    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kTitlebar, kWindowList, kSeparator, kAbout, kSeparator, kExit,
+    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList, kShowHidden,
+    kSeparator, kAbout, kSeparator, kExit,
+};
+
+// The row's item names the row's link, written before each load of the menu.
+char hideItemText[32] = "~Hide";
+
+constexpr std::array kRowPopupItems = {
+    Item(kCmdHide, hideItemText), kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar,
+    kWindowList, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
 };
 
 constexpr std::array kMenus = {
     MenuTemplate{kMenuBar, kMenuFont, kMenuBarItems},
     MenuTemplate{kPopupMenu, kMenuFont, kPopupItems},
+    MenuTemplate{kRowPopupMenu, kMenuFont, kRowPopupItems},
 };
 
 } // namespace
+
+void NameHideItem(std::string_view linkName)
+{
+    constexpr std::string_view kWord = "~Hide ";
+    const std::size_t kept = std::min(linkName.size(), sizeof hideItemText - 1 - kWord.size());
+    std::copy(kWord.begin(), kWord.end(), hideItemText);
+    std::copy_n(linkName.begin(), kept, hideItemText + kWord.size());
+    hideItemText[kWord.size() + kept] = '\0';
+}
 
 std::span<const MenuTemplate> ProgramMenus()
 {

@@ -9,6 +9,8 @@ inline constexpr ULONG kFrameResources = 1;
 inline constexpr ULONG kMenuBar = kFrameResources;
 inline constexpr ULONG kProgramIcon = kFrameResources;
 inline constexpr ULONG kPopupMenu = 1060;
+// The pop-up menu opened over a row: the row's own item first, then the pop-up menu's.
+inline constexpr ULONG kRowPopupMenu = 1140;
 
 // Menu items. The configure item opens the menu bar's submenu and sends no command.
 inline constexpr ULONG kCmdExit = 1002;
@@ -20,7 +22,11 @@ inline constexpr ULONG kCmdAbout = 1030;
 inline constexpr ULONG kCmdFloatOnTop = 1031;
 inline constexpr ULONG kCmdTitlebar = 1032;
 inline constexpr ULONG kCmdGraph = 1033;
+inline constexpr ULONG kCmdRatesEachWay = 1034;
 inline constexpr ULONG kCmdWindowList = 1035;
+// Only on the pop-up menu of a row: hides the row's link.
+inline constexpr ULONG kCmdHide = 1036;
+inline constexpr ULONG kCmdShowHidden = 1037;
 // Not in any menu: the window posts it to itself to restore a frame sized to the full width
 // of the desktop.
 inline constexpr ULONG kCmdRestore = 1038;
@@ -30,6 +36,7 @@ inline constexpr ULONG kAboutDialog = 1040;
 inline constexpr ULONG kIntervalDialog = 1050;
 inline constexpr ULONG kStartupDialog = 1070;
 inline constexpr ULONG kUsageDialog = 1100;
+inline constexpr ULONG kHiddenLinksDialog = 1141;
 
 // Controls. The animated picture, OK and Cancel keep their ids in every dialog that has them.
 inline constexpr ULONG kCtlAnimation = 1041;
@@ -67,6 +74,11 @@ inline constexpr ULONG kCtlUsageAllowance = 1111;
 inline constexpr ULONG kCtlUsageReceivedOnly = 1112;
 inline constexpr ULONG kCtlUsageApply = 1113;
 inline constexpr ULONG kCtlUsageMessage = 1114;
+// Hidden-links dialog.
+inline constexpr ULONG kCtlHiddenLabel = 1142;
+inline constexpr ULONG kCtlHiddenList = 1143;
+inline constexpr ULONG kCtlShowAgain = 1144;
+inline constexpr ULONG kCtlFamilyNote = 1145;
 
 // Bitmaps of the animated modem; the first is also the picture control's own image.
 inline constexpr ULONG kBmpLampsLit = 1041;

@@ -5,3 +5,9 @@
 // Registers every resource with the platform; called once at start, before the main window
 // is created.
 void RegisterProgramResources();
+
+#include <string_view>
+
+// Names the link in the first item of the row's pop-up menu ("~Hide eth0"), cut to the item's
+// field; the menu takes it at its next load.
+void NameHideItem(std::string_view linkName);

@@ -73,12 +73,18 @@ TableTextsLock LockTableTexts()
 }
 
 bool SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
-                 ULONG mtu)
+                 ULONG mtu, bool down)
 {
     ExpectHeld(lock);
     char line[sizeof InterfaceSlot::lineText];
-    FieldWriter(line) << kind << " " << unsigned{address[0]} << "." << unsigned{address[1]} << "."
-                      << unsigned{address[2]} << "." << unsigned{address[3]} << " MTU=" << static_cast<unsigned>(mtu);
+    {
+        FieldWriter writer(line);
+        writer << kind << " " << unsigned{address[0]} << "." << unsigned{address[1]} << "." << unsigned{address[2]}
+               << "." << unsigned{address[3]} << " MTU=" << static_cast<unsigned>(mtu);
+        // One short word at the end, so the longest kind and address still leave room for it.
+        if (down)
+            writer << " down";
+    }
     char(&field)[sizeof line] = interfaceTable.at(slot).lineText;
     if (std::strcmp(field, line) == 0)
         return false;
@@ -102,21 +108,27 @@ void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, doub
         << ScaledFigure(rate, unit).data() << "/s, Max " << ScaledFigure(maxRate, unit).data() << "/s";
 }
 
+void SetEachWayRateText(const TableTextsLock& lock, std::size_t slot, double inRate, double outRate, FigureUnit unit)
+{
+    ExpectHeld(lock);
+    // Code page 850's arrows, as the counters' own rows have them: down received, up sent.
+    FieldWriter(interfaceTable.at(slot).rateText)
+        << "\x19" << ScaledFigure(inRate, unit).data() << "/s \x18" << ScaledFigure(outRate, unit).data() << "/s";
+}
+
 void SetSlotFacts(const TableTextsLock& lock, std::size_t slot, const SlotFacts& facts)
 {
     ExpectHeld(lock);
     interfaceTable.at(slot).facts = facts;
 }
 
-void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed)
+void SetTitleText(const TableTextsLock& lock, PCSZ description, std::uint64_t speed)
 {
     ExpectHeld(lock);
     FieldWriter title(titleText);
     title << "I/Face " << description;
-    // The record's field holds 4.29 Gb/s at most: a link faster than that (a 10 Gb/s NIC, a
-    // tun device's nominal speed) has no true figure to show.
-    if (speed != 0 && speed != std::numeric_limits<ULONG>::max())
-        title << " " << static_cast<unsigned>(speed) << " bps";
+    if (speed != 0)
+        title << " " << speed << " bps";
 }
 
 void SetNoDialupTitle(const TableTextsLock& lock)

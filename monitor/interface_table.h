@@ -39,6 +39,15 @@ struct SlotFacts {
     std::uint64_t inOctets = 0;
     std::uint64_t outOctets = 0;
     double rate = 0; // bytes per second
+    // Each way, bytes per second, and the highest of each since the row's first sighting.
+    double inRate = 0;
+    double outRate = 0;
+    double maxInRate = 0;
+    double maxOutRate = 0;
+    // When the link came up as a connection, wall-clock seconds since 1970 UTC; 0 while it is
+    // none. atLeast: it was up already when the program first looked.
+    std::int64_t connectedSince = 0;
+    bool connectedAtLeast = false;
 
     bool operator==(const SlotFacts&) const = default;
 };
@@ -53,11 +62,12 @@ struct InterfaceSlot {
 
     std::atomic<LONG> shown{0};   // 1 while the interface is displayed in the current cycle
     std::atomic<LONG> changed{0}; // 0, or the slot number plus one when its figures changed
-    char lineText[40] = "";       // kind, IPv4 address and MTU
+    char lineText[40] = "";       // kind, IPv4 address and MTU, and "down" for a lost carrier
     char inOctetsText[12] = "";   // received bytes, scaled: "4.91 GiB"
     char outOctetsText[12] = "";  // sent bytes, scaled
-    // Current rate and the highest seen, scaled: "251 KiB/s, Max 256 KiB/s". Whole for any
-    // rate below 1000 EiB/s, which no 64-bit counter can reach in a second.
+    // Current rate and the highest seen, scaled: "251 KiB/s, Max 256 KiB/s", or the current
+    // rates each way: "\x19 249 KiB/s \x18 950 KiB/s" without the blanks after the arrows. Whole
+    // for any rate below 1000 EiB/s, which no 64-bit counter can reach in a second.
     char rateText[32] = "";
     SlotFacts facts;
 };
@@ -73,16 +83,18 @@ using TableTextsLock = std::unique_lock<std::mutex>;
 [[nodiscard]] TableTextsLock LockTableTexts();
 
 // Writing, with the text lock held. Each text is cut to its field, never written beyond it.
-// SetLineText tells whether the line reads otherwise than before.
+// SetLineText tells whether the line reads otherwise than before; down: the link lost its
+// carrier.
 bool SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
-                 ULONG mtu);
+                 ULONG mtu, bool down = false);
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t inOctets, std::uint64_t outOctets);
 // rate and maxRate in bytes per second, both shown in unit.
 void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, double maxRate, FigureUnit unit);
+// inRate received, outRate sent, in bytes per second, both shown in unit after their arrows.
+void SetEachWayRateText(const TableTextsLock& lock, std::size_t slot, double inRate, double outRate, FigureUnit unit);
 void SetSlotFacts(const TableTextsLock& lock, std::size_t slot, const SlotFacts& facts);
-// speed in bits per second; 0, a speed the stack does not know, and 2^32 - 1, a speed above
-// what the field holds, are left out of the title.
-void SetTitleText(const TableTextsLock& lock, PCSZ description, ULONG speed);
+// speed in bits per second, whole; 0, a speed the stack does not know, is left out of the title.
+void SetTitleText(const TableTextsLock& lock, PCSZ description, std::uint64_t speed);
 void SetNoDialupTitle(const TableTextsLock& lock);
 // Slot 0 shows that no interface is displayed.
 void SetNoConnectionTexts(const TableTextsLock& lock);

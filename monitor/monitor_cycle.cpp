@@ -9,7 +9,10 @@
 #include <bitset>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <span>
+#include <string_view>
 
 namespace {
 
@@ -24,8 +27,11 @@ struct CycleTally {
     std::chrono::nanoseconds sampled{}; // when this cycle's counters were read
     LONG shown = 0;                     // rows displayed so far in this cycle
     bool repaintNeeded = false;
+    bool titled = false;          // a row of this cycle gave the title
     bool dialupTitled = false;    // a dial-up row of this cycle gave the title
     bool rowTextsChanged = false; // a row shows other texts than in the previous cycle
+    bool restyled = false;        // the rate texts change their form in this cycle
+    ShownSlots connections;       // the slots that are connections in this cycle
 };
 
 ShownSlots SlotsShown()
@@ -86,6 +92,42 @@ std::array<char, N> RecordText(const char* record, std::size_t offset)
     return text;
 }
 
+// The kernel's name of the link, as the record holds it.
+std::string_view RecordName(const char* record)
+{
+    return {record + field::kName, strnlen(record + field::kName, field::kNameSize)};
+}
+
+// Bits per second, whole: the old field up to what it holds, and beyond it the whole figure in
+// megabits; 0 when neither knows.
+std::uint64_t RecordSpeed(const char* record)
+{
+    const auto word = LoadLe<std::uint32_t>(record + field::kSpeed);
+    if (word != std::numeric_limits<std::uint32_t>::max())
+        return word;
+    return std::uint64_t{LoadLe<std::uint32_t>(record + field::kSpeedMegabits)} * 1'000'000;
+}
+
+bool LostCarrier(const char* record)
+{
+    return (static_cast<BYTE>(record[field::kLinkState]) & field::kLinkNoCarrier) != 0;
+}
+
+// A changed list of hidden links is copied, and the stack told, once; a steady cycle only
+// looks at the generation.
+void TakeHiddenNames(MonitorState& s, const MonitorInputs& in)
+{
+    const ULONG generation = in.hiddenGeneration->load(std::memory_order_relaxed);
+    if (generation == s.hiddenGeneration)
+        return;
+    s.hiddenGeneration = generation;
+    s.hidden = in.hiddenNames();
+    std::array<std::string_view, kMaxHiddenNames> names{};
+    for (std::size_t i = 0; i < s.hidden.count; ++i)
+        names[i] = NameAt(s.hidden, i);
+    tcpip::HideInterfaceNames(s.sock, std::span(names.data(), s.hidden.count));
+}
+
 // Entries the buffer cannot hold, or that name no slot, are left out.
 int AddressCount(const MonitorState& s)
 {
@@ -118,19 +160,37 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
     const CounterSample sample{LoadLe<std::uint64_t>(record + field::kInOctetsWhole),
                                LoadLe<std::uint64_t>(record + field::kOutOctetsWhole),
                                LoadLe<std::uint32_t>(record + field::kCounterEpoch), tally.sampled};
+    // A link that lost its carrier keeps its row but is no connection: it carries nothing.
+    const bool down = LostCarrier(record);
     // The title is for the connection: a tunnel or a LAN listed after the dial-up link must not
     // take it over.
-    const bool dialup = IsDialupType(type, in.display);
-    if (*in.titleFollows != 0 && (dialup || !tally.dialupTitled)) {
-        SetTitleText(lock, titleName, LoadLe<std::uint32_t>(record + field::kSpeed));
+    const bool dialup = IsDialupType(type, in.display) && !down;
+    if (*in.titleFollows != 0 && !down && (dialup || !tally.dialupTitled)) {
+        SetTitleText(lock, titleName, RecordSpeed(record));
+        tally.titled = true;
         tally.dialupTitled |= dialup;
     }
     if (!again) {
         const auto index = static_cast<std::size_t>(slot);
         // An idle link whose address or MTU changed has figures that did not move.
-        tally.rowTextsChanged |= SetLineText(lock, index, kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole));
+        tally.rowTextsChanged |=
+            SetLineText(lock, index, kind, address, LoadLe<std::uint32_t>(record + field::kMtuWhole), down);
+        if (dialup) {
+            tally.connections.set(index);
+            // Timed only when it comes, so a steady cycle reads no clock for it.
+            if (!s.connections.test(index)) {
+                s.connectedSince[index] = in.usage.wallClock();
+                s.connectedAtLeast[index] = !s.queried;
+            }
+        }
         RateFigures& figures = s.figures[index];
-        const RateUpdate update = UpdateRate(figures, sample);
+        RateUpdate update = UpdateRate(figures, sample);
+        // Whatever a link without its carrier still counts (frames dropped on the way out) moves
+        // no traffic.
+        if (down && (figures.inRate != 0 || figures.outRate != 0)) {
+            figures.rate = figures.inRate = figures.outRate = 0;
+            update = RateUpdate::Recomputed;
+        }
         // A link new to the row, or back after a cycle without it, starts an empty graph.
         if (update == RateUpdate::FirstSighting || !tally.shownBefore.test(index))
             RestartHistory(lock, index);
@@ -146,13 +206,18 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
         // The figure texts are written from the counters and rates alone, so a row shown in the
         // previous cycle whose counters stood still already shows them: an idle link costs no
         // formatting.
-        if (update != RateUpdate::Unchanged || !tally.shownBefore.test(index)) {
+        if (update != RateUpdate::Unchanged || !tally.shownBefore.test(index) || tally.restyled) {
+            const FigureUnit unit = *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes;
             SetOctetTexts(lock, index, sample.inOctets, sample.outOctets);
-            SetRateText(lock, index, figures.rate, figures.maxRate,
-                        *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes);
+            if (s.eachWayShown)
+                SetEachWayRateText(lock, index, figures.inRate, figures.outRate, unit);
+            else
+                SetRateText(lock, index, figures.rate, figures.maxRate, unit);
         }
         SetSlotFacts(lock, index,
-                     {RecordText<field::kNameSize>(record, field::kName), sample.inOctets, sample.outOctets, figures.rate});
+                     {RecordText<field::kNameSize>(record, field::kName), sample.inOctets, sample.outOctets,
+                      figures.rate, figures.inRate, figures.outRate, figures.maxInRate, figures.maxOutRate,
+                      dialup ? s.connectedSince[index] : 0, dialup && s.connectedAtLeast.test(index)});
         ++tally.shown;
     }
     s.lastShownIndex = slot;
@@ -167,20 +232,20 @@ void WalkAddresses(const TableTextsLock& lock, MonitorState& s, const MonitorInp
         std::memcpy(address.data(), entry + tcpip::addressfield::kAddress, address.size());
         const bool loopbackAddress = address == kLoopbackAddress;
         const int slot = SlotOf(loopbackAddress, LoadLe<std::int16_t>(entry + tcpip::addressfield::kInterfaceIndex));
-        if (slot >= 0 && PassesDisplayFilters(in.display, RecordType(s, slot), loopbackAddress))
+        if (slot >= 0 && PassesDisplayFilters(in.display, RecordType(s, slot), loopbackAddress) &&
+            !IsHidden(s.hidden, RecordName(Record(s, slot))))
             ShowEntry(lock, s, in, slot, address, loopbackAddress, tally);
     }
 }
 
-// The first slot whose figures were set in this cycle, or that came back after a cycle without
-// it, and whose interface is a dial-up link starts the launcher; one launch per cycle at most.
-// A link set down and up again keeps its counters, so only its return tells that it came up.
-void LaunchForNewDialup(const MonitorState& s, const MonitorInputs& in, const ShownSlots& shownBefore)
+// The first connection whose figures were set in this cycle, or that was none in the previous
+// one, starts the launcher; one launch per cycle at most. A link set down and up again, or
+// whose carrier went and came back, keeps its counters, so only its return as a connection
+// tells that it came up.
+void LaunchForNewDialup(const MonitorState& s, const MonitorInputs& in, const ShownSlots& connections)
 {
-    for (int slot = 0; slot < tcpip::kPositions; ++slot) {
-        const InterfaceSlot& row = interfaceTable[static_cast<std::size_t>(slot)];
-        const bool cameBack = row.shown == 1 && !shownBefore.test(static_cast<std::size_t>(slot));
-        if ((row.changed != 0 || cameBack) && IsDialupType(RecordType(s, slot), in.display)) {
+    for (std::size_t slot = 0; slot < kMaxInterfaces; ++slot) {
+        if (connections.test(slot) && (interfaceTable[slot].changed != 0 || !s.connections.test(slot))) {
             in.launch();
             return;
         }
@@ -200,6 +265,10 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     const TitleBuffer titleBefore = CopyTitleText(LockTableTexts());
     const LONG countBefore = shownCount;
     CycleTally tally;
+    TakeHiddenNames(s, in);
+    const bool eachWay = in.eachWay->load(std::memory_order_relaxed) != 0;
+    tally.restyled = eachWay != s.eachWayShown;
+    s.eachWayShown = eachWay;
     const std::optional<std::chrono::nanoseconds> sampled = QueryTables(s, in);
     const bool queried = sampled.has_value();
     tally.shownBefore = SlotsShown();
@@ -213,15 +282,16 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
             ClearCycleMarks();
             WalkAddresses(lock, s, in, tally);
         }
-        if (tally.shown == 0) {
-            if (*in.titleFollows != 0)
-                SetNoDialupTitle(lock);
+        // After a failed query the title stays as the previous cycle left it.
+        if (*in.titleFollows != 0 && !tally.titled && (queried || tally.shown == 0))
+            SetNoDialupTitle(lock);
+        if (tally.shown == 0)
             SetNoConnectionTexts(lock);
-        }
         shownCount = tally.shown;
     }
 
-    const bool relayout = tally.shown != countBefore || forceRelayout != 0;
+    // Rates each way take another width than combined ones.
+    const bool relayout = tally.shown != countBefore || forceRelayout != 0 || tally.restyled;
     const bool rowsMoved = SlotsShown() != tally.shownBefore;
     if (relayout) {
         forceRelayout = 0;
@@ -229,8 +299,12 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     }
     // After a failed query the markers and records are the previous cycle's: nothing came up in
     // this one. A link may come back in the cycle another goes, leaving the count as it was.
-    if (queried && (relayout || rowsMoved))
-        LaunchForNewDialup(s, in, tally.shownBefore);
+    if (queried && (relayout || rowsMoved || tally.connections != s.connections))
+        LaunchForNewDialup(s, in, tally.connections);
+    if (queried) {
+        s.connections = tally.connections;
+        s.queried = true;
+    }
 
     // The last-displayed interface is gone and a lower slot is last now: its figures start
     // afresh when it returns.

@@ -6,8 +6,10 @@
 #include "monitor/interface_table.h"
 #include "monitor/rate.h"
 #include "platform/tcpip.h"
+#include "state/hidden_links.h"
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 
@@ -33,5 +35,17 @@ struct MonitorState {
     LONG prevLastShownIndex = 0; // lastShownIndex at the end of the previous cycle
     TypeText typeText{};
     bool queryFailing = false;   // the latest query failed and was reported
+    bool queried = false;        // a cycle read the tables: the links of the next are newcomers
+    // The slots that were connections at the end of the latest cycle that read the tables: a
+    // dial-up link shown and able to carry traffic. A slot new to them came up as one.
+    std::bitset<kMaxInterfaces> connections{};
+    // Of each connection, when it came up (wall-clock seconds) and whether it was up already
+    // when the monitor first looked.
+    std::array<std::int64_t, kMaxInterfaces> connectedSince{};
+    std::bitset<kMaxInterfaces> connectedAtLeast{};
+    // The links the user hid, as the latest copy of the program's list had them.
+    HiddenNames hidden{};
+    ULONG hiddenGeneration = 0;
+    bool eachWayShown = false;   // the rate texts show each way apart
     UsageSchedule usage{};
 };

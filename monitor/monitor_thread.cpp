@@ -4,6 +4,7 @@
 #include "monitor/monitor_loop.h"
 #include "platform/boot_clock.h"
 #include "state/globals.h"
+#include "state/hidden_links.h"
 #include "state/settings.h"
 
 MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher launch, const UsageInputs& usage)
@@ -15,6 +16,9 @@ MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher l
             &settings.winInt,
             &settings.winList,
             &settings.winGraph,
+            &settings.winEachWay,
+            &hiddenNamesGeneration,
+            &CurrentHiddenNames,
             {&showLan, &showLoopback, &showBits, &vpnDialup, &cellularDialup},
             usage};
 }

@@ -1,5 +1,7 @@
 #include "monitor/rate.h"
 
+#include <algorithm>
+
 RateUpdate UpdateRate(RateFigures& figures, const CounterSample& sample)
 {
     const CounterSample& previous = figures.previous;
@@ -27,8 +29,11 @@ RateUpdate UpdateRate(RateFigures& figures, const CounterSample& sample)
         return RateUpdate::Unchanged;
     }
     figures.rate = (static_cast<double>(movedIn) + static_cast<double>(movedOut)) / elapsed.count();
-    if (figures.rate > figures.maxRate)
-        figures.maxRate = figures.rate;
+    figures.inRate = inRate;
+    figures.outRate = outRate;
+    figures.maxRate = std::max(figures.maxRate, figures.rate);
+    figures.maxInRate = std::max(figures.maxInRate, inRate);
+    figures.maxOutRate = std::max(figures.maxOutRate, outRate);
     figures.previous = sample;
     return RateUpdate::Recomputed;
 }

@@ -33,6 +33,12 @@ struct RateFigures {
     CounterSample previous; // the sample the next rate is measured from
     double rate = 0;        // bytes per second, never negative
     double maxRate = 0;     // bytes per second, the highest rate since the first sighting
+    // Each way apart, bytes per second, with the highest of each since the first sighting: they
+    // move with rate, so their sum is rate.
+    double inRate = 0;
+    double outRate = 0;
+    double maxInRate = 0;
+    double maxOutRate = 0;
     RateSample latest{};    // what the latest update measured, idle intervals included
 };
 

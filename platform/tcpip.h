@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace tcpip {
 
@@ -55,7 +56,16 @@ inline constexpr std::size_t kDescription = 2;     // NUL-terminated code page 8
 inline constexpr std::size_t kDescriptionSize = 45;
 inline constexpr std::size_t kInterfaceType = 47;  // int16: interface type code
 inline constexpr std::size_t kMtu = 49;            // int16: the MTU's low 16 bits
-inline constexpr std::size_t kSpeed = 59;          // uint32: bits per second, 0 when unknown
+// uint32: the speed in millions of bits per second, for links faster than kSpeed can say.
+inline constexpr std::size_t kSpeedMegabits = 51;
+// uint8: kLinkNoCarrier for a link set up whose carrier is gone or whose operational state is
+// down (a tun device its client let go, a cable pulled); 0 for every other link, so a record
+// of the old layout reads as a link that can carry traffic.
+inline constexpr std::size_t kLinkState = 55;
+inline constexpr std::uint8_t kLinkNoCarrier = 1;
+// uint32: bits per second, 0 when unknown, 2^32 - 1 for any speed from 4.29 Gb/s up (the
+// whole figure is kSpeedMegabits').
+inline constexpr std::size_t kSpeed = 59;
 // uint32: changes whenever the position's counters started again from zero (the link was
 // created anew or its counters went backwards), and only then; a plain 32-bit wrap of the
 // octet counters leaves it as it was.
@@ -120,6 +130,12 @@ int os2_ioctl(int sock, int request, char* buffer, int length);
 // called, dial-up links (kIfTypeDialup) are the only connections and every other link ranks
 // alike. Counts from the next SIOSTATIF on. 0, or -1 for a socket that is not open.
 int RankInterfaceTypes(int sock, std::span<const std::int16_t> connections, std::span<const std::int16_t> hidden);
+
+// Tells the socket which links the program leaves out by name, whatever their type: names as
+// the kernel gives them, or ending in '*' for every name that begins so (platform/name_pattern.h).
+// They rank below every other link, as a hidden type does. Counts from the next SIOSTATIF on.
+// 0, or -1 for a socket that is not open.
+int HideInterfaceNames(int sock, std::span<const std::string_view> patterns);
 
 // Closes the socket. 0, or -1 for a socket that is not open.
 int soclose(int sock);

@@ -4,6 +4,7 @@
 #include "platform/pmgpi.h"
 #include "platform/prf.h"
 #include "state/globals.h"
+#include "state/hidden_links.h"
 #include "state/profile_bytes.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 Settings settings;
@@ -152,6 +154,7 @@ enum class KeyKind {
     Colour,   // a 32-bit word, not loaded with "/defcolour"
     Font,     // the text with its NUL
     Place,    // the 36-byte "Winpos" record
+    Names,    // the hidden links' text with its NUL, nothing when none is hidden
 };
 
 struct SettingsKey {
@@ -174,6 +177,9 @@ const std::array kKeys = {
     SettingsKey{"fontcolour", KeyKind::Colour, &Settings::fontColour, CLR_BLACK},
     // Profiles written before the graph existed have no key for it: it starts off.
     SettingsKey{"Wingraph", KeyKind::Flag, &Settings::winGraph, 0},
+    // Nor for these: rates combined, every link shown.
+    SettingsKey{"Wineachway", KeyKind::Flag, &Settings::winEachWay, 0},
+    SettingsKey{"Hidden", KeyKind::Names},
 };
 
 // What each key held when the settings were loaded (empty when it was missing). A save writes
@@ -181,9 +187,12 @@ const std::array kKeys = {
 // an older and a newer one, never undo each other's changes. Main thread only.
 std::array<std::string, kKeys.size()> loadedBytes;
 
-void Load(const SettingsKey& key)
+void Load(const SettingsKey& key, std::string_view bytes)
 {
     switch (key.kind) {
+    case KeyKind::Names:
+        ChangeHiddenNames(ParseHiddenNames(bytes.substr(0, bytes.find('\0'))));
+        break;
     case KeyKind::Flag:
         settings.*key.word = ReadFlag(key.name, key.fallback);
         break;
@@ -227,6 +236,10 @@ std::string Stored(const SettingsKey& key)
     }
     case KeyKind::Place:
         return bytes(EncodeSwp(ScaledPlace(settings.winPos, DeviceScale(), 100)));
+    case KeyKind::Names: {
+        const std::string text = HiddenNamesText(CurrentHiddenNames());
+        return text.empty() ? text : text + '\0';
+    }
     }
     return {};
 }
@@ -237,7 +250,7 @@ void LoadSettings()
 {
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
         loadedBytes[i] = ReadProfileBytes(HINI_USERPROFILE, kApp, kKeys[i].name);
-        Load(kKeys[i]);
+        Load(kKeys[i], loadedBytes[i]);
     }
 }
 

@@ -1,5 +1,6 @@
 // The values the program remembers between runs, kept in the user profile under the
-// application "zelquorbit", one key per field. Loaded once at start and saved on close, both on
+// application "zelquorbit", one key per field, and the hidden links ("Hidden",
+// state/hidden_links.h). Loaded once at start and saved on close, both on
 // the main thread; while the program runs, changes go to this record only.
 //
 // The main thread writes every field. The MonitorThread reads winInt, winList and winGraph and
@@ -29,6 +30,7 @@ struct Settings {
     std::atomic<LONG> winFloat{0};   // "Winfloat": the window floats on top
     std::atomic<LONG> winList{1};    // "Winlist": the title follows the connection
     std::atomic<LONG> winGraph{0};   // "Wingraph": each row draws its recent traffic
+    std::atomic<LONG> winEachWay{0}; // "Wineachway": a row's rates received and sent apart
     char font[50] = "10.System VIO"; // "font": point size, full stop, face name
     // "backcolour", "fontcolour": RGB 0x00RRGGBB, or a negative colour index. These start
     // values remain when the saved colours are not loaded ("/defcolour").

@@ -40,7 +40,17 @@ void SpeakRow(std::string& sentence, const SlotTexts& texts, bool withFigures)
     sentence += ", sent ";
     AppendWords(sentence, texts.outOctets.data());
     sentence += ", ";
-    AppendWords(sentence, texts.rate.data());
+    // The arrows of rates each way are spoken as the words they stand for.
+    const std::string_view rate = texts.rate.data();
+    const std::size_t sent = rate.find('\x18');
+    if (rate.starts_with('\x19') && sent != std::string_view::npos) {
+        sentence += "receiving ";
+        AppendWords(sentence, rate.substr(1, sent - 1));
+        sentence += ", sending ";
+        AppendWords(sentence, rate.substr(sent + 1));
+        return;
+    }
+    AppendWords(sentence, rate);
 }
 
 } // namespace

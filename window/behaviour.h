@@ -1,6 +1,9 @@
 // The monitor window's behaviours, run by the client window procedure on the main thread.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
 #include "monitor/interface_table.h"
 #include "platform/pmwin.h"
 
@@ -19,9 +22,12 @@ extern TitleBuffer appliedTitleText;
 void DragMoveFrame(HWND client);
 
 // Shows the pop-up menu while the frame has no menu bar: beside the pointer when the mouse
-// asked for it, inside the window's top-left corner when the keyboard did.
+// asked for it, inside the window's top-left corner when the keyboard did. Over a row (slot),
+// the menu begins with the item that hides the row's link.
 enum class MenuPlace { AtPointer, AtWindow };
-void ShowPopupMenu(MenuPlace place);
+void ShowPopupMenu(MenuPlace place, std::optional<std::size_t> slot = std::nullopt);
+// Hides the link of the row the pop-up menu was last opened over.
+void HideMenuRowLink();
 
 // Reads a colour parameter of the client into its setting; an absent one leaves the setting
 // as it was. An index parameter can be taken as it is or resolved to RGB by the cached

@@ -61,6 +61,17 @@ void Command(HWND hwnd, USHORT id)
         ToggleSetting(settings.winGraph, kCmdGraph);
         AutoSizeFrame();
         break;
+    case kCmdRatesEachWay:
+        // The monitor rewrites the rates in their other form, and lays the rows out again, at
+        // its next cycle.
+        ToggleSetting(settings.winEachWay, kCmdRatesEachWay);
+        break;
+    case kCmdHide:
+        HideMenuRowLink();
+        break;
+    case kCmdShowHidden:
+        RunLoadedDialog(HiddenLinksDialog, kHiddenLinksDialog);
+        break;
     case kCmdTitlebar:
         ToggleTitleBar();
         break;
@@ -105,7 +116,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_QUERYTIP:
         return QueryRowTip(hwnd, mp1, static_cast<TIPINFO*>(PVOIDFROMMP(mp2)));
     case WM_BUTTON2DOWN:
-        ShowPopupMenu(MenuPlace::AtPointer);
+        ShowPopupMenu(MenuPlace::AtPointer, SlotAtPointer(hwnd, mp1));
         return 0;
     case WM_CONTEXTMENU:
         ShowPopupMenu(SHORT2FROMMP(mp2) != 0 ? MenuPlace::AtPointer : MenuPlace::AtWindow);

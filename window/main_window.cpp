@@ -110,6 +110,7 @@ void CreateMainWindow(FirstShow show)
         SetCheckMark(menu, kCmdTitlebar, settings.winFramed);
         SetCheckMark(menu, kCmdFloatOnTop, settings.winFloat);
         SetCheckMark(menu, kCmdGraph, settings.winGraph);
+        SetCheckMark(menu, kCmdRatesEachWay, settings.winEachWay);
         SetCheckMark(menu, kCmdWindowList, settings.winList);
     }
 

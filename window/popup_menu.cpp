@@ -1,4 +1,7 @@
 #include "dialogs/resource_ids.h"
+#include "dialogs/resources.h"
+#include "monitor/interface_table.h"
+#include "state/hidden_links.h"
 #include "state/globals.h"
 #include "state/settings.h"
 #include "window/behaviour.h"
@@ -8,10 +11,12 @@ namespace {
 
 // The pop-up menu is loaded at each opening; the one of the previous opening goes then.
 HWND popupMenu = NULLHANDLE;
+// The kernel's name of the link of the row the menu was opened over.
+std::array<char, tcpip::statsfield::kNameSize> menuRowLink{};
 
 } // namespace
 
-void ShowPopupMenu(MenuPlace place)
+void ShowPopupMenu(MenuPlace place, std::optional<std::size_t> slot)
 {
     if (settings.winFramed)
         return;
@@ -28,11 +33,24 @@ void ShowPopupMenu(MenuPlace place)
     WinSetFocus(HWND_DESKTOP, hwndFrame);
     if (popupMenu != NULLHANDLE)
         WinDestroyWindow(popupMenu);
-    popupMenu = WinLoadMenu(hwndFrame, NULLHANDLE, kPopupMenu);
+    menuRowLink = slot ? CopySlotFacts(LockTableTexts(), *slot).name : decltype(menuRowLink){};
+    const bool overRow = menuRowLink[0] != '\0';
+    if (overRow)
+        NameHideItem(menuRowLink.data());
+    popupMenu = WinLoadMenu(hwndFrame, NULLHANDLE, overRow ? kRowPopupMenu : kPopupMenu);
     SetCheckMark(popupMenu, kCmdFloatOnTop, settings.winFloat);
     SetCheckMark(popupMenu, kCmdGraph, settings.winGraph);
+    SetCheckMark(popupMenu, kCmdRatesEachWay, settings.winEachWay);
     SetCheckMark(popupMenu, kCmdWindowList, settings.winList);
     SetCheckMark(popupMenu, kCmdTitlebar, settings.winFramed);
     WinPopupMenu(HWND_DESKTOP, hwndFrame, popupMenu, pointer.x, pointer.y, 0,
                  PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD);
+}
+
+void HideMenuRowLink()
+{
+    HiddenNames hidden = CurrentHiddenNames();
+    // The monitor takes the row away at its next cycle.
+    if (AddHiddenName(hidden, menuRowLink.data()))
+        ChangeHiddenNames(hidden);
 }

@@ -31,6 +31,11 @@ std::string Figure(std::uint64_t bytes)
     return ScaledFigure(static_cast<double>(bytes), FigureUnit::Bytes).data();
 }
 
+std::string Rate(double bytesPerSecond)
+{
+    return std::string(ScaledFigure(bytesPerSecond, FigureUnit::Bytes).data()) + "/s";
+}
+
 std::string BothWays(const ByteTotals& totals)
 {
     return "received " + Figure(totals.received) + ", sent " + Figure(totals.sent);
@@ -67,8 +72,31 @@ std::string UsageTipLine(const usage::InterfaceUsage& link, std::int64_t today)
     return line + kSeparator + "counted since " + DayWords(usage::LocalDay(link.since));
 }
 
+std::optional<std::string> ConnectionTipLine(const SlotFacts& facts, std::int64_t now, std::int32_t utcOffset)
+{
+    if (facts.connectedSince == 0)
+        return std::nullopt;
+    const std::int64_t minutes = std::max<std::int64_t>(now - facts.connectedSince, 0) / 60;
+    const auto two = [](std::int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    std::string length;
+    if (minutes < 60)
+        length = std::to_string(minutes) + " min";
+    else if (minutes < 24 * 60)
+        length = std::to_string(minutes / 60) + " h " + two(minutes % 60) + " min";
+    else
+        length = std::to_string(minutes / (24 * 60)) + " d " + two(minutes / 60 % 24) + " h";
+    const std::int64_t local = facts.connectedSince + utcOffset;
+    const std::int64_t minuteOfDay = ((local % 86400) + 86400) % 86400 / 60;
+    const std::int64_t day = usage::LocalDay({facts.connectedSince, utcOffset});
+    std::string since = two(minuteOfDay / 60) + ":" + two(minuteOfDay % 60);
+    // A connection older than today says its day too.
+    if (day != usage::LocalDay({now, utcOffset}))
+        since = DayWords(day) + " " + since;
+    return std::string("Connected ") + (facts.connectedAtLeast ? "at least " : "") + length + ", since " + since;
+}
+
 std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details,
-                       const std::optional<std::string>& usageLine)
+                       const std::optional<std::string>& usageLine, const std::optional<std::string>& connectionLine)
 {
     std::string text = details.name;
     for (const std::string& address : details.addresses)
@@ -85,9 +113,26 @@ std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details
     text += "/s = ";
     text += ScaledFigure(facts.rate, FigureUnit::Bits).data();
     text += "/s";
+    text += "\nNow received " + Rate(facts.inRate) + ", peak " + Rate(facts.maxInRate) + "; sent " +
+            Rate(facts.outRate) + ", peak " + Rate(facts.maxOutRate);
+    if (connectionLine)
+        text += "\n" + *connectionLine;
     if (usageLine)
         text += "\n" + *usageLine;
     return text;
+}
+
+std::optional<std::size_t> SlotAtPointer(HWND client, MPARAM at)
+{
+    RECTL rect{};
+    WinQueryWindowRect(client, &rect);
+    const TableRows rows = CopyRows();
+    const LONG k = rows.shown != 0 ? RowAt(rect.yTop - 1 - SHORT2FROMMP(at), lineHeight, StripHeightOf(rows),
+                                           static_cast<LONG>(rows.count), rect.yTop)
+                                   : 0;
+    if (k == 0)
+        return std::nullopt;
+    return rows.slots[static_cast<std::size_t>(k - 1)];
 }
 
 BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip)
@@ -105,8 +150,9 @@ BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip)
     if (k == 0)
         return FALSE;
     const SlotFacts facts = CopySlotFacts(LockTableTexts(), rows.slots[static_cast<std::size_t>(k - 1)]);
-    const std::string text =
-        RowTipText(facts, tcpip::DescribeLink(facts.name.data()), StoredUsageLine(facts.name.data()));
+    const std::int64_t now = usage::WallSeconds();
+    const std::string text = RowTipText(facts, tcpip::DescribeLink(facts.name.data()), StoredUsageLine(facts.name.data()),
+                                        ConnectionTipLine(facts, now, usage::LocalUtcOffset(now)));
     const std::size_t length = std::min<std::size_t>(text.size(), tip->cchText - 1);
     std::copy_n(text.begin(), length, tip->pszText);
     tip->pszText[length] = '\0';

@@ -50,9 +50,17 @@ void InvalidateClient(HWND client);
 // with their prefix lengths, the counters whole, the link's speed and the rate in bytes and in
 // bits per second, and what the usage store counted of it. FALSE where no row with figures is.
 BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip);
-// The tip's text; usageLine, when the store knows the link, ends it.
+// The tip's text: after the combined rate, the rates each way with their peaks, then the
+// connection's line for a connection; usageLine, when the store knows the link, ends it.
 std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details,
-                       const std::optional<std::string>& usageLine);
+                       const std::optional<std::string>& usageLine,
+                       const std::optional<std::string>& connectionLine = std::nullopt);
+// How long a connection has been up and since when, in local time: "Connected 1 h 02 min, since
+// 14:03", "at least" for one that was up before the program looked; none for a row that is no
+// connection.
+std::optional<std::string> ConnectionTipLine(const SlotFacts& facts, std::int64_t now, std::int32_t utcOffset);
+// The slot of the row with figures at the window coordinates at (two SHORTs), if any.
+std::optional<std::size_t> SlotAtPointer(HWND client, MPARAM at);
 // The tip's line of the link's usage as of the local day today: today's and this month's bytes
 // each way, this month's share of the link's allowance when its plan has one, and the day
 // counting began ("Today received 1.21 GiB, sent 88.0 MiB · this month received 14.2 GiB, sent

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -26,16 +28,19 @@ public:
     // (tcpip::kIfTypeDialup) rank as connections and every other link as shown, so only a
     // dial-up link ever takes a position from another.
     void Set(std::span<const std::int16_t> connections, std::span<const std::int16_t> hidden);
+    // The names, or families of names, the program leaves out whatever their type.
+    void HideNames(std::span<const std::string_view> patterns);
 
     // type is the interface type code of the link's record; live: the link is up with an IPv4
-    // address.
-    LinkRank Of(std::int16_t type, bool live) const;
+    // address; name: the kernel's name of the link.
+    LinkRank Of(std::int16_t type, bool live, std::string_view name) const;
     // Whether Of looks at live at all.
     bool WeighsAddresses() const { return told_; }
 
 private:
     std::vector<std::int16_t> connections_{tcpip::kIfTypeDialup};
     std::vector<std::int16_t> hidden_{};
+    std::vector<std::string> hiddenNames_{};
     bool told_ = false;
 };
 

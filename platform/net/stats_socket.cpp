@@ -70,6 +70,15 @@ auto Answers(std::uint16_t wanted, bool (*parse)(std::span<const std::byte>, Mes
     };
 }
 
+// Whether a link that is set up can carry traffic: its carrier is there and its operational
+// state is not down. A PPP link reports its state as unknown, which is as good as up.
+bool CanCarry(std::uint32_t flags, std::uint8_t operState)
+{
+    const bool stateDown =
+        operState == IF_OPER_DOWN || operState == IF_OPER_LOWERLAYERDOWN || operState == IF_OPER_NOTPRESENT;
+    return (flags & IFF_LOWER_UP) != 0 && !stateDown;
+}
+
 // For reads whose notifications describe nothing kept.
 constexpr auto kIgnoreNotices = [](std::uint16_t, std::span<const std::byte>) {};
 
@@ -137,7 +146,7 @@ int StatsSocket::RecordLink(char* table, const LinkMessage& link, bool addressed
     };
     // The device type is read only for a link that holds a position, so a link without one
     // claims a rank by its link type alone.
-    const LinkRank claim = ranks_.Of(typeOf(LinkDevice::Plain), live);
+    const LinkRank claim = ranks_.Of(typeOf(LinkDevice::Plain), live, link.name);
     const auto [position, fresh] = positions_.Assign(link.name, loopback, claim, linkDump_, hint);
     if (position < 0)
         return -1;
@@ -150,16 +159,13 @@ int StatsSocket::RecordLink(char* table, const LinkMessage& link, bool addressed
     if (outcome.linkChanged)
         facts = {ReadLinkSpeed(kSysClassNet, link.name), ReadLinkDevice(kSysClassNet, link.name)};
     const std::int16_t type = typeOf(facts.device);
-    positions_.SetRank(position, ranks_.Of(type, live));
+    positions_.SetRank(position, ranks_.Of(type, live, link.name));
     // A dial-up link's speed is unknown: a PPP or SLIP link reports none, and a tun device
-    // carrying PPP only the tun driver's nominal one. The record's field holds 4.29 Gb/s at most.
-    const std::uint32_t speed =
-        type == tcpip::kIfTypeDialup
-            ? 0
-            : static_cast<std::uint32_t>(std::min<std::uint64_t>(facts.speed, std::numeric_limits<std::uint32_t>::max()));
+    // carrying PPP only the tun driver's nominal one.
+    const std::uint64_t speed = type == tcpip::kIfTypeDialup ? 0 : facts.speed;
     WriteStatsRecord(table, position,
                      {type, link.alias.empty() ? link.name : link.alias, link.mtu, speed, outcome.counterEpoch,
-                      link.inOctets, link.outOctets, link.name});
+                      link.inOctets, link.outOctets, link.name, up && !CanCarry(link.flags, link.operState)});
     return position;
 }
 

@@ -44,6 +44,9 @@ public:
         ranks_.Set(connections, hidden);
     }
 
+    // Which links are left out by name from the next request on (tcpip::HideInterfaceNames).
+    void HideNames(std::span<const std::string_view> patterns) { ranks_.HideNames(patterns); }
+
 private:
     struct Walked {
         int kernelIndex;

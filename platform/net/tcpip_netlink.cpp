@@ -74,6 +74,16 @@ int RankInterfaceTypes(int sock, std::span<const std::int16_t> connections, std:
     return 0;
 }
 
+int HideInterfaceNames(int sock, std::span<const std::string_view> patterns)
+{
+    const auto state = Find(sock);
+    if (!state)
+        return -1;
+    const std::scoped_lock hold(state->lock);
+    state->stats.HideNames(patterns);
+    return 0;
+}
+
 int soclose(int sock)
 {
     const std::scoped_lock hold(registryLock);

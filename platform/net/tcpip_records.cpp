@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -53,7 +54,10 @@ void WriteStatsRecord(char* table, int position, const StatsRecord& record)
     StoreLe(r + f::kInterfaceType, static_cast<std::uint16_t>(record.interfaceType));
     StoreLe(r + f::kMtu, static_cast<std::uint16_t>(record.mtu));
     StoreLe(r + f::kMtuWhole, record.mtu);
-    StoreLe(r + f::kSpeed, record.speed);
+    constexpr std::uint64_t kWordMax = std::numeric_limits<std::uint32_t>::max();
+    StoreLe(r + f::kSpeed, static_cast<std::uint32_t>(std::min(record.speed, kWordMax)));
+    StoreLe(r + f::kSpeedMegabits, static_cast<std::uint32_t>(std::min(record.speed / 1'000'000, kWordMax)));
+    StoreLe(r + f::kLinkState, record.noCarrier ? f::kLinkNoCarrier : std::uint8_t{0});
     StoreLe(r + f::kCounterEpoch, record.counterEpoch);
     StoreLe(r + f::kInOctets, static_cast<std::uint32_t>(record.inOctets));
     StoreLe(r + f::kOutOctets, static_cast<std::uint32_t>(record.outOctets));

@@ -116,8 +116,12 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdGraph, "~Graph"},
         {kCmdTitlebar, "~Titlebar"},
         {kCmdWindowList, "~Window list"},
+        {kCmdRatesEachWay, "~Rates each way"},
+        {kCmdShowHidden, "Show hidd~en..."},
+        {kCmdHide, "~Hide eth0"},
     };
-    for (const ULONG menuId : {kMenuBar, kPopupMenu}) {
+    NameHideItem("eth0");
+    for (const ULONG menuId : {kMenuBar, kPopupMenu, kRowPopupMenu}) {
         for (const MenuItemTemplate& item : AllItems(Menu(menuId))) {
             if (IsSeparator(item))
                 continue;
@@ -155,10 +159,14 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_TRUE(bar[1].submenu.empty());
 
     const std::vector<SHORT> popupOrder = {
-        kCmdInterval,   kCmdStartup, kCmdUsage, kCmdFloatOnTop, kCmdGraph, kCmdTitlebar,
-        kCmdWindowList, MIT_NONE,    kCmdAbout, MIT_NONE,       kCmdExit,
+        kCmdInterval,   kCmdStartup,    kCmdUsage, kCmdFloatOnTop, kCmdGraph, kCmdRatesEachWay, kCmdTitlebar,
+        kCmdWindowList, kCmdShowHidden, MIT_NONE,  kCmdAbout,      MIT_NONE,  kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);
+    // A row's menu is the pop-up with the row's own item at its top.
+    std::vector<SHORT> rowOrder = popupOrder;
+    rowOrder.insert(rowOrder.begin(), static_cast<SHORT>(kCmdHide));
+    EXPECT_EQ(Ids(Menu(kRowPopupMenu).items), rowOrder);
     // The submenu is the pop-up without About, which the menu bar shows on its own.
     std::vector<SHORT> withoutAbout = popupOrder;
     const auto about = std::ranges::find(withoutAbout, static_cast<SHORT>(kCmdAbout));
@@ -166,9 +174,17 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_EQ(Ids(bar[0].submenu), withoutAbout);
 }
 
+TEST_F(Resources, HideItemNamesTheLinkCutToItsField)
+{
+    NameHideItem("enp0s31f6");
+    EXPECT_STREQ(Menu(kRowPopupMenu).items[0].text, "~Hide enp0s31f6");
+    NameHideItem(std::string(40, 'x'));
+    EXPECT_EQ(std::string(Menu(kRowPopupMenu).items[0].text), "~Hide " + std::string(25, 'x'));
+}
+
 TEST_F(Resources, SeparatorsAreDisabledAndNoItemIsChecked)
 {
-    for (const ULONG menuId : {kMenuBar, kPopupMenu}) {
+    for (const ULONG menuId : {kMenuBar, kPopupMenu, kRowPopupMenu}) {
         EXPECT_STREQ(Menu(menuId).font, "8.Helv");
         for (const MenuItemTemplate& item : AllItems(Menu(menuId))) {
             EXPECT_EQ(item.attribute & MIA_CHECKED, 0u) << item.id;

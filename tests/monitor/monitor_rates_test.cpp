@@ -81,10 +81,16 @@ TEST_P(MonitorRateOverTime, IsTheBytesMovedOverTheTimeBetweenSamples)
     std::chrono::seconds now{};
     // The latest answered sample, and the figures a true measurement gives.
     bool sampled = false;
-    std::uint64_t sampledBytes = 0;
+    std::uint64_t sampledIn = 0;
+    std::uint64_t sampledOut = 0;
     std::chrono::seconds sampledAt{};
     double expectedRate = 0;
     double expectedMax = 0;
+    // Each way apart, with its own peak.
+    double expectedIn = 0;
+    double expectedOut = 0;
+    double expectedMaxIn = 0;
+    double expectedMaxOut = 0;
     for (const RateStep& step : GetParam().steps) {
         SCOPED_TRACE(testing::Message() << "after " << now.count() << " s");
         const std::uint64_t awake = static_cast<std::uint64_t>((step.elapsed - step.asleep).count());
@@ -98,15 +104,19 @@ TEST_P(MonitorRateOverTime, IsTheBytesMovedOverTheTimeBetweenSamples)
         now += step.elapsed;
         if (step.answer != Answer::Failure) {
             if (!sampled || step.answer == Answer::Restarted) {
-                expectedRate = 0;
-                expectedMax = 0;
+                expectedRate = expectedMax = expectedIn = expectedOut = expectedMaxIn = expectedMaxOut = 0;
             } else {
-                expectedRate = static_cast<double>(received + sent - sampledBytes) /
-                               static_cast<double>((now - sampledAt).count());
+                const auto seconds = static_cast<double>((now - sampledAt).count());
+                expectedIn = static_cast<double>(received - sampledIn) / seconds;
+                expectedOut = static_cast<double>(sent - sampledOut) / seconds;
+                expectedRate = static_cast<double>(received + sent - sampledIn - sampledOut) / seconds;
                 expectedMax = std::max(expectedMax, expectedRate);
+                expectedMaxIn = std::max(expectedMaxIn, expectedIn);
+                expectedMaxOut = std::max(expectedMaxOut, expectedOut);
             }
             sampled = true;
-            sampledBytes = received + sent;
+            sampledIn = received;
+            sampledOut = sent;
             sampledAt = now;
         }
 
@@ -122,6 +132,12 @@ TEST_P(MonitorRateOverTime, IsTheBytesMovedOverTheTimeBetweenSamples)
         EXPECT_DOUBLE_EQ(figures.rate, expectedRate);
         EXPECT_DOUBLE_EQ(figures.maxRate, expectedMax);
         EXPECT_LE(figures.maxRate, kSteadyRate);
+        EXPECT_DOUBLE_EQ(figures.inRate, expectedIn);
+        EXPECT_DOUBLE_EQ(figures.outRate, expectedOut);
+        EXPECT_DOUBLE_EQ(figures.maxInRate, expectedMaxIn);
+        EXPECT_DOUBLE_EQ(figures.maxOutRate, expectedMaxOut);
+        EXPECT_LE(figures.maxInRate, static_cast<double>(kReceivedPerSecond));
+        EXPECT_LE(figures.maxOutRate, static_cast<double>(kSentPerSecond));
         // The row's facts carry the rate the row shows.
         EXPECT_DOUBLE_EQ(CopySlotFacts(LockTableTexts(), 2).rate, expectedRate);
         if (step.rateText != nullptr) {

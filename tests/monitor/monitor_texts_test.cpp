@@ -200,6 +200,7 @@ struct TitleCase {
     LONG winList;
     ULONG speed;
     std::string title;
+    ULONG speedMegabits = 0;
 
     friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -213,6 +214,8 @@ const TitleCase kTitles[] = {
     // 2^32 - 1 is any speed from 4.29 Gb/s up, which the record cannot tell.
     {"SpeedBeyondTheFieldIsLeftOut", "eth0", kIpA, 1, 4'294'967'295, "I/Face eth0"},
     {"SpeedJustWithinTheField", "eth0", kIpA, 1, 4'294'967'294, "I/Face eth0 4294967294 bps"},
+    // The whole figure beside the old field: a 10 Gb/s link, a veth's nominal speed.
+    {"SpeedBeyondTheFieldIsWrittenWhole", "eth0", kIpA, 1, 4'294'967'295, "I/Face eth0 10000000000 bps", 10'000},
     // The field holds 60 characters; the description fills its 45 bytes without a NUL and
     // must not run into the type code behind it.
     {"UnterminatedDescriptionStopsAtItsField", std::string(45, 'd'), kIpA, 1, 28800,
@@ -227,7 +230,7 @@ TEST_P(MonitorTitle, FollowsTheDisplayedInterface)
     const TitleCase& c = GetParam();
     showLoopback = 1;
     settings.winList = c.winList;
-    RunCycle({{{3, kDialup, c.description, 0, 0, 1, 1500, c.speed}}, {{3, c.address}}});
+    RunCycle({{{3, kDialup, c.description, 0, 0, 1, 1500, c.speed, "", c.speedMegabits}}, {{3, c.address}}});
     EXPECT_EQ(Title(), c.title);
 }
 

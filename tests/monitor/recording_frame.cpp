@@ -1,6 +1,7 @@
 #include "recording_frame.h"
 
 #include "state/globals.h"
+#include "state/hidden_links.h"
 #include "state/settings.h"
 
 #include <cstdio>
@@ -54,6 +55,8 @@ void MonitorTest::SetUp()
     settings.winInt = 1;
     settings.winList = 1;
     settings.winGraph = 0;
+    settings.winEachWay = 0;
+    ChangeHiddenNames({});
     showLan = 0;
     showLoopback = 0;
     showBits = 0;

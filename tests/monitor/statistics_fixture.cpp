@@ -77,6 +77,8 @@ void WriteLinks(char* table)
         StoreLe(r + f::kMtu, static_cast<std::uint16_t>(link.mtu));
         StoreLe(r + f::kMtuWhole, link.mtu);
         StoreLe(r + f::kSpeed, link.speed);
+        StoreLe(r + f::kSpeedMegabits, link.speedMegabits);
+        r[f::kLinkState] = static_cast<char>(link.noCarrier ? f::kLinkNoCarrier : 0);
         StoreLe(r + f::kCounterEpoch, link.epoch);
         StoreLe(r + f::kInOctets, static_cast<std::uint32_t>(link.inOctets));
         StoreLe(r + f::kOutOctets, static_cast<std::uint32_t>(link.outOctets));

@@ -36,6 +36,8 @@ struct Link {
     ULONG mtu = 1500;
     ULONG speed = 28800;
     std::string name{}; // the kernel's name, written with its NUL
+    ULONG speedMegabits = 0; // the whole speed, 0 in a record of the old layout
+    bool noCarrier = false;  // set up, its carrier gone
 };
 
 struct Address {

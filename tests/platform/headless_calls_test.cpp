@@ -140,6 +140,7 @@ const PublicCall kPublicCalls[] = {
     {"socket", [] { return std::int64_t{tcpip::socket(0, 0, 0)}; }, -1, 0},
     {"os2_ioctl", [] { std::array<char, 4> buffer{}; return std::int64_t{tcpip::os2_ioctl(-1, 0, buffer.data(), buffer.size())}; }, -1, 0},
     {"RankInterfaceTypes", [] { return std::int64_t{tcpip::RankInterfaceTypes(-1, {}, {})}; }, -1, 0},
+    {"HideInterfaceNames", [] { return std::int64_t{tcpip::HideInterfaceNames(-1, {})}; }, -1, 0},
     {"soclose", [] { return std::int64_t{tcpip::soclose(-1)}; }, -1, 0},
     // usage.h
     {"WallSeconds", [] { return std::int64_t{usage::WallSeconds() > 0}; }, 1, 0},

@@ -215,8 +215,34 @@ TEST(TcpipLinkRanking, TypesNamedByTheProgramRankLinks)
     told.Set(kConnections, kHiddenTypes);
     const platform::LinkRanking untold;
     for (const RankCase& c : kRankCases)
-        EXPECT_EQ((c.told ? told : untold).Of(c.type, c.live), c.rank)
+        EXPECT_EQ((c.told ? told : untold).Of(c.type, c.live, "eth9"), c.rank)
             << "type " << c.type << (c.told ? " told" : " untold") << (c.live ? " live" : "");
+}
+
+struct HiddenNameCase {
+    const char* name;
+    std::int16_t type{};
+    LinkRank rank{};
+};
+
+// Links the user left out by name rank below all others, a dial-up link's type too; a family
+// ends in '*' and takes every name that begins so, no other.
+const HiddenNameCase kHiddenNameCases[] = {
+    {"docker0", 6, kHidden}, {"ppp0", 28, kHidden}, {"veth", 6, kHidden},     {"veth1a2b", 6, kHidden},
+    {"docker1", 6, kShown},  {"ppp1", 28, kConnection}, {"xveth0", 6, kShown}, {"ppp", 28, kConnection},
+};
+
+TEST(TcpipLinkRanking, NamesTheUserHidRankLast)
+{
+    constexpr std::int16_t kConnections[] = {28};
+    constexpr std::string_view kPatterns[] = {"docker0", "veth*", "ppp0"};
+    platform::LinkRanking ranking;
+    ranking.Set(kConnections, {});
+    ranking.HideNames(kPatterns);
+    for (const HiddenNameCase& c : kHiddenNameCases)
+        EXPECT_EQ(ranking.Of(c.type, true, c.name), c.rank) << c.name;
+    ranking.HideNames({});
+    EXPECT_EQ(ranking.Of(28, true, "ppp0"), kConnection) << "a name shown again ranks by its type";
 }
 
 struct HistoryCase {

@@ -95,6 +95,47 @@ TEST(TcpipRecords, StatsRecordTouchesOnlyItsOwnBytes)
     EXPECT_EQ(LoadLe<std::uint32_t>(last + 107), 0u);
 }
 
+struct SpeedCase {
+    std::uint64_t speed;
+    std::uint32_t word;     // the old field
+    std::uint32_t megabits; // the whole figure
+};
+
+// The old field says what it can and holds at its top for more, as its readers expect; the
+// whole figure stands beside it.
+const SpeedCase kSpeedCases[] = {
+    {0, 0, 0},
+    {28'800, 28'800, 0},
+    {1'000'000'000, 1'000'000'000, 1000},
+    {4'294'967'295, 4'294'967'295, 4294},
+    {10'000'000'000, 4'294'967'295, 10'000},
+    {400'000'000'000, 4'294'967'295, 400'000},
+};
+
+TEST(TcpipRecords, SpeedWholeBesideTheOldField)
+{
+    namespace f = tcpip::statsfield;
+    for (const SpeedCase& c : kSpeedCases) {
+        auto table = FilledTable(tcpip::kStatsTableSize);
+        platform::WriteStatsRecord(table.data(), 3, {6, "eth0", 1500, c.speed, 1, 0, 0, "eth0"});
+        const char* r = tcpip::StatsRecord(table.data(), 3);
+        EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kSpeed), c.word) << c.speed;
+        EXPECT_EQ(LoadLe<std::uint32_t>(r + f::kSpeedMegabits), c.megabits) << c.speed;
+    }
+}
+
+TEST(TcpipRecords, LinkStateTellsALostCarrier)
+{
+    namespace f = tcpip::statsfield;
+    auto table = FilledTable(tcpip::kStatsTableSize);
+    platform::StatsRecord record{131, "tun0", 1500, 0, 1, 0, 0, "tun0"};
+    platform::WriteStatsRecord(table.data(), 5, record);
+    EXPECT_EQ(static_cast<std::uint8_t>(tcpip::StatsRecord(table.data(), 5)[f::kLinkState]), 0);
+    record.noCarrier = true;
+    platform::WriteStatsRecord(table.data(), 5, record);
+    EXPECT_EQ(static_cast<std::uint8_t>(tcpip::StatsRecord(table.data(), 5)[f::kLinkState]), f::kLinkNoCarrier);
+}
+
 TEST(TcpipRecords, AddressEntryCarriesNetworkOrderAndPosition)
 {
     namespace f = tcpip::addressfield;

@@ -5,6 +5,7 @@
 #include "platform/profile/profile_text.h"
 #include "platform/testing/message_box_hook.h"
 #include "state/globals.h"
+#include "state/hidden_links.h"
 #include "state/show_pm_error.h"
 #include "support/damaged_profiles.h"
 #include "support/temp_dir.h"
@@ -84,6 +85,8 @@ protected:
         EXPECT_EQ(settings.winFloat, 0);
         EXPECT_EQ(settings.winList, 1);
         EXPECT_EQ(settings.winGraph, 0);
+        EXPECT_EQ(settings.winEachWay, 0);
+        EXPECT_EQ(CurrentHiddenNames().count, 0u);
         EXPECT_STREQ(settings.font, "10.System VIO");
         EXPECT_EQ(settings.backColour, -47);
         EXPECT_EQ(settings.fontColour, -1);
@@ -170,7 +173,26 @@ TEST_F(SettingsTest, KeysAreWrittenInSaveOrder)
     ASSERT_TRUE(PrfQueryProfileSize(HINI_USERPROFILE, kApp, nullptr, &size));
     std::string names(size, '\0');
     ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, kApp, nullptr, names.data(), &size));
-    EXPECT_EQ(names, "Winpos\0Winint\0Winfloat\0WinFramed\0Winlist\0font\0backcolour\0fontcolour\0Wingraph\0"s);
+    EXPECT_EQ(names, "Winpos\0Winint\0Winfloat\0WinFramed\0Winlist\0font\0backcolour\0fontcolour\0Wingraph\0Wineachway\0"s)
+        << "nothing hidden writes no list";
+}
+
+TEST_F(SettingsTest, HiddenLinksAreSavedAsTextAndLoadBack)
+{
+    LoadSettings();
+    HiddenNames hidden;
+    ASSERT_TRUE(AddHiddenName(hidden, "docker0"));
+    ASSERT_TRUE(AddHiddenName(hidden, "veth*"));
+    ChangeHiddenNames(hidden);
+    settings.winEachWay = 1;
+    ASSERT_TRUE(WriteSettings());
+    EXPECT_EQ(Stored("Hidden"), "docker0 veth*\0"s);
+    EXPECT_EQ(Stored("Wineachway"), Le(1));
+    ChangeHiddenNames({});
+    settings.winEachWay = 0;
+    LoadSettings();
+    EXPECT_EQ(CurrentHiddenNames(), hidden);
+    EXPECT_EQ(settings.winEachWay, 1);
 }
 
 TEST_F(SettingsTest, DefColourKeepsStartColoursAndWritesThemOverTheSavedOnes)
@@ -397,6 +419,8 @@ std::string Framed() { return std::to_string(settings.winFramed); }
 std::string Floating() { return std::to_string(settings.winFloat); }
 std::string Listed() { return std::to_string(settings.winList); }
 std::string Graphed() { return std::to_string(settings.winGraph); }
+std::string EachWay() { return std::to_string(settings.winEachWay); }
+std::string Hidden() { return HiddenNamesText(CurrentHiddenNames()); }
 std::string Back() { return std::to_string(settings.backColour); }
 std::string Font() { return settings.font; }
 std::string Position()
@@ -424,6 +448,13 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"GraphOn", "Wingraph", Le(1), Graphed, "1"},
         StoredCase{"GraphAllBits", "Wingraph", Le(-1), Graphed, "1"},
         StoredCase{"GraphShortValue", "Wingraph", "\x01"s, Graphed, "0"},
+        StoredCase{"EachWayOn", "Wineachway", Le(1), EachWay, "1"},
+        StoredCase{"EachWayShortValue", "Wineachway", "\x01"s, EachWay, "0"},
+        StoredCase{"HiddenNamesAndFamily", "Hidden", "eth1 veth*\0"s, Hidden, "eth1 veth*"},
+        StoredCase{"HiddenWithoutNul", "Hidden", "eth1"s, Hidden, "eth1"},
+        StoredCase{"HiddenBlanksAndRepeats", "Hidden", "  eth1\teth1  br-1 \0junk"s, Hidden, "eth1 br-1"},
+        StoredCase{"HiddenNameLongerThanTheKernelsIsPassedOver", "Hidden", "abcdefghijklmnop wg0\0"s, Hidden, "wg0"},
+        StoredCase{"HiddenEmpty", "Hidden", "\0"s, Hidden, ""},
         StoredCase{"ColourShortValue", "backcolour", "\x01\x02\x03"s, Back, "-47"},
         StoredCase{"FontWithoutNul", "font", std::string(60, 'F'), Font, "10.System VIO"},
         StoredCase{"FontEndingWithoutNul", "font", "8.Helv", Font, "10.System VIO"},

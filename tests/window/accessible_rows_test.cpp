@@ -92,6 +92,14 @@ TEST_F(AccessibleRows, TheWindowIsNamedByItsTitleAndEachRowByItsTexts)
     EXPECT_EQ(frame->text(QAccessible::Name).toStdString(), "I/Face Modem 57600 bps");
 }
 
+TEST_F(AccessibleRows, RatesEachWayAreSpokenInWords)
+{
+    WriteSlot(1, "Ethernet 10.0.1.1 MTU=1500", "5.00 GiB", "1.20 MiB", "\x19" "244 KiB/s \x18" "950 KiB/s");
+    Cycle();
+    EXPECT_EQ(RowNames().at(0),
+              "Ethernet 10.0.1.1 MTU=1500, received 5.00 GiB, sent 1.20 MiB, receiving 244 KiB/s, sending 950 KiB/s");
+}
+
 TEST_F(AccessibleRows, FollowTheRowsFromCycleToCycle)
 {
     const std::string loopback = "Loopback 127.0.0.1 MTU=65536, received 8192, sent 4096, 4096b/s, Max 4.00Kb/s";

@@ -779,7 +779,9 @@ TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
     EXPECT_FALSE(checked[kCmdWindowList]);
     EXPECT_FALSE(checked[kCmdTitlebar]);
     EXPECT_TRUE(checked[kCmdGraph]);
-    EXPECT_EQ(popup->actions().size(), 11);
+    EXPECT_FALSE(checked[kCmdRatesEachWay]);
+    EXPECT_EQ(popup->actions().size(), 13);
+    EXPECT_FALSE(checked.contains(kCmdHide)) << "no row under the pointer";
 }
 
 QMenu* VisiblePopup()

@@ -20,20 +20,28 @@ const TipCase kTips[] = {
      {{}, 5'270'110'390ULL, 975'143'094ULL, 257'000},
      {"eth0", {"10.0.1.1/24", "10.0.1.7/24", "fe80::1/64"}, 1'000'000'000},
      "eth0\n10.0.1.1/24\n10.0.1.7/24\nfe80::1/64\nReceived 5,270,110,390 bytes\nSent 975,143,094 bytes\n"
-     "Speed 1.00 Gbit/s\nRate 251 KiB/s = 2.06 Mbit/s"},
+     "Speed 1.00 Gbit/s\nRate 251 KiB/s = 2.06 Mbit/s\nNow received 0 B/s, peak 0 B/s; sent 0 B/s, peak 0 B/s"},
     {"UnknownSpeedAndNothingMoved",
      {{}, 0, 999, 0},
      {"ppp0", {"10.64.0.9/32"}, 0},
-     "ppp0\n10.64.0.9/32\nReceived 0 bytes\nSent 999 bytes\nSpeed unknown\nRate 0 B/s = 0 bit/s"},
+     "ppp0\n10.64.0.9/32\nReceived 0 bytes\nSent 999 bytes\nSpeed unknown\nRate 0 B/s = 0 bit/s\n"
+     "Now received 0 B/s, peak 0 B/s; sent 0 B/s, peak 0 B/s"},
     {"CountersPast2To40AndFastLinks",
      {{}, 1'234'567'890'123'456ULL, 1'000ULL, 1.25e9},
      {"enp1s0", {"192.168.1.2/24"}, 100'000'000'000ULL},
      "enp1s0\n192.168.1.2/24\nReceived 1,234,567,890,123,456 bytes\nSent 1,000 bytes\nSpeed 100 Gbit/s\n"
-     "Rate 1.16 GiB/s = 10.0 Gbit/s"},
+     "Rate 1.16 GiB/s = 10.0 Gbit/s\nNow received 0 B/s, peak 0 B/s; sent 0 B/s, peak 0 B/s"},
+    // The combined rate and each way apart, with each way's peak.
+    {"EachWayWithItsPeaks",
+     {{}, 10, 20, 1'222'800, 250'000, 972'800, 262'144, 1'048'576},
+     {"tun0", {"10.8.0.2/32"}, 0},
+     "tun0\n10.8.0.2/32\nReceived 10 bytes\nSent 20 bytes\nSpeed unknown\nRate 1.17 MiB/s = 9.78 Mbit/s\n"
+     "Now received 244 KiB/s, peak 256 KiB/s; sent 950 KiB/s, peak 1.00 MiB/s"},
     {"ALinkGoneSinceTheCycle",
      {{}, 1, 2, 3},
      {"veth7", {}, 0},
-     "veth7\nNo address now\nReceived 1 byte\nSent 2 bytes\nSpeed unknown\nRate 3 B/s = 24 bit/s"},
+     "veth7\nNo address now\nReceived 1 byte\nSent 2 bytes\nSpeed unknown\nRate 3 B/s = 24 bit/s\n"
+     "Now received 0 B/s, peak 0 B/s; sent 0 B/s, peak 0 B/s"},
 };
 
 class RowTip : public ::testing::TestWithParam<TipCase> {};
@@ -45,6 +53,47 @@ TEST_P(RowTip, TellsWhatTheRowCannotHold)
 
 INSTANTIATE_TEST_SUITE_P(Tips, RowTip, ::testing::ValuesIn(kTips),
                          [](const auto& test) { return std::string(test.param.name); });
+
+struct ConnectionCase {
+    const char* name;
+    std::int64_t since; // 0: no connection
+    bool atLeast;
+    std::int64_t now;
+    std::optional<std::string> line;
+};
+
+// 2027-01-05 13:03:00 UTC, 14:03 an hour east of it.
+constexpr std::int64_t kOneOhThree = 1'799'154'180;
+constexpr std::int32_t kHourEast = 3600;
+
+const ConnectionCase kConnections[] = {
+    {"NoConnection", 0, false, kOneOhThree, std::nullopt},
+    {"UnderAMinute", kOneOhThree, false, kOneOhThree + 59, "Connected 0 min, since 14:03"},
+    {"Minutes", kOneOhThree, false, kOneOhThree + 17 * 60 + 5, "Connected 17 min, since 14:03"},
+    {"HoursAndMinutes", kOneOhThree, false, kOneOhThree + 3720, "Connected 1 h 02 min, since 14:03"},
+    {"UpBeforeTheProgramLooked", kOneOhThree, true, kOneOhThree + 3720, "Connected at least 1 h 02 min, since 14:03"},
+    {"SinceAnotherDay", kOneOhThree, false, kOneOhThree + 2 * 86400 + 7200, "Connected 2 d 02 h, since 5 Jan 2027 14:03"},
+    {"AClockSetBackSaysNoTimeYet", kOneOhThree, false, kOneOhThree - 600, "Connected 0 min, since 14:03"},
+};
+
+class RowTipConnection : public ::testing::TestWithParam<ConnectionCase> {};
+
+TEST_P(RowTipConnection, SaysHowLongAndSinceWhen)
+{
+    SlotFacts facts{};
+    facts.connectedSince = GetParam().since;
+    facts.connectedAtLeast = GetParam().atLeast;
+    EXPECT_EQ(ConnectionTipLine(facts, GetParam().now, kHourEast), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tips, RowTipConnection, ::testing::ValuesIn(kConnections),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(RowTipConnectionLine, StandsAfterTheRatesAndBeforeTheUsage)
+{
+    EXPECT_EQ(RowTipText(kTips[1].facts, kTips[1].details, "Today received 1 KiB", "Connected 5 min, since 14:03"),
+              std::string(kTips[1].text) + "\nConnected 5 min, since 14:03\nToday received 1 KiB");
+}
 
 TEST(RowTipUsage, ALinkTheStoreCountedEndsWithItsUsageLine)
 {
