@@ -671,6 +671,34 @@ TEST_F(AnimationTest, PicturesChangeInTheirOrderAndTheOwnImageComesBackLast)
     }
 }
 
+// The pictures are loaded by the first animation, not by the window's start: a dialog
+// animated before any was loaded shows the lamps, and a later one the same pictures.
+TEST_F(AnimationTest, TheFirstAnimationLoadsThePictures)
+{
+    for (HBITMAP& bitmap : animationBitmaps) {
+        GpiDeleteBitmap(bitmap);
+        bitmap = NULLHANDLE;
+    }
+    std::vector<HBITMAP> loaded;
+    for (int opening = 0; opening < 2; ++opening) {
+        changes = 0;
+        shown.clear();
+        ASSERT_NE(Load(Recording<AboutDialog>, kAboutDialog), NULLHANDLE);
+        RunUntil(3, kCtlOk);
+        ASSERT_GE(shown.size(), 3u) << "opening " << opening;
+        for (const HBITMAP bitmap : animationBitmaps)
+            EXPECT_NE(bitmap, NULLHANDLE) << "opening " << opening;
+        const std::vector<HBITMAP> first(shown.begin(), shown.begin() + 3);
+        EXPECT_EQ(first, (std::vector{animationBitmaps[0], animationBitmaps[2], animationBitmaps[1]}));
+        if (opening == 1) {
+            EXPECT_EQ(first, loaded) << "loaded once";
+        }
+        loaded = first;
+        WinDestroyWindow(dialog);
+        dialog = NULLHANDLE;
+    }
+}
+
 TEST_F(AnimationTest, EscFromTheStartupDialogStopsTheAnimationToo)
 {
     ASSERT_NE(Load(Recording<StartupObjectsDialog>, kStartupDialog), NULLHANDLE);

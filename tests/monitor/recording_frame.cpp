@@ -1,5 +1,7 @@
 #include "recording_frame.h"
 
+#include "monitor/rate_history.h"
+
 #include "state/globals.h"
 #include "state/hidden_links.h"
 #include "state/settings.h"
@@ -78,6 +80,7 @@ void MonitorTest::SetUp()
     onRepaint = nullptr;
     recorded.clear();
     fixture::ResetUsage();
+    SetStripColumns(kHistoryLength);
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
