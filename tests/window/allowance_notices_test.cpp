@@ -2,6 +2,7 @@
 // a private session bus of the test's own, to a notification service of its own that records
 // each notice, told at 80 % and at all of it, not again after the store is opened anew, again
 // the next month; and in the error box where no service takes them.
+#include "platform/desktop_notice.h"
 #include "platform/pmwin.h"
 #include "platform/testing/message_box_hook.h"
 #include "platform/usage.h"
@@ -42,6 +43,13 @@ WriteOutcome CountLoopback(std::uint64_t received, std::uint64_t sent, std::int6
 {
     const usage::LinkCounters links[] = {{"lo", "lo", 24, received, sent}};
     return usage::RecordUsage(links, std::chrono::seconds(second), {kJanuaryAfternoon.utcSeconds + second, 3600});
+}
+
+// The notices told, and every answer of the service served, as the window's loop serves them.
+void ShowAndAwaitAnswers()
+{
+    ShowAllowanceNotices(HWND_DESKTOP);
+    desktop::WaitForNoticeAnswers();
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, int stdoutTo = -1)
@@ -114,11 +122,15 @@ protected:
         TempDirTest::TearDown();
     }
 
-    // The test's notification service on the bus, once it owns its name.
-    void StartService()
+    // The test's notification service on the bus, once it owns its name; a silent one records
+    // each notice and never answers.
+    void StartService(bool silent = false)
     {
         const fs::path ready = Dir() / "ready";
-        service_ = Spawn({"/usr/bin/python3", NOTIFICATION_SERVICE_PATH, Record().string(), ready.string()});
+        std::vector<std::string> argv{"/usr/bin/python3", NOTIFICATION_SERVICE_PATH, Record().string(), ready.string()};
+        if (silent)
+            argv.emplace_back("silent");
+        service_ = Spawn(argv);
         ASSERT_GT(service_, 0);
         int status = 0;
         while (!fs::exists(ready)) {
@@ -171,30 +183,30 @@ TEST_F(AllowanceNotices, GoToTheNotificationServiceOnceEachAMonth)
 {
     StartService();
     ASSERT_EQ(CountLoopback(600 * 1024, 100 * 1024, 60), WriteOutcome::Written);
-    ShowAllowanceNotices(HWND_DESKTOP);
+    ShowAndAwaitAnswers();
     EXPECT_EQ(Recorded(), Lines{});
 
     ASSERT_EQ(CountLoopback(700 * 1024, 150 * 1024, 120), WriteOutcome::Written);
-    ShowAllowanceNotices(HWND_DESKTOP);
+    ShowAndAwaitAnswers();
     EXPECT_EQ(Recorded(), Lines{"Tarnwick|lo: 80 % of the allowance used|lo has used 80 % of its 1 MiB allowance this "
                                 "month (850 KiB); the month resets on the 14th."});
     ASSERT_EQ(CountLoopback(800 * 1024, 150 * 1024, 180), WriteOutcome::Written);
-    ShowAllowanceNotices(HWND_DESKTOP);
+    ShowAndAwaitAnswers();
     EXPECT_EQ(Recorded(), Lines{});
 
     ASSERT_EQ(CountLoopback(874 * 1024, 150 * 1024, 240), WriteOutcome::Written);
-    ShowAllowanceNotices(HWND_DESKTOP);
+    ShowAndAwaitAnswers();
     EXPECT_EQ(Recorded(), Lines{"Tarnwick|lo: allowance used up|lo has used all of its 1 MiB allowance this month "
                                 "(1.00 MiB); the month resets on the 14th."});
 
     Reopen();
     ASSERT_EQ(CountLoopback(1000 * 1024, 200 * 1024, 300), WriteOutcome::Written);
-    ShowAllowanceNotices(HWND_DESKTOP);
+    ShowAndAwaitAnswers();
     EXPECT_EQ(Recorded(), Lines{}) << "told before the store was opened anew";
 
     // 14 Jan, a month of its own.
     ASSERT_EQ(CountLoopback(1800 * 1024, 250 * 1024, 11 * kDay), WriteOutcome::Written);
-    ShowAllowanceNotices(HWND_DESKTOP);
+    ShowAndAwaitAnswers();
     EXPECT_EQ(Recorded(), Lines{"Tarnwick|lo: 80 % of the allowance used|lo has used 80 % of its 1 MiB allowance this "
                                 "month (850 KiB); the month resets on the 14th."});
     EXPECT_EQ(Boxes(), Lines{}) << "a notice the service took needs no box";
@@ -203,18 +215,32 @@ TEST_F(AllowanceNotices, GoToTheNotificationServiceOnceEachAMonth)
 TEST_F(AllowanceNotices, AreShownInTheErrorBoxWhereNoServiceAnswers)
 {
     ASSERT_EQ(CountLoopback(900 * 1024, 124 * 1024, 60), WriteOutcome::Written);
-    ShowAllowanceNotices(HWND_DESKTOP);
+    ShowAndAwaitAnswers();
     EXPECT_EQ(Boxes(), Lines{"lo has used all of its 1 MiB allowance this month (1.00 MiB); the month resets on the "
                              "14th."});
-    ShowAllowanceNotices(HWND_DESKTOP);
+    ShowAndAwaitAnswers();
     EXPECT_EQ(Boxes(), Lines{}) << "each notice is told once";
+}
+
+// The window's thread hands the notice over and goes on: the box waits for the service's answer,
+// and a service that keeps silent gets its box once the wait has run out.
+TEST_F(AllowanceNotices, LeaveTheWindowToItsWorkWhileTheServiceIsSilent)
+{
+    StartService(true);
+    ASSERT_EQ(CountLoopback(900 * 1024, 124 * 1024, 60), WriteOutcome::Written);
+    ShowAllowanceNotices(HWND_DESKTOP);
+    EXPECT_EQ(Boxes(), Lines{}) << "shown before the service answered";
+    desktop::WaitForNoticeAnswers();
+    EXPECT_EQ(Boxes(), Lines{"lo has used all of its 1 MiB allowance this month (1.00 MiB); the month resets on the "
+                             "14th."});
+    EXPECT_EQ(Recorded().size(), 1u);
 }
 
 TEST_F(AllowanceNotices, AreShownInTheErrorBoxWithoutASessionBus)
 {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (Dir() / "no-bus").string()).c_str(), 1);
     ASSERT_EQ(CountLoopback(700 * 1024, 150 * 1024, 60), WriteOutcome::Written);
-    ShowAllowanceNotices(HWND_DESKTOP);
+    ShowAndAwaitAnswers();
     EXPECT_EQ(Boxes(), Lines{"lo has used 80 % of its 1 MiB allowance this month (850 KiB); the month resets on the "
                              "14th."});
 }
