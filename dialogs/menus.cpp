@@ -29,11 +29,12 @@ constexpr MenuItemTemplate kRatesEachWay = Item(kCmdRatesEachWay, "~Rates each w
 constexpr MenuItemTemplate kShowHidden = Item(kCmdShowHidden, "Show hidd~en...");
 constexpr MenuItemTemplate kTitlebar = Item(kCmdTitlebar, "~Titlebar");
 constexpr MenuItemTemplate kWindowList = Item(kCmdWindowList, "~Window list");
+constexpr MenuItemTemplate kNotices = Item(kCmdNotices, "~Notices");
 constexpr MenuItemTemplate kAbout = Item(kCmdAbout, "~About...");
 constexpr MenuItemTemplate kExit = Item(kCmdExit, "E~xit");
 
 constexpr std::array kConfigureItems = {
-    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList, kShowHidden, kSeparator,
+    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList, kNotices, kShowHidden, kSeparator,
     kExit,
 };
 
@@ -44,7 +45,7 @@ constexpr std::array kMenuBarItems = {
 };
 
 constexpr std::array kPopupItems = {
-    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList, kShowHidden,
+    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList, kNotices, kShowHidden,
     kSeparator, kAbout, kSeparator, kExit,
 };
 
@@ -53,7 +54,7 @@ char hideItemText[32] = "~Hide";
 
 constexpr std::array kRowPopupItems = {
     Item(kCmdHide, hideItemText), kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar,
-    kWindowList, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
+    kWindowList, kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
 };
 
 constexpr std::array kMenus = {

@@ -78,6 +78,10 @@ void Command(HWND hwnd, USHORT id)
     case kCmdWindowList:
         ToggleSetting(settings.winList, kCmdWindowList);
         break;
+    case kCmdNotices:
+        // The monitor reads it as connections come and go.
+        ToggleSetting(settings.winNotices, kCmdNotices);
+        break;
     case kCmdRestore:
         WinSetWindowPos(WinQueryWindow(hwnd, QW_PARENT), HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);
         break;
