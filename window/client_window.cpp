@@ -9,6 +9,7 @@
 #include "state/thread_stop.h"
 #include "window/allowance_notices.h"
 #include "window/behaviour.h"
+#include "window/connection_notices.h"
 #include "window/main_window.h"
 #include "window/rows.h"
 #include "window/topmost_keeper.h"
@@ -113,6 +114,9 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_USAGENOTICE:
         ShowDamagedUsageStores(hwndFrame);
         ShowAllowanceNotices(hwndFrame);
+        return 0;
+    case UM_CONNECTIONNOTICE:
+        ShowConnectionNotices();
         return 0;
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));

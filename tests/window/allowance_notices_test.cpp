@@ -3,36 +3,19 @@
 // each notice, told at 80 % and at all of it, not again after the store is opened anew, again
 // the next month; and in the error box where no service takes them.
 #include "platform/desktop_notice.h"
-#include "platform/pmwin.h"
-#include "platform/testing/message_box_hook.h"
 #include "platform/usage.h"
-#include "support/temp_dir.h"
+#include "support/notice_bus.h"
 #include "window/allowance_notices.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <mutex>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
 using usage::WriteOutcome;
-
-namespace fs = std::filesystem;
 
 // 3 Jan 2027 14:03 in Berlin; the month from the 14th ends on 13 Jan.
 constexpr usage::WallMoment kJanuaryAfternoon{1'798'981'380, 3600};
@@ -52,111 +35,15 @@ void ShowAndAwaitAnswers()
     desktop::WaitForNoticeAnswers();
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, int stdoutTo = -1)
-{
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutTo >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutTo, STDOUT_FILENO);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void End(pid_t& pid)
-{
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-// A private session bus, its address in DBUS_SESSION_BUS_ADDRESS, and the boxes shown.
-class AllowanceNotices : public TempDirTest {
+class AllowanceNotices : public NoticeBusTest {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        bus_ = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address"}, out[1]);
-        ::close(out[1]);
-        std::string address;
-        char c = 0;
-        // The daemon prints its address once it listens.
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            address += c;
-        ::close(out[0]);
-        if (bus_ <= 0 || address.empty())
-            GTEST_SKIP() << "no dbus-daemon";
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-        hab_ = WinInitialize(0);
-        hmq_ = WinCreateMsgQueue(hab_, 0);
-        ASSERT_NE(hmq_, NULLHANDLE);
-        platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
-            const std::lock_guard lock(boxesMutex_);
-            boxes_.push_back(request.text);
-            return MBID_OK;
-        });
+        NoticeBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(CountLoopback(0, 0, 0), WriteOutcome::Written);
         ASSERT_EQ(usage::SetUsagePlan("lo", {14, kMiB, false}), WriteOutcome::Written);
-    }
-
-    void TearDown() override
-    {
-        platform::SetMessageBoxHook(nullptr);
-        if (hmq_ != NULLHANDLE)
-            WinDestroyMsgQueue(hmq_);
-        if (hab_ != NULLHANDLE)
-            WinTerminate(hab_);
-        End(service_);
-        End(bus_);
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        TempDirTest::TearDown();
-    }
-
-    // The test's notification service on the bus, once it owns its name; a silent one records
-    // each notice and never answers.
-    void StartService(bool silent = false)
-    {
-        const fs::path ready = Dir() / "ready";
-        std::vector<std::string> argv{"/usr/bin/python3", NOTIFICATION_SERVICE_PATH, Record().string(), ready.string()};
-        if (silent)
-            argv.emplace_back("silent");
-        service_ = Spawn(argv);
-        ASSERT_GT(service_, 0);
-        int status = 0;
-        while (!fs::exists(ready)) {
-            ASSERT_EQ(::waitpid(service_, &status, WNOHANG), 0) << "the notification service ended";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-    fs::path Record() const { return Dir() / "notices"; }
-
-    // What the service recorded since it was last asked, a line each.
-    std::vector<std::string> Recorded()
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(ReadFile(Record()));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(seen_), lines.end());
-        seen_ = lines.size();
-        return fresh;
-    }
-
-    std::vector<std::string> Boxes()
-    {
-        const std::lock_guard lock(boxesMutex_);
-        return std::exchange(boxes_, {});
     }
 
     // The process's store closed, so the next write opens it as a new start does.
@@ -166,17 +53,6 @@ protected:
         EXPECT_EQ(usage::SetUsagePlan("lo", {}), WriteOutcome::Failed);
         ::setenv("TARNWICK_STATE_DIR", (Dir() / "state").c_str(), 1);
     }
-
-    using Lines = std::vector<std::string>;
-
-private:
-    HAB hab_ = NULLHANDLE;
-    HMQ hmq_ = NULLHANDLE;
-    pid_t bus_ = -1;
-    pid_t service_ = -1;
-    std::size_t seen_ = 0;
-    std::mutex boxesMutex_;
-    std::vector<std::string> boxes_;
 };
 
 TEST_F(AllowanceNotices, GoToTheNotificationServiceOnceEachAMonth)
