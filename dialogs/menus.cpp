@@ -31,12 +31,13 @@ constexpr MenuItemTemplate kRatesEachWay = Item(kCmdRatesEachWay, "~Rates each w
 constexpr MenuItemTemplate kShowHidden = Item(kCmdShowHidden, "Show hidd~en...");
 constexpr MenuItemTemplate kTitlebar = Item(kCmdTitlebar, "~Titlebar");
 constexpr MenuItemTemplate kWindowList = Item(kCmdWindowList, "~Window list");
+constexpr MenuItemTemplate kNotices = Item(kCmdNotices, "~Notices");
 constexpr MenuItemTemplate kAbout = Item(kCmdAbout, "~About...");
 constexpr MenuItemTemplate kExit = Item(kCmdExit, "E~xit");
 
 constexpr std::array kConfigureItems = {
     kInterval, kStartup, kUsage, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList,
-    kShowHidden, kSeparator, kExit,
+    kNotices, kShowHidden, kSeparator, kExit,
 };
 
 constexpr std::array kMenuBarItems = {
@@ -47,7 +48,7 @@ constexpr std::array kMenuBarItems = {
 
 constexpr std::array kPopupItems = {
     kInterval, kStartup, kUsage, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList,
-    kShowHidden, kSeparator, kAbout, kSeparator, kExit,
+    kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
 };
 
 // The row's item names the row's link, written before each load of the menu.
@@ -55,7 +56,7 @@ char hideItemText[32] = "~Hide";
 
 constexpr std::array kRowPopupItems = {
     Item(kCmdHide, hideItemText), kInterval, kStartup, kUsage, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay,
-    kTitlebar, kWindowList, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
+    kTitlebar, kWindowList, kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
 };
 
 constexpr std::array kMenus = {

@@ -32,6 +32,7 @@ inline constexpr ULONG kCmdShowHidden = 1037;
 // Not in any menu: the window posts it to itself to restore a frame sized to the full width
 // of the desktop.
 inline constexpr ULONG kCmdRestore = 1038;
+inline constexpr ULONG kCmdNotices = 1202;
 
 // Dialog templates.
 inline constexpr ULONG kAboutDialog = 1040;

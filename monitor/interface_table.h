@@ -31,6 +31,9 @@ inline constexpr ULONG UM_RELAYOUT = WM_USER + 2;
 // store aside or found a link reaching a mark of its allowance: the notices wait for the
 // window's thread (usage::TakeUsageNotice, usage::TakeAllowanceNotice).
 inline constexpr ULONG UM_USAGENOTICE = WM_USER + 3;
+// Posted to hwndFrame, both parameters 0, after a cycle in which a connection came or went with
+// the notices on: the changes wait for the window's thread (TakeConnectionChange).
+inline constexpr ULONG UM_CONNECTIONNOTICE = WM_USER + 4;
 
 // What a row stands for beyond its texts: the link and its figures whole, for a person who
 // asks for the exact facts behind the row.

@@ -1,5 +1,6 @@
 #include "monitor/monitor_cycle.h"
 
+#include "monitor/connection_notices.h"
 #include "monitor/rate_history.h"
 #include "monitor/usage_writes.h"
 #include "platform/byte_order.h"
@@ -185,6 +186,11 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
         }
         RateFigures& figures = s.figures[index];
         RateUpdate update = UpdateRate(figures, sample);
+        // Counters that started again belong to a link made anew: what it moved since is its own.
+        if (dialup && (!s.connections.test(index) || update == RateUpdate::FirstSighting))
+            s.connectionStarts[index] = update == RateUpdate::FirstSighting
+                                            ? ConnectionStart{address, 0, 0}
+                                            : ConnectionStart{address, sample.inOctets, sample.outOctets};
         // Whatever a link without its carrier still counts (frames dropped on the way out) moves
         // no traffic.
         if (down && (figures.inRate != 0 || figures.outRate != 0)) {
@@ -253,6 +259,50 @@ void LaunchForNewDialup(const MonitorState& s, const MonitorInputs& in, const Sh
     }
 }
 
+// A connection that came or went, told as its record and the monitor's notes have it.
+ConnectionChange ChangeOf(const MonitorState& s, std::size_t slot, bool up)
+{
+    const char* record = Record(s, static_cast<int>(slot));
+    const ConnectionStart& start = s.connectionStarts[slot];
+    ConnectionChange change{.up = up, .address = start.address};
+    const auto description = RecordText<field::kDescriptionSize + 1>(record, field::kDescription);
+    const std::string_view name = description[0] != '\0' ? std::string_view(description.data()) : RecordName(record);
+    std::copy_n(name.begin(), std::min(name.size(), change.name.size() - 1), change.name.begin());
+    if (!up) {
+        // A link gone keeps its record's last counters.
+        const auto in = LoadLe<std::uint64_t>(record + field::kInOctetsWhole);
+        const auto out = LoadLe<std::uint64_t>(record + field::kOutOctetsWhole);
+        change.received = in >= start.inOctets ? in - start.inOctets : in;
+        change.sent = out >= start.outOctets ? out - start.outOctets : out;
+        change.atLeast = s.connectedAtLeast.test(slot);
+    }
+    return change;
+}
+
+// Each connection that came in this cycle, or that the previous cycle had and this one has not,
+// is queued for the window's thread, which is told once. The wall clock is read only when one
+// went.
+void TellConnectionChanges(const MonitorState& s, const MonitorInputs& in, const ShownSlots& connections)
+{
+    std::optional<std::int64_t> now;
+    bool told = false;
+    for (std::size_t slot = 0; slot < kMaxInterfaces; ++slot) {
+        const bool up = connections.test(slot);
+        if (up == s.connections.test(slot))
+            continue;
+        ConnectionChange change = ChangeOf(s, slot, up);
+        if (!up) {
+            if (!now)
+                now = in.usage.wallClock();
+            change.seconds = std::max<std::int64_t>(*now - s.connectedSince[slot], 0);
+        }
+        QueueConnectionChange(change);
+        told = true;
+    }
+    if (told)
+        WinPostMsg(*in.frame, UM_CONNECTIONNOTICE, 0, 0);
+}
+
 } // namespace
 
 LONG MonitorInterval(const MonitorInputs& in)
@@ -302,6 +352,8 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     // this one. A link may come back in the cycle another goes, leaving the count as it was.
     if (queried && (relayout || rowsMoved || tally.connections != s.connections))
         LaunchForNewDialup(s, in, tally.connections);
+    if (queried && tally.connections != s.connections && in.notices->load(std::memory_order_relaxed) != 0)
+        TellConnectionChanges(s, in, tally.connections);
     if (queried) {
         s.connections = tally.connections;
         s.queried = true;

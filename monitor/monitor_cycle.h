@@ -40,6 +40,7 @@ struct MonitorInputs {
     const std::atomic<LONG>* titleFollows; // non-zero: the title follows the connection
     const std::atomic<LONG>* graphShown;   // non-zero: the rows draw their histories
     const std::atomic<LONG>* eachWay;      // non-zero: the rate texts show each way apart
+    const std::atomic<LONG>* notices;      // non-zero: connections coming and going are told
     // The hidden links: a generation that moves whenever they change, and a copy of them.
     const std::atomic<ULONG>* hiddenGeneration;
     HiddenNames (*hiddenNames)();

@@ -24,6 +24,12 @@ struct UsageSchedule {
     bool unwritten = false;                 // latestSample is newer than the latest write
 };
 
+struct ConnectionStart {
+    std::array<BYTE, 4> address{};
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+};
+
 struct MonitorState {
     int sock = -1;
     // Filled by the two statistics requests and never cleared between cycles: a record a
@@ -43,6 +49,9 @@ struct MonitorState {
     // when the monitor first looked.
     std::array<std::int64_t, kMaxInterfaces> connectedSince{};
     std::bitset<kMaxInterfaces> connectedAtLeast{};
+    // Of each connection, what the notice of its going tells beside its record: its address
+    // and its counters when it came (0 for a link new to the monitor, whose counters it moved).
+    std::array<ConnectionStart, kMaxInterfaces> connectionStarts{};
     // The links the user hid, as the latest copy of the program's list had them.
     HiddenNames hidden{};
     ULONG hiddenGeneration = 0;

@@ -17,6 +17,7 @@ MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher l
             &settings.winList,
             &settings.winGraph,
             &settings.winEachWay,
+            &settings.winNotices,
             &hiddenNamesGeneration,
             &CurrentHiddenNames,
             {&showLan, &showLoopback, &showBits, &vpnDialup, &cellularDialup},

@@ -179,6 +179,7 @@ const std::array kKeys = {
     SettingsKey{"Wingraph", KeyKind::Flag, &Settings::winGraph, 0},
     // Nor for these: rates combined, every link shown.
     SettingsKey{"Wineachway", KeyKind::Flag, &Settings::winEachWay, 0},
+    SettingsKey{"Winnotices", KeyKind::Flag, &Settings::winNotices, 0},
     SettingsKey{"Hidden", KeyKind::Names},
 };
 

@@ -6,5 +6,6 @@
 
 // Tells each allowance mark the usage store's writes found and no one has told yet: as a
 // desktop notice, or where no notification service takes it, in the program's error box over
-// owner with the same sentence.
+// owner with the same sentence once the service has refused it or kept silent. Returns before
+// the service answers.
 void ShowAllowanceNotices(HWND owner);

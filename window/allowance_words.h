@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/usage.h"
+#include "window/notice_words.h"
 
 #include <cstdint>
 #include <string>
@@ -21,13 +22,6 @@ std::uint64_t UsedPercent(std::uint64_t used, std::uint64_t allowance);
 // The tip's words on this month's use of the link's allowance, used bytes counted as its plan
 // counts them: "(76 % of 20 GiB, resets on the 14th)", "(76 % of 20 GiB received, ...)".
 std::string AllowanceTipClause(std::uint64_t used, std::uint64_t allowance, bool receivedOnly, int monthStartDay);
-
-// A notice's heading and its sentence.
-struct NoticeWords {
-    std::string title;
-    std::string body;
-    bool operator==(const NoticeWords&) const = default;
-};
 
 // "wlan0 has used 80 % of its 20 GiB allowance this month (16.0 GiB); the month resets on the 14th."
 NoticeWords AllowanceNoticeWords(const usage::AllowanceNotice& notice);

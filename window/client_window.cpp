@@ -9,6 +9,7 @@
 #include "state/thread_stop.h"
 #include "window/allowance_notices.h"
 #include "window/behaviour.h"
+#include "window/connection_notices.h"
 #include "window/main_window.h"
 #include "window/rows.h"
 #include "window/topmost_keeper.h"
@@ -84,6 +85,10 @@ void Command(HWND hwnd, USHORT id)
     case kCmdWindowList:
         ToggleSetting(settings.winList, kCmdWindowList);
         break;
+    case kCmdNotices:
+        // The monitor reads it as connections come and go.
+        ToggleSetting(settings.winNotices, kCmdNotices);
+        break;
     case kCmdRestore:
         WinSetWindowPos(WinQueryWindow(hwnd, QW_PARENT), HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);
         break;
@@ -115,6 +120,9 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_USAGENOTICE:
         ShowDamagedUsageStores(hwndFrame);
         ShowAllowanceNotices(hwndFrame);
+        return 0;
+    case UM_CONNECTIONNOTICE:
+        ShowConnectionNotices();
         return 0;
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));

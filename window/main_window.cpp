@@ -112,6 +112,7 @@ void CreateMainWindow(FirstShow show)
         SetCheckMark(menu, kCmdGraph, settings.winGraph);
         SetCheckMark(menu, kCmdRatesEachWay, settings.winEachWay);
         SetCheckMark(menu, kCmdWindowList, settings.winList);
+        SetCheckMark(menu, kCmdNotices, settings.winNotices);
     }
 
     // The window manager's hint keeps the frame above windows activated over it; the

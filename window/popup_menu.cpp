@@ -42,6 +42,7 @@ void ShowPopupMenu(MenuPlace place, std::optional<std::size_t> slot)
     SetCheckMark(popupMenu, kCmdGraph, settings.winGraph);
     SetCheckMark(popupMenu, kCmdRatesEachWay, settings.winEachWay);
     SetCheckMark(popupMenu, kCmdWindowList, settings.winList);
+    SetCheckMark(popupMenu, kCmdNotices, settings.winNotices);
     SetCheckMark(popupMenu, kCmdTitlebar, settings.winFramed);
     WinPopupMenu(HWND_DESKTOP, hwndFrame, popupMenu, pointer.x, pointer.y, 0,
                  PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD);

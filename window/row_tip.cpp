@@ -4,6 +4,7 @@
 #include "platform/link_details.h"
 #include "state/usage_periods.h"
 #include "window/allowance_words.h"
+#include "window/connection_words.h"
 #include "window/graph_strip.h"
 #include "window/main_window.h"
 #include "window/row_layout.h"
@@ -76,15 +77,8 @@ std::optional<std::string> ConnectionTipLine(const SlotFacts& facts, std::int64_
 {
     if (facts.connectedSince == 0)
         return std::nullopt;
-    const std::int64_t minutes = std::max<std::int64_t>(now - facts.connectedSince, 0) / 60;
+    const std::string length = ConnectionLength(now - facts.connectedSince);
     const auto two = [](std::int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
-    std::string length;
-    if (minutes < 60)
-        length = std::to_string(minutes) + " min";
-    else if (minutes < 24 * 60)
-        length = std::to_string(minutes / 60) + " h " + two(minutes % 60) + " min";
-    else
-        length = std::to_string(minutes / (24 * 60)) + " d " + two(minutes / 60 % 24) + " h";
     const std::int64_t local = facts.connectedSince + utcOffset;
     const std::int64_t minuteOfDay = ((local % 86400) + 86400) % 86400 / 60;
     const std::int64_t day = usage::LocalDay({facts.connectedSince, utcOffset});

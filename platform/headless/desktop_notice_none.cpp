@@ -3,9 +3,11 @@
 
 namespace desktop {
 
-bool ShowNotice(std::string_view /*title*/, std::string_view /*body*/)
+void ShowNotice(std::string_view /*title*/, std::string_view /*body*/, NoticeAnswer answered)
 {
-    return false;
+    answered(false);
 }
+
+void WaitForNoticeAnswers() {}
 
 } // namespace desktop

@@ -118,6 +118,7 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdGraph, "~Graph"},
         {kCmdTitlebar, "~Titlebar"},
         {kCmdWindowList, "~Window list"},
+        {kCmdNotices, "~Notices"},
         {kCmdRatesEachWay, "~Rates each way"},
         {kCmdShowHidden, "Show hidd~en..."},
         {kCmdHide, "~Hide eth0"},
@@ -161,8 +162,9 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_TRUE(bar[1].submenu.empty());
 
     const std::vector<SHORT> popupOrder = {
-        kCmdInterval,   kCmdStartup,    kCmdUsage, kCmdFont,  kCmdColours, kCmdFloatOnTop, kCmdGraph, kCmdRatesEachWay,
-        kCmdTitlebar,   kCmdWindowList, kCmdShowHidden, MIT_NONE, kCmdAbout, MIT_NONE, kCmdExit,
+        kCmdInterval,   kCmdStartup, kCmdUsage,      kCmdFont, kCmdColours, kCmdFloatOnTop, kCmdGraph,
+        kCmdRatesEachWay, kCmdTitlebar, kCmdWindowList, kCmdNotices, kCmdShowHidden, MIT_NONE, kCmdAbout,
+        MIT_NONE, kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);
     // A row's menu is the pop-up with the row's own item at its top.

@@ -1,5 +1,6 @@
 #include "recording_frame.h"
 
+#include "monitor/connection_notices.h"
 #include "monitor/rate_history.h"
 
 #include "state/globals.h"
@@ -35,6 +36,9 @@ MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_USAGENOTICE:
         Append("usage notice");
         return 0;
+    case UM_CONNECTIONNOTICE:
+        Append("connection notice");
+        return 0;
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
@@ -58,6 +62,9 @@ void MonitorTest::SetUp()
     settings.winList = 1;
     settings.winGraph = 0;
     settings.winEachWay = 0;
+    settings.winNotices = 0;
+    while (TakeConnectionChange()) {
+    }
     ChangeHiddenNames({});
     showLan = 0;
     showLoopback = 0;

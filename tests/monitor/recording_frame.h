@@ -1,5 +1,5 @@
 // A stand-in for the main window's frame: an object window on the test's main thread whose
-// procedure records UM_RELAYOUT, UM_REPAINT and UM_USAGENOTICE, with a launcher that records its calls in the
+// procedure records UM_RELAYOUT, UM_REPAINT, UM_USAGENOTICE and UM_CONNECTIONNOTICE, with a launcher that records its calls in the
 // same log, so a test compares what one cycle did with an expected sequence.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 // Log entries: "relayout N" (N is shownCount when the message arrives), "repaint", "launch",
-// "usage notice".
+// "usage notice", "connection notice".
 using Sequence = std::vector<std::string>;
 
 class MonitorTest : public ::testing::Test {

@@ -155,7 +155,8 @@ const PublicCall kPublicCalls[] = {
     {"TakeAllowanceNotice", [] { return std::int64_t{usage::TakeAllowanceNotice().has_value()}; }, 0, 0},
     {"MonthStart", [] { return usage::MonthStart(20823, 14); }, 20801, 0},
     // desktop_notice.h
-    {"ShowNotice", [] { return std::int64_t{desktop::ShowNotice("t", "b")}; }, 0, 0},
+    {"ShowNotice", [] { bool taken = true; desktop::ShowNotice("t", "b", [&taken](bool answer) { taken = answer; }); return std::int64_t{taken}; }, 0, 0},
+    {"WaitForNoticeAnswers", [] { desktop::WaitForNoticeAnswers(); return std::int64_t{0}; }, 0, 0},
     {"TakeUsageNotice", [] { return std::int64_t{usage::TakeUsageNotice().has_value()}; }, 0, 0},
     {"UsageNoticeWaiting", [] { return std::int64_t{usage::UsageNoticeWaiting()}; }, 0, 0},
     {"LocalHour", [] { return usage::LocalHour({-1, 0}); }, -1, 0},

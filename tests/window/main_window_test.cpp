@@ -725,12 +725,16 @@ TEST_F(MainWindow, CommandsFlipTheSettingsAndTheMenuBarMarks)
     EXPECT_EQ(MenuBarMark(kCmdTitlebar), MIA_CHECKED);
     EXPECT_EQ(MenuBarMark(kCmdFloatOnTop), 0u);
     EXPECT_EQ(MenuBarMark(kCmdWindowList), MIA_CHECKED);
+    EXPECT_EQ(MenuBarMark(kCmdNotices), 0u);
     WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdFloatOnTop), 0);
     WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdWindowList), 0);
+    WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(kCmdNotices), 0);
     EXPECT_EQ(settings.winFloat, 1);
     EXPECT_EQ(settings.winList, 0);
+    EXPECT_EQ(settings.winNotices, 1);
     EXPECT_EQ(MenuBarMark(kCmdFloatOnTop), MIA_CHECKED);
     EXPECT_EQ(MenuBarMark(kCmdWindowList), 0u);
+    EXPECT_EQ(MenuBarMark(kCmdNotices), MIA_CHECKED);
     EXPECT_EQ(WinSendMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(4321), 0), 0u) << "unknown ids";
 }
 
@@ -765,6 +769,7 @@ TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
     settings.winFloat = 1;
     settings.winList = 0;
     settings.winGraph = 1;
+    settings.winNotices = 1;
     CreateMainWindow();
     WinSendMsg(hwndClient, WM_BUTTON2DOWN, 0, 0);
     QMenu* popup = nullptr;
@@ -780,7 +785,8 @@ TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
     EXPECT_FALSE(checked[kCmdTitlebar]);
     EXPECT_TRUE(checked[kCmdGraph]);
     EXPECT_FALSE(checked[kCmdRatesEachWay]);
-    EXPECT_EQ(popup->actions().size(), 15);
+    EXPECT_TRUE(checked[kCmdNotices]);
+    EXPECT_EQ(popup->actions().size(), 16);
     EXPECT_FALSE(checked.contains(kCmdHide)) << "no row under the pointer";
 }
 
