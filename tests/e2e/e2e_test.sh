@@ -90,7 +90,7 @@ eventually moved_to $((x0 + 40)) $((y0 + 30)) || fail "drag moved by $((x1 - x0)
 
 [ -n "$screenshot" ] && import -window root "$screenshot"
 
-# Closing writes the eight settings.
+# Closing writes every setting the window keeps.
 close_program
 keys=$(sed -n '/^\[zelquorbit\]/,/^\[/p' "$TARNWICK_CONFIG_DIR/profile.ini" | grep -c ' = ')
 [ "$keys" -eq 11 ] || fail "$keys settings saved"

@@ -8,6 +8,8 @@ tarnwick=$1
 cd "$work"
 
 settings_saved() { sed -n '/^\[zelquorbit\]/,/^\[/p' "$1/profile.ini" 2>/dev/null | grep -c ' = ' || true; }
+# Every setting the window keeps, which a close writes whole.
+keys_saved=11
 
 # Starts the program with a fresh profile folder on the session's display and waits for its
 # window; sets app and config.
@@ -32,7 +34,7 @@ for signal in TERM HUP; do
     kill -s "$signal" "$app"
     wait_end "$app"
     [ "$status" -eq 0 ] || fail "SIG$signal: status $status, expected the normal close's 0"
-    [ "$(settings_saved "$config")" -eq 11 ] || fail "SIG$signal: settings not saved"
+    [ "$(settings_saved "$config")" -eq "$keys_saved" ] || fail "SIG$signal: settings not saved"
 done
 
 # A shut-down signal while a dialog or a box waits for the user: the dialog ends as Cancel (the
@@ -53,7 +55,7 @@ for item in i s a; do
     [ "$item" = i ] && xdotool windowactivate --sync "$dialog" key ctrl+a type 9
     kill -TERM "$app"
     wait_quick_end "$app" "dialog $item"
-    [ "$(settings_saved "$config")" -eq 11 ] || fail "dialog $item: settings not saved"
+    [ "$(settings_saved "$config")" -eq "$keys_saved" ] || fail "dialog $item: settings not saved"
     grep -q '^Winint = "\\x01\\x00\\x00\\x00"' "$config/profile.ini" || fail "dialog $item: the dialog's interval was kept"
 done
 config=$work/config-option
@@ -106,7 +108,7 @@ window=$(window_of "$app")
 wmctrl -i -c "$window"
 wait_end "$app"
 [ "$status" -eq 0 ] || fail "ulimit -S -n 10: status $status after a close"
-[ "$(settings_saved "$work/config-soft")" -eq 10 ] || fail "ulimit -S -n 10: settings not saved"
+[ "$(settings_saved "$work/config-soft")" -eq "$keys_saved" ] || fail "ulimit -S -n 10: settings not saved"
 
 server=$virtual_display_pid
 lost=$virtual_display
@@ -120,7 +122,7 @@ wait_end "$app"
 [ "$status" -lt 128 ] || fail "lost display: killed by signal $((status - 128))"
 [ "$status" -eq 1 ] || fail "lost display: status $status, expected the failure status 1"
 grep -q "the X display was lost" "$work/stderr-lost" || fail "lost display: no message: $(cat "$work/stderr-lost")"
-[ "$(settings_saved "$work/config-lost")" -eq 10 ] || fail "lost display: settings not saved"
+[ "$(settings_saved "$work/config-lost")" -eq "$keys_saved" ] || fail "lost display: settings not saved"
 
 # No display at all, and one that does not answer.
 for display in "" ":65000"; do
