@@ -202,6 +202,7 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     CycleTally tally;
     const std::optional<std::chrono::nanoseconds> sampled = QueryTables(s, in);
     const bool queried = sampled.has_value();
+    TakeDeviceAnswers(s, in.devices);
     tally.shownBefore = SlotsShown();
     {
         // The rows are rebuilt under one hold of the text lock, so a paint sees the previous
@@ -213,6 +214,12 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
             ClearCycleMarks();
             WalkAddresses(lock, s, in, tally);
         }
+        DeviceRowsTally devices;
+        ShowDeviceRows(lock, s, tally.shownBefore, *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes,
+                       *in.graphShown != 0, devices);
+        tally.shown += devices.shown;
+        tally.repaintNeeded |= devices.repaintNeeded;
+        tally.rowTextsChanged |= devices.textsChanged;
         if (tally.shown == 0) {
             if (*in.titleFollows != 0)
                 SetNoDialupTitle(lock);

@@ -3,6 +3,7 @@
 // dial-up launcher when a dial-up link came up, and count the links' usage when a write is due.
 #pragma once
 
+#include "monitor/device_rows.h"
 #include "monitor/monitor_state.h"
 #include "platform/usage.h"
 
@@ -41,6 +42,7 @@ struct MonitorInputs {
     const std::atomic<LONG>* graphShown;   // non-zero: the rows draw their histories
     DisplayOptions display;
     UsageInputs usage;
+    DeviceAnswers devices;
 };
 
 void MonitorCycle(MonitorState& state, const MonitorInputs& in);

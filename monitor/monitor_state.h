@@ -5,9 +5,11 @@
 #include "monitor/interface_kind.h"
 #include "monitor/interface_table.h"
 #include "monitor/rate.h"
+#include "platform/devices.h"
 #include "platform/tcpip.h"
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 
@@ -34,4 +36,9 @@ struct MonitorState {
     TypeText typeText{};
     bool queryFailing = false;   // the latest query failed and was reported
     UsageSchedule usage{};
+    // The devices' latest answers, copied at the start of each cycle, and which of them were
+    // answering when their rows were last written.
+    std::array<devices::LinkAnswer, devices::kMaxDeviceLinks> deviceAnswers{};
+    std::size_t deviceCount = 0;
+    std::bitset<devices::kMaxDeviceLinks> deviceAnswering;
 };

@@ -16,7 +16,8 @@ MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher l
             &settings.winList,
             &settings.winGraph,
             {&showLan, &showLoopback, &showBits, &vpnDialup, &cellularDialup},
-            usage};
+            usage,
+            &devices::LatestAnswers};
 }
 
 UsageInputs StoreUsage()
