@@ -230,9 +230,10 @@ TEST_F(DeviceRowsTest, ADeviceThatNeverAnswersHoldsBackNoCycle)
     config.version = devices::SnmpVersion::V2c;
     config.secret = "public";
     config.links = {2};
-    // A limit far beyond the cycles below: were a cycle to wait for the device, the request
-    // would run out and the next round's request would have arrived by its end.
-    devices::StartPolling({config}, 600s);
+    // A limit far beyond what the cycles below take: were a cycle to wait for the device, the
+    // request would run out and the next round's request would have arrived by its end. The
+    // stop at the end waits for the request to run out.
+    devices::StartPolling({config}, 20s);
     ASSERT_TRUE(agent.AwaitRequest());
     for (int i = 0; i < 5; ++i) {
         Serve(dialup);
