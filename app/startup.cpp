@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "dialogs/animation.h"
 #include "dialogs/resources.h"
+#include "dialogs/usage_chart.h"
 #include "monitor/interface_table.h"
 #include "monitor/launcher_thread.h"
 #include "monitor/monitor_thread.h"
@@ -13,6 +14,7 @@
 #include "state/show_pm_error.h"
 #include "state/thread_start.h"
 #include "state/thread_stop.h"
+#include "window/allowance_notices.h"
 #include "window/client_window.h"
 #include "window/main_window.h"
 #include "window/rows.h"
@@ -48,7 +50,8 @@ int TarnwickMain(int argc, const char* const argv[])
         WinTerminate(mainHab);
         return EXIT_SUCCESS;
     }
-    if (!WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0)) {
+    if (!WinRegisterClass(mainHab, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0) ||
+        !WinRegisterClass(mainHab, kUsageChartClass, UsageChartProc, CS_SIZEREDRAW, 0)) {
         ShowPmError(WinGetLastError(mainHab), "WinRegisterClass", HWND_DESKTOP);
         std::exit(kStartupFailure);
     }
@@ -75,9 +78,10 @@ int TarnwickMain(int argc, const char* const argv[])
     const bool keeperStarted = StartThread(keeper, TopmostKeeper, "float-on-top");
     // Settings that could not all be read are told once the window shows what was made of
     // them; the box stands over it while the program runs on. So is a usage store the monitor
-    // kept aside before the frame was there to be told.
+    // kept aside, or an allowance reached, before the frame was there to be told.
     ShowDamagedProfiles(hwndFrame);
     ShowDamagedUsageStores(hwndFrame);
+    ShowAllowanceNotices(hwndFrame);
 
     QMSG qmsg{};
     while (WinGetMsg(mainHab, &qmsg, NULLHANDLE, 0, 0))

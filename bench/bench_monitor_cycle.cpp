@@ -1,5 +1,5 @@
 // One whole monitor cycle (both statistics requests and the rewrite of the InterfaceTable) on
-// namespaces of 43 and 201 links, against the classic way of gathering the same figures, and the
+// namespaces of 10 to 1,000 links, against the classic way of gathering the same figures, and the
 // cycle with a usage write due at every one; allocations and system calls per cycle are counted
 // after warm-up. The usage store is one of the benchmark's own, in a temporary folder.
 //   bench_monitor_cycle                  run the benchmarks and print the speed ratios

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -36,8 +37,22 @@ int Run(std::vector<std::string> args)
 
 } // namespace
 
-int RunInsideBenchNamespace(char** argv, int vethPairs)
+std::vector<int> BenchLinksToMeasure(std::vector<int> fallback)
 {
+    const char* listed = std::getenv("BENCH_LINKS");
+    if (listed == nullptr)
+        return fallback;
+    std::vector<int> sizes;
+    std::stringstream in(listed);
+    for (std::string size; std::getline(in, size, ',');)
+        if (const int links = std::atoi(size.c_str()); links > 0)
+            sizes.push_back(links);
+    return sizes.empty() ? fallback : sizes;
+}
+
+int RunInsideBenchNamespace(char** argv, int links)
+{
+    const int vethPairs = (links - 1) / 2;
     if (std::getenv(kInsideMarker) != nullptr || geteuid() != 0)
         return -1;
     const std::string ns = "twb" + std::to_string(getpid());
@@ -47,16 +62,18 @@ int RunInsideBenchNamespace(char** argv, int vethPairs)
         out << "link set lo up\n";
         for (int i = 0; i < vethPairs; ++i) {
             out << "link add bv" << i << "a type veth peer name bv" << i << "b\n";
-            out << "addr add 10.90." << i << ".1/24 dev bv" << i << "a\n";
+            out << "addr add 10." << 90 + i / 256 << "." << i % 256 << ".1/24 dev bv" << i << "a\n";
             out << "link set bv" << i << "a up\nlink set bv" << i << "b up\n";
         }
+        if ((links - 1) % 2 != 0)
+            out << "link add bi0 type ifb\nlink set bi0 up\n";
     }
     if (Run({"ip", "netns", "add", ns}) != 0)
         return -1;
     int status = Run({"ip", "-n", ns, "-batch", batch});
     std::remove(batch.c_str());
     if (status == 0) {
-        setenv(kInsideMarker, std::to_string(1 + 2 * vethPairs).c_str(), 1);
+        setenv(kInsideMarker, std::to_string(links).c_str(), 1);
         ExportSyscallEvent();
         std::vector<std::string> args{"ip", "netns", "exec", ns, "/proc/self/exe"};
         for (char** a = argv + 1; *a != nullptr; ++a)

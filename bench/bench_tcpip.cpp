@@ -2,7 +2,7 @@
 // monitor opens, kept by notifications with the counters asked for each time, and a socket
 // that dumps links and addresses at every request), against the classic way of gathering the
 // same figures; allocations and system calls per call are counted after warm-up.
-//   bench_tcpip                 run the benchmarks on 43 and 201 links and print the ratios
+//   bench_tcpip                 run the benchmarks on 10, 43, 201 and 1,000 links and print the ratios
 //   bench_tcpip --pairs=N       just make N pairs of requests on the monitor's kind of socket
 //                               (for counting system calls from outside)
 #include "per_call_counts.h"

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 int RunRatioBench(int argc, char** argv, const RatioBench& bench)
@@ -16,8 +17,10 @@ int RunRatioBench(int argc, char** argv, const RatioBench& bench)
         if (argc == 2 && std::string(argv[1]).starts_with(m.option))
             mode = &m;
     int status = -1;
-    for (const int pairs : kBenchVethPairs) {
-        status = RunInsideBenchNamespace(argv, pairs);
+    const std::vector<int> sizes =
+        BenchLinksToMeasure(mode != nullptr ? std::vector<int>{kBenchModeLinks} : std::vector<int>(std::begin(kBenchLinks), std::end(kBenchLinks)));
+    for (const int links : sizes) {
+        status = RunInsideBenchNamespace(argv, links);
         if (status != 0 || mode != nullptr)
             break;
     }

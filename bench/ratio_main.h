@@ -1,7 +1,8 @@
 // The main of a benchmark that measures our ways against the classic way of gathering the same
-// figures, inside the benchmark's own network namespaces of 43 and of 201 links.
-//   <bench>                run the benchmarks at both sizes and print the speed ratios
-//   <bench> <option>N      one of the bench's own modes, at the smaller size: repeat the
+// figures, inside the benchmark's own network namespaces of 10, 43, 201 and 1,000 links, or of
+// the sizes BENCH_LINKS lists.
+//   <bench>                run the benchmarks at each size and print the speed ratios
+//   <bench> <option>N      one of the bench's own modes, at 43 links or the first size listed: repeat the
 //                          measured work N times (for counting system calls from outside), ...
 #pragma once
 

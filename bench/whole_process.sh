@@ -13,8 +13,10 @@
 #   whole_process.sh BUILD_DIR [SECONDS] [RUNS] [PROGRAMS...]
 # PROGRAMS are any of tarnwick, tarnwick-float (float on top set), tarnwick-graph (the rows'
 # graphs on), minimal, gkrellm, conky;
-# all of them by default. With TARNWICK_BEFORE set to another build's program, tarnwick-before
-# and tarnwick-before-float run that one, to set a change beside what it was before.
+# all of them by default. With TARNWICK_BEFORE set to another build's program, tarnwick-before,
+# tarnwick-before-float and tarnwick-before-graph run that one, to set a change beside what it
+# was before. GRAPH_SETTLE sets the seconds a program with the graphs on runs before its idle
+# phase (240).
 set -euo pipefail
 build=$(realpath "$1")
 seconds=${2:-60}
@@ -72,7 +74,7 @@ command_of() {
     case $1 in
         tarnwick) echo "$build/app/tarnwick /all" ;;
         tarnwick-float | tarnwick-graph) echo "$build/app/tarnwick /all" ;;
-        tarnwick-before | tarnwick-before-float) echo "$TARNWICK_BEFORE /all" ;;
+        tarnwick-before | tarnwick-before-float | tarnwick-before-graph) echo "$TARNWICK_BEFORE /all" ;;
         minimal) echo "$build/bench/bench_minimal_window" ;;
         minimal-changing) echo "$build/bench/bench_minimal_window --changing" ;;
         gkrellm) echo "gkrellm" ;;
@@ -162,8 +164,12 @@ measure() {
         'BEGIN {printf "%.2f %.2f %.1f\n", c / s / 1e6, w / s, n / s}'
 }
 
-# Start-up and the first cycles are left out of the measures.
-settle() { sleep 5; }
+# Start-up and the first cycles are left out of the measures. With the graphs on, an idle
+# strip goes still once a sample that moved nothing stands in each of its columns (about 225
+# at this window's width, one a cycle), so the idle phase starts after as many cycles.
+settle() {
+    if [[ $1 == *-graph ]]; then sleep "${GRAPH_SETTLE:-240}"; else sleep 5; fi
+}
 
 echo "machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "seconds per phase: $seconds; start-up rounds: $runs"
@@ -173,7 +179,7 @@ for program in "${programs[@]}"; do
     run_in_ns $program $(command_of $program) >/dev/null 2>&1 &
     pid=$!
     pids+=($pid)
-    settle
+    settle $program
     idle=$(measure $pid "$program idle")
     if [ "$program" = minimal ]; then
         kill $pid; wait $pid 2>/dev/null || true
@@ -181,7 +187,7 @@ for program in "${programs[@]}"; do
         run_in_ns $program $(command_of minimal-changing) >/dev/null 2>&1 &
         pid=$!
         pids+=($pid)
-        settle
+        settle $program
     fi
     start_traffic
     sleep 3

@@ -2,6 +2,7 @@
 
 #include "dialogs/resource_ids.h"
 #include "platform/pmcontrols.h"
+#include "platform/pmgpi.h"
 #include "platform/dos.h"
 #include "state/globals.h"
 #include "state/settings.h"
@@ -21,9 +22,19 @@ HBITMAP startupSavedImage = NULLHANDLE;
 
 namespace {
 
-// Both lamps lit, both dark, the left one lit: bitmaps 1041, 1045 and 1046, which the main
-// window loaded in the order 1041, 1046, 1045.
+// Both lamps lit, both dark, the left one lit: bitmaps 1041, 1045 and 1046, loaded in the
+// order 1041, 1046, 1045.
+constexpr std::array<ULONG, 3> kAnimationOrder = {kBmpLampsLit, kBmpLeftLampLit, kBmpLampsDark};
 constexpr std::array<std::size_t, 3> kPhaseImages = {0, 2, 1};
+
+// Decoding the pictures takes about a quarter of the start's own work, and most runs never open
+// an animated dialog: they are loaded by the first animation, on the main thread, and kept.
+void LoadAnimationBitmaps()
+{
+    for (std::size_t i = 0; i < animationBitmaps.size(); ++i)
+        if (animationBitmaps[i] == NULLHANDLE)
+            animationBitmaps[i] = GpiLoadBitmap(NULLHANDLE, NULLHANDLE, kAnimationOrder[i], 0, 0);
+}
 
 // The thread's bookkeeping, written under the lock by the main thread and the thread.
 struct AnimationThreadState {
@@ -69,6 +80,7 @@ void WaitForEndedThread(AnimationThreadState& state)
 void AnimationStart(HWND dialog, HBITMAP& savedImage, const std::atomic<LONG>& interval)
 {
     savedImage = LONGFROMMR(WinSendMsg(PictureOf(dialog), SM_QUERYHANDLE, 0, 0));
+    LoadAnimationBitmaps();
     AnimationThreadState& state = Animation();
     std::unique_lock hold(state.lock);
     animationRunning = 1;

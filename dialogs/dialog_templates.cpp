@@ -1,8 +1,9 @@
-// The dialog templates: About, Interval and Startup objects. Positions and sizes are dialog
+// The dialog templates: About, Interval, Startup objects and Usage. Positions and sizes are dialog
 // units with the origin at the bottom left; controls are listed in creation order, which is
 // also their tab order.
 #include "dialogs/resource_ids.h"
 #include "dialogs/resource_tables.h"
+#include "dialogs/usage_chart.h"
 
 #include "platform/pmcontrols.h"
 #include "platform/pmwin.h"
@@ -74,6 +75,30 @@ constexpr std::array kStartupControls = {
     Control(WC_BUTTON, kCtlCancel, "Cancel", 232, 9, 47, 14, kButton),
 };
 
+// The links on the left; their last 31 days and 12 months on the right, the chosen bar's
+// figures under them; the plan of the chosen link below, what became of it on the line under.
+constexpr ULONG kMnemonicLabel = kLabel | DT_MNEMONIC | WS_GROUP;
+constexpr std::array kUsageControls = {
+    Control(WC_STATIC, kCtlUsageLinksLabel, "~Interfaces", 8, 184, 90, 8, kMnemonicLabel),
+    Control(WC_LISTBOX, kCtlUsageLinks, "", 8, 58, 90, 124, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlUsageDaysLabel, "Last 31 ~days", 106, 184, 120, 8, kMnemonicLabel),
+    Control(kUsageChartClass, kCtlUsageDays, "Last 31 days", 106, 124, 236, 58, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlUsageMonthsLabel, "Last 12 ~months", 106, 114, 120, 8, kMnemonicLabel),
+    Control(kUsageChartClass, kCtlUsageMonths, "Last 12 months", 106, 68, 236, 44, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlUsageFigures, "", 106, 56, 236, 8, kLabel | WS_GROUP),
+    Control(WC_STATIC, kCtlUsageStartLabel, "Month ~starts on day", 8, 40, 76, 8, kMnemonicLabel),
+    Control(WC_SPINBUTTON, kCtlUsageStart, "", 86, 38, 30, 12,
+            SPBS_NUMERICONLY | SPBS_JUSTRIGHT | SPBS_MASTER | WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlUsageAllowanceLabel, "~Allowance a month", 126, 40, 70, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlUsageAllowance, "", 198, 38, 60, 12, WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlUsageReceivedOnly, "~Received only", 266, 38, 76, 12,
+            BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlUsageMessage, "", 8, 24, 334, 8, kLabel | WS_GROUP),
+    Control(WC_BUTTON, kCtlUsageApply, "A~pply", 8, 5, 47, 14, kButton | WS_GROUP),
+    Control(WC_BUTTON, kCtlOk, "OK", 238, 5, 47, 14, kButton | BS_DEFAULT),
+    Control(WC_BUTTON, kCtlCancel, "Cancel", 295, 5, 47, 14, kButton),
+};
+
 constexpr std::array kDialogs = {
     DialogTemplate{kAboutDialog, "Tarnwick", 120, 100, 190, 70, kDialogStyle, FCF_TITLEBAR,
                    kDialogFont, kAboutControls},
@@ -82,6 +107,8 @@ constexpr std::array kDialogs = {
     DialogTemplate{kStartupDialog, "What to start on dialup success...", 120, 45, 415, 195,
                    kDialogStyle, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont,
                    kStartupControls},
+    DialogTemplate{kUsageDialog, "Usage", 100, 40, 350, 196, kDialogStyle,
+                   FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kUsageControls},
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-// The three dialogs the window's commands open, and the dialog window the Startup-objects
+// The dialogs the window's commands open, and the dialog window the Startup-objects
 // dialog addresses while it runs.
 #pragma once
 
@@ -16,3 +16,8 @@ MRESULT IntervalDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Edits the list of desktop objects opened when a dial-up connection comes up.
 MRESULT StartupObjectsDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// What the usage store counted of each link, as bar charts of its days and months, and the
+// link's month start and allowance, which OK and Apply store. Its charts are windows of the
+// class kUsageChartClass (dialogs/usage_chart.h), registered before it is loaded.
+MRESULT UsageDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -15,6 +15,7 @@ inline constexpr ULONG kCmdExit = 1002;
 inline constexpr ULONG kCmdConfigure = 1003;
 inline constexpr ULONG kCmdInterval = 1004;
 inline constexpr ULONG kCmdStartup = 1010;
+inline constexpr ULONG kCmdUsage = 1011;
 inline constexpr ULONG kCmdAbout = 1030;
 inline constexpr ULONG kCmdFloatOnTop = 1031;
 inline constexpr ULONG kCmdTitlebar = 1032;
@@ -28,6 +29,7 @@ inline constexpr ULONG kCmdRestore = 1038;
 inline constexpr ULONG kAboutDialog = 1040;
 inline constexpr ULONG kIntervalDialog = 1050;
 inline constexpr ULONG kStartupDialog = 1070;
+inline constexpr ULONG kUsageDialog = 1100;
 
 // Controls. The animated picture, OK and Cancel keep their ids in every dialog that has them.
 inline constexpr ULONG kCtlAnimation = 1041;
@@ -50,6 +52,21 @@ inline constexpr ULONG kCtlChosenLabel = 1077;
 inline constexpr ULONG kCtlAvailableLabel = 1078;
 inline constexpr ULONG kCtlTryThis = 1079;
 inline constexpr ULONG kCtlIdentify = 1080;
+// Usage dialog.
+inline constexpr ULONG kCtlUsageLinksLabel = 1101;
+inline constexpr ULONG kCtlUsageLinks = 1102;
+inline constexpr ULONG kCtlUsageDaysLabel = 1103;
+inline constexpr ULONG kCtlUsageDays = 1104;
+inline constexpr ULONG kCtlUsageMonthsLabel = 1105;
+inline constexpr ULONG kCtlUsageMonths = 1106;
+inline constexpr ULONG kCtlUsageFigures = 1107;
+inline constexpr ULONG kCtlUsageStartLabel = 1108;
+inline constexpr ULONG kCtlUsageStart = 1109;
+inline constexpr ULONG kCtlUsageAllowanceLabel = 1110;
+inline constexpr ULONG kCtlUsageAllowance = 1111;
+inline constexpr ULONG kCtlUsageReceivedOnly = 1112;
+inline constexpr ULONG kCtlUsageApply = 1113;
+inline constexpr ULONG kCtlUsageMessage = 1114;
 
 // Bitmaps of the animated modem; the first is also the picture control's own image.
 inline constexpr ULONG kBmpLampsLit = 1041;

@@ -31,7 +31,8 @@ inline constexpr std::size_t kMaxInterfaces = kFirstDeviceSlot + devices::kMaxDe
 inline constexpr ULONG UM_REPAINT = WM_USER + 1;
 inline constexpr ULONG UM_RELAYOUT = WM_USER + 2;
 // Posted to hwndFrame, both parameters 0, after a write of the usage store that kept a damaged
-// store aside: its notice waits for the window's error box (usage::TakeUsageNotice).
+// store aside or found a link reaching a mark of its allowance: the notices wait for the
+// window's thread (usage::TakeUsageNotice, usage::TakeAllowanceNotice).
 inline constexpr ULONG UM_USAGENOTICE = WM_USER + 3;
 
 // What a row stands for beyond its texts: the link and its figures whole, for a person who

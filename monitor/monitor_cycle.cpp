@@ -136,8 +136,9 @@ void ShowEntry(const TableTextsLock& lock, MonitorState& s, const MonitorInputs&
             RestartHistory(lock, index);
         if (figures.latest.seconds > 0) {
             AppendSample(lock, index, figures.latest);
-            // A graph moves on with every sample, an idle one too.
-            tally.repaintNeeded |= *in.graphShown != 0;
+            // A graph moves on with every sample, an idle one too, unless it shows a flat line
+            // from edge to edge that the sample only lengthens.
+            tally.repaintNeeded |= *in.graphShown != 0 && !LeavesStripAsItWas(lock, index, StripColumns());
         }
         if (update != RateUpdate::Unchanged) {
             MarkSlotChanged(index);

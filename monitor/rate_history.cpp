@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 
 namespace {
@@ -9,10 +10,16 @@ namespace {
 struct RateHistory {
     std::array<RateSample, kHistoryLength> samples{};
     HistoryMark mark;
+    std::uint64_t idleRun = 0; // the newest samples that moved nothing, counted back
 };
 
 // In static storage: a page of a ring costs memory only once a cycle has written into it.
 std::array<RateHistory, kMaxInterfaces> histories;
+
+// Written by the main thread before it takes the views it draws, read by the cycle under the
+// text lock those views are taken under: a cycle that appends after a view was taken at a new
+// width sees that width.
+std::atomic<std::size_t> stripColumns{kHistoryLength};
 
 // The first number the ring of a history that took taken samples still holds.
 std::uint64_t OldestHeld(std::uint64_t taken)
@@ -37,6 +44,7 @@ void RestartHistory(const TableTextsLock& lock, std::size_t slot)
     ExpectHeld(lock);
     HistoryMark& mark = histories.at(slot).mark;
     mark = {0, mark.generation + 1};
+    histories.at(slot).idleRun = 0;
 }
 
 void AppendSample(const TableTextsLock& lock, std::size_t slot, const RateSample& sample)
@@ -46,6 +54,24 @@ void AppendSample(const TableTextsLock& lock, std::size_t slot, const RateSample
     RateHistory& history = histories.at(slot);
     history.samples[history.mark.taken % kHistoryLength] = sample;
     ++history.mark.taken;
+    history.idleRun = sample.in == 0 && sample.out == 0 ? history.idleRun + 1 : 0;
+}
+
+bool LeavesStripAsItWas(const TableTextsLock& lock, std::size_t slot, std::size_t columns)
+{
+    ExpectHeld(lock);
+    // The newest sample's column and the columns the strip showed before it.
+    return histories.at(slot).idleRun > columns;
+}
+
+void SetStripColumns(std::size_t columns)
+{
+    stripColumns.store(columns, std::memory_order_relaxed);
+}
+
+std::size_t StripColumns()
+{
+    return stripColumns.load(std::memory_order_relaxed);
 }
 
 HistoryMark HistoryMarkOf(const TableTextsLock& lock, std::size_t slot)

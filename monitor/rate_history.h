@@ -3,7 +3,9 @@
 // gives way once the ring is full.
 //
 // Writers and readers: the MonitorThread restarts and appends, the main thread reads; both
-// with the table's text lock held, so a reader sees whole samples of whole cycles.
+// with the table's text lock held, so a reader sees whole samples of whole cycles. The main
+// thread also tells the width of the strips it shows, so that the cycle can tell when a new
+// sample leaves a strip as it was.
 #pragma once
 
 #include "monitor/interface_table.h"
@@ -44,6 +46,15 @@ void RestartHistory(const TableTextsLock& lock, std::size_t slot);
 // sample.seconds must be above 0: a cycle that measured nothing has no column.
 void AppendSample(const TableTextsLock& lock, std::size_t slot, const RateSample& sample);
 HistoryMark HistoryMarkOf(const TableTextsLock& lock, std::size_t slot);
+// Whether the slot's newest sample leaves a strip of that many columns, moved on by it, as
+// it was: the sample and every one the strip showed before it moved nothing. Columns that
+// have no sample yet are blank, unlike an idle one's flat line, so a history younger than
+// the strip never leaves it so.
+bool LeavesStripAsItWas(const TableTextsLock& lock, std::size_t slot, std::size_t columns);
+// The strips' width the main thread shows, and shows from the next view it takes on; until
+// it tells one, no strip is taken to be narrower than the ring.
+void SetStripColumns(std::size_t columns);
+std::size_t StripColumns();
 // Samples numbered first, first + 1, ... into out; a number the ring does not hold (gone by,
 // or not taken yet) comes as a sample of 0 seconds.
 void CopySamples(const TableTextsLock& lock, std::size_t slot, std::uint64_t first, std::span<RateSample> out);

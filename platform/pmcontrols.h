@@ -8,6 +8,7 @@
 inline constexpr PCSZ WC_FRAME = "#1";
 inline constexpr PCSZ WC_BUTTON = "#3";
 inline constexpr PCSZ WC_STATIC = "#5";
+inline constexpr PCSZ WC_ENTRYFIELD = "#6";
 inline constexpr PCSZ WC_LISTBOX = "#7";
 inline constexpr PCSZ WC_SPINBUTTON = "#32";
 
@@ -25,9 +26,13 @@ inline constexpr ULONG DT_LEFT = 0x0000;
 inline constexpr ULONG DT_TOP = 0x0000;
 inline constexpr ULONG DT_CENTER = 0x0100;
 inline constexpr ULONG DT_VCENTER = 0x0200;
+// The text's "~" marks a mnemonic: Alt and that letter take the focus to the control made
+// next after the text, as a label leads to the field it names.
+inline constexpr ULONG DT_MNEMONIC = 0x2000;
 
 // Buttons.
 inline constexpr ULONG BS_PUSHBUTTON = 0x0001;
+inline constexpr ULONG BS_AUTOCHECKBOX = 0x0002; // a check box that a click turns on and off
 inline constexpr ULONG BS_DEFAULT = 0x0400;
 
 // Spin buttons.
@@ -39,6 +44,12 @@ inline constexpr ULONG SPBS_FASTSPIN = 0x0100;
 // Push buttons: a click posts WM_COMMAND (id, CMDSRC_PUSHBUTTON) to the owner; a disabled
 // button does nothing.
 inline constexpr ULONG BM_CLICK = 0x0120;
+// Check boxes: whether the box is checked (1) or not (0). BM_SETCHECK takes the state in its
+// first parameter and returns the one before; a click turns the box over.
+inline constexpr ULONG BM_QUERYCHECK = 0x0124;
+inline constexpr ULONG BM_SETCHECK = 0x0125;
+
+// Entry fields: the field's text is the control's window text, which typing changes.
 
 // Bitmap statics: the bitmap shown. A control makes its own copy of the bitmap its text names
 // and deletes that copy with itself; a bitmap set later stays its owner's.

@@ -276,12 +276,22 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
                     ULONG flStyle);
 
 // Keys: WM_CHAR carries the KC_* flags in the low half of its first parameter and the
-// character and the VK_* virtual key in the two halves of its second.
+// character and the VK_* virtual key in the two halves of its second. A child window that has
+// the focus is sent the keys it may act on (arrows, Home, End, Page Up and Down) and returns
+// TRUE for a key it took; one it leaves goes on to the window around it.
 inline constexpr USHORT KC_CHAR = 0x0001;
 inline constexpr USHORT KC_VIRTUALKEY = 0x0002;
 inline constexpr USHORT KC_KEYUP = 0x0040;
 inline constexpr USHORT VK_NEWLINE = 0x0008;
 inline constexpr USHORT VK_ESC = 0x000F;
+inline constexpr USHORT VK_PAGEUP = 0x0011;
+inline constexpr USHORT VK_PAGEDOWN = 0x0012;
+inline constexpr USHORT VK_END = 0x0013;
+inline constexpr USHORT VK_HOME = 0x0014;
+inline constexpr USHORT VK_LEFT = 0x0015;
+inline constexpr USHORT VK_UP = 0x0016;
+inline constexpr USHORT VK_RIGHT = 0x0017;
+inline constexpr USHORT VK_DOWN = 0x0018;
 inline constexpr USHORT VK_ENTER = 0x001E;
 
 // Dialogs from the program's resources. Commands reach the dialog as WM_COMMAND (id, source);
@@ -292,7 +302,8 @@ inline constexpr ULONG DID_OK = 1;
 inline constexpr ULONG DID_CANCEL = 2;
 inline constexpr ULONG DID_ERROR = 0xFFFF;
 
-// Makes the dialog and its controls from the template, sends the procedure WM_INITDLG (focus
+// Makes the dialog and its controls from the template (a control of a class the program
+// registered is made as a child window of the dialog, with its procedure), sends the procedure WM_INITDLG (focus
 // window, pCreateParams) and shows the dialog when the template says it is visible.
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                 void* pCreateParams);

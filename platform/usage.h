@@ -27,6 +27,10 @@ struct WallMoment {
 std::int64_t LocalHour(WallMoment at);
 std::int64_t LocalDay(WallMoment at);
 
+// The local day a month that holds day began on, for months that start on startDay (1 to 28):
+// startDay of day's calendar month, or of the one before when day comes earlier.
+std::int64_t MonthStart(std::int64_t day, int startDay);
+
 // The system's wall clock, in seconds since 1970 UTC.
 std::int64_t WallSeconds();
 // The offset from UTC of local time at that moment, by the time zone in effect now (TZ, else
@@ -57,13 +61,46 @@ enum class WriteOutcome {
 // name, or one the kernel no longer has, is left out. Never waits for another writer.
 WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanoseconds sampled, WallMoment at);
 
+// What the user's plan for a link counts against: the day of the month its months start on
+// and, when the plan has a cap, the bytes a month may take, received and sent together or, when
+// receivedOnly, received alone.
+struct UsagePlan {
+    int monthStartDay = 1;
+    std::optional<std::uint64_t> allowance;
+    bool receivedOnly = false;
+};
+
+// Stores the plan of the link the store counts as name, in one transaction of the user's store;
+// Written once it stands. Never waits for another writer: Busy when one holds the store, and
+// nothing changed. Failed, the store left as it was, when the plan cannot be kept as given (a
+// month start day outside 1 to 28, which is refused rather than moved to the nearest day the
+// plan did not name, or an allowance above 2^63 - 1 bytes), when the store has never counted
+// name (no store is made for it), or when the store cannot be written.
+WriteOutcome SetUsagePlan(std::string_view name, const UsagePlan& plan);
+
+// A link's use of its allowance this month, as a write found it reaching a mark: 80 % of it, or
+// all of it. Each mark is told once a month of the link's plan, whichever copy of the program
+// wrote, across restarts; a write that passes both at once tells the higher alone, and a
+// changed plan is told its marks anew.
+struct AllowanceNotice {
+    std::string name;                 // the link's kernel name
+    int percent = 0;                  // the mark reached: 80 or 100
+    std::uint64_t allowance = 0;      // bytes a month
+    std::uint64_t used = 0;           // counted against it this month, received alone when receivedOnly
+    bool receivedOnly = false;
+    int monthStartDay = 1;            // the day of the month the next month starts on
+};
+
+// The oldest allowance notice a write found, not yet taken; the process's, as TakeUsageNotice's.
+std::optional<AllowanceNotice> TakeAllowanceNotice();
+
 // The oldest notice, not yet taken, of a damaged store that a write kept aside before it started
 // a new one, as standard error was told it ("the usage store /home/me/.local/state/tarnwick/
 // usage.db was damaged: ... kept as .../usage.db.damaged-1"). Notices are the process's, whatever
 // thread wrote: the thread that shows boxes takes them. nullopt when there is none.
 std::optional<std::string> TakeUsageNotice();
 
-// Whether a notice waits for TakeUsageNotice.
+// Whether a notice waits for TakeUsageNotice or TakeAllowanceNotice.
 bool UsageNoticeWaiting();
 
 // A link's bytes in one day of local time.

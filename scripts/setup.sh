@@ -22,6 +22,8 @@ packages=(
     miniupnpd snmpd
     # reading the window as a screen reader does
     at-spi2-core python3-pyatspi dbus-daemon
+    # a notification service of the tests' own on their private session bus
+    python3-dbus python3-gi
     # the Debian package and its checks
     dpkg-dev lintian appstream desktop-file-utils man-db git
 )

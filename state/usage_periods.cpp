@@ -9,13 +9,7 @@ constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "M
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 using std::chrono::sys_days;
-using std::chrono::year_month;
 using std::chrono::year_month_day;
-
-sys_days Start(year_month month, int startDay)
-{
-    return sys_days{month / std::chrono::day{static_cast<unsigned>(startDay)}};
-}
 
 } // namespace
 
@@ -44,13 +38,9 @@ std::string DayWords(std::int64_t day)
 
 DayRange MonthHolding(std::int64_t day, int startDay)
 {
-    const year_month_day date{sys_days{std::chrono::days{day}}};
-    year_month month = date.year() / date.month();
-    if (static_cast<unsigned>(date.day()) < static_cast<unsigned>(startDay))
-        month -= std::chrono::months{1};
-    // A start day of at most 28 is in every month, so no month is left out or counted twice.
-    return {Start(month, startDay).time_since_epoch().count(),
-            (Start(month + std::chrono::months{1}, startDay) - std::chrono::days{1}).time_since_epoch().count()};
+    const std::int64_t first = usage::MonthStart(day, startDay);
+    // A month has 28 to 31 days, so 31 days on is always within the next one.
+    return {first, usage::MonthStart(first + 31, startDay) - 1};
 }
 
 DayRange MonthBefore(const DayRange& month, int startDay)

@@ -7,6 +7,7 @@
 #include "state/settings.h"
 #include "state/show_pm_error.h"
 #include "state/thread_stop.h"
+#include "window/allowance_notices.h"
 #include "window/behaviour.h"
 #include "window/main_window.h"
 #include "window/rows.h"
@@ -42,6 +43,9 @@ void Command(HWND hwnd, USHORT id)
         break;
     case kCmdStartup:
         RunLoadedDialog(StartupObjectsDialog, kStartupDialog);
+        break;
+    case kCmdUsage:
+        RunLoadedDialog(UsageDialog, kUsageDialog);
         break;
     case kCmdAbout:
         WinDlgBox(HWND_DESKTOP, hwndClient, AboutDialog, NULLHANDLE, kAboutDialog, nullptr);
@@ -93,6 +97,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case UM_USAGENOTICE:
         ShowDamagedUsageStores(hwndFrame);
+        ShowAllowanceNotices(hwndFrame);
         return 0;
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));

@@ -1,9 +1,10 @@
 #include "window/graph_strip.h"
 
+#include "monitor/rate_history.h"
 #include "platform/pmgpi.h"
 #include "state/globals.h"
 #include "state/settings.h"
-#include "window/graph_colours.h"
+#include "state/graph_colours.h"
 #include "window/graph_description.h"
 #include "window/graph_scale.h"
 #include "window/main_window.h"
@@ -89,6 +90,13 @@ struct StripView {
     std::int64_t NumberAt(LONG x) const
     {
         return static_cast<std::int64_t>(mark.taken) - columns + x;
+    }
+
+    // Every column holds a sample that moved nothing: a flat line from edge to edge, which
+    // moving on by more such samples leaves as it is.
+    bool Flat() const
+    {
+        return summary.samples == static_cast<std::size_t>(columns) && summary.peakIn == 0 && summary.peakOut == 0;
     }
 };
 
@@ -218,6 +226,10 @@ void AdvanceStrips(HWND client, const TableRows& rows)
     const LONG g = StripHeightOf(rows);
     RECTL rect{};
     WinQueryWindowRect(client, &rect);
+    // Before any view is taken at this width, so a cycle that appends after it judges its
+    // samples against the strips shown.
+    if (g != 0)
+        SetStripColumns(static_cast<std::size_t>(FrameOf(rect, 1, g).Columns()));
     for (std::size_t i = 0; i < views.size(); ++i) {
         if (g == 0 || i >= rows.count) {
             views[i].reset();
@@ -227,7 +239,8 @@ void AdvanceStrips(HWND client, const TableRows& rows)
         StripView next = ViewNow(rows.slots[i], frame.Columns(), frame.Height(), views[i]);
         if (!MovesOn(views[i], next))
             Invalidate(client, RECTL{frame.left, frame.bottom, frame.right, frame.top});
-        else if (const auto samples = static_cast<LONG>(next.mark.taken - views[i]->mark.taken); samples > 0) {
+        else if (const auto samples = static_cast<LONG>(next.mark.taken - views[i]->mark.taken);
+                 samples > 0 && !(views[i]->Flat() && next.Flat())) {
             const RECTL graph = frame.Graph();
             WinScrollWindow(client, -samples, 0, &graph, nullptr, NULLHANDLE, nullptr, SW_INVALIDATERGN);
         }

@@ -131,12 +131,6 @@ void ShowLaidOutFrame()
 void RecreateCachedPs()
 {
     if (cachehps != NULLHANDLE) {
-        for (HBITMAP& bitmap : animationBitmaps) {
-            if (bitmap != NULLHANDLE) {
-                GpiDeleteBitmap(bitmap);
-                bitmap = NULLHANDLE;
-            }
-        }
         WinReleasePS(cachehps);
         cachehps = NULLHANDLE;
     }
@@ -144,7 +138,4 @@ void RecreateCachedPs()
     if (cachehps == NULLHANDLE)
         return;
     GpiCreateLogColorTable(cachehps, 0, LCOLF_RGB, 0, 0, nullptr);
-    constexpr std::array<ULONG, 3> kAnimationOrder = {kBmpLampsLit, kBmpLeftLampLit, kBmpLampsDark};
-    for (size_t i = 0; i < animationBitmaps.size(); ++i)
-        animationBitmaps[i] = GpiLoadBitmap(cachehps, NULLHANDLE, kAnimationOrder[i], 0, 0);
 }

@@ -4,6 +4,7 @@
 #include "monitor/scaled_figure.h"
 #include "platform/link_details.h"
 #include "state/usage_periods.h"
+#include "window/allowance_words.h"
 #include "window/graph_strip.h"
 #include "window/main_window.h"
 #include "window/row_layout.h"
@@ -56,9 +57,13 @@ std::optional<std::string> StoredUsageLine(const char* name)
 
 std::string UsageTipLine(const usage::InterfaceUsage& link, std::int64_t today)
 {
-    return "Today " + BothWays(TotalOf(link.days, {today, today})) + kSeparator + "this month " +
-           BothWays(TotalOf(link.days, MonthHolding(today, link.monthStartDay))) + kSeparator + "counted since " +
-           DayWords(usage::LocalDay(link.since));
+    const ByteTotals month = TotalOf(link.days, MonthHolding(today, link.monthStartDay));
+    std::string line = "Today " + BothWays(TotalOf(link.days, {today, today})) + kSeparator + "this month " +
+                       BothWays(month);
+    if (link.allowance)
+        line += " " + AllowanceTipClause(month.received + (link.receivedOnly ? 0 : month.sent), *link.allowance,
+                                         link.receivedOnly, link.monthStartDay);
+    return line + kSeparator + "counted since " + DayWords(usage::LocalDay(link.since));
 }
 
 std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details,

@@ -61,8 +61,9 @@ std::string DeviceTipText(const devices::LinkAnswer& answer, double rate);
 std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details,
                        const std::optional<std::string>& usageLine);
 // The tip's line of the link's usage as of the local day today: today's and this month's bytes
-// each way, and the day counting began ("Today received 1.21 GiB, sent 88.0 MiB · this month
-// received 14.2 GiB, sent 1.10 GiB · counted since 3 Jan 2027"), in code page 850.
+// each way, this month's share of the link's allowance when its plan has one, and the day
+// counting began ("Today received 1.21 GiB, sent 88.0 MiB · this month received 14.2 GiB, sent
+// 1.10 GiB (76 % of 20 GiB, resets on the 14th) · counted since 3 Jan 2027"), in code page 850.
 std::string UsageTipLine(const usage::InterfaceUsage& link, std::int64_t today);
 void AutoSizeFrame();
 // Widens the frame, its anchored corner kept, when a row's texts no longer fit the client.

@@ -44,7 +44,12 @@ struct StaticState {
     HBITMAP shown = NULLHANDLE;
 };
 
-struct ButtonState {};
+struct ButtonState {
+    bool checked = false; // BS_AUTOCHECKBOX
+};
+
+// The field's text is the control's window text.
+struct EntryState {};
 
 // Indexes are LIT_NONE when there is no such item.
 struct ListState {
@@ -62,7 +67,7 @@ struct SpinState {
 };
 
 struct DialogData {
-    std::variant<DialogState, StaticState, ButtonState, ListState, SpinState> state;
+    std::variant<DialogState, StaticState, ButtonState, ListState, SpinState, EntryState> state;
 };
 
 template <typename T>

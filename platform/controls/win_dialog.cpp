@@ -93,11 +93,15 @@ std::vector<BYTE> TextParam(PCSZ text)
 std::shared_ptr<WindowRecord> NewControl(const ControlTemplate& resource, const WindowRecord& dialog,
                                          const DialogUnits& units, const RECTL& insets)
 {
+    const LONG x = insets.xLeft + units.X(resource.x);
+    const LONG y = insets.yBottom + units.Y(resource.y);
     const ControlClass cls = FindControlClass(resource.windowClass ? resource.windowClass : "");
-    if (!cls.proc) {
-        SetLastError(PMERR_INVALID_CLASS);
-        return nullptr;
-    }
+    // A class of the program's own draws itself: a child window that the dialog owns, made
+    // in the template's order so that it takes its place in the tab order.
+    if (!cls.proc)
+        return FindWindow(WinCreateWindow(dialog.hwnd, resource.windowClass, resource.text, resource.style, x, y,
+                                          units.X(resource.cx), units.Y(resource.cy), dialog.hwnd, HWND_TOP,
+                                          resource.id, nullptr, nullptr));
     WindowRecord init;
     init.kind = WindowKind::Control;
     init.className = resource.windowClass;
@@ -109,15 +113,7 @@ std::shared_ptr<WindowRecord> NewControl(const ControlTemplate& resource, const 
     init.text = resource.text ? resource.text : "";
     for (const PresParamTemplate& param : resource.presParams)
         init.presParams[param.id].assign(param.value.begin(), param.value.end());
-    init.pos = SWP{0,
-                   units.Y(resource.cy),
-                   units.X(resource.cx),
-                   insets.yBottom + units.Y(resource.y),
-                   insets.xLeft + units.X(resource.x),
-                   NULLHANDLE,
-                   NULLHANDLE,
-                   0,
-                   0};
+    init.pos = SWP{0, units.Y(resource.cy), units.X(resource.cx), y, x, NULLHANDLE, NULLHANDLE, 0, 0};
     init.dialog = std::make_shared<DialogData>(cls.initial(init));
     return NewWindow(std::move(init));
 }

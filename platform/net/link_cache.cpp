@@ -105,6 +105,15 @@ const LinkCache::Link* LinkCache::FindLink(int kernelIndex) const
     return at != links_.end() && at->kernelIndex == kernelIndex ? &*at : nullptr;
 }
 
+const LinkCache::Link* LinkCache::FindLink(int kernelIndex, std::size_t& cursor) const
+{
+    const Link* link = cursor < links_.size() && links_[cursor].kernelIndex == kernelIndex ? &links_[cursor]
+                                                                                           : FindLink(kernelIndex);
+    if (link != nullptr)
+        cursor = static_cast<std::size_t>(link - links_.data()) + 1;
+    return link;
+}
+
 std::pair<std::vector<LinkCache::Address>::iterator, std::vector<LinkCache::Address>::iterator>
 LinkCache::Group(int kernelIndex)
 {

@@ -57,6 +57,11 @@ public:
     // The link is gone, and its addresses with it.
     void DropLink(int kernelIndex);
     const Link* FindLink(int kernelIndex) const;
+    // As FindLink, looking first at cursor, the place after the link found before: the kernel
+    // answers in the order of the links' indices, which the cache keeps, so a walk of an answer
+    // finds each link at once. cursor then names the place after this one.
+    const Link* FindLink(int kernelIndex, std::size_t& cursor) const;
+    std::size_t LinkCount() const { return links_.size(); }
 
     // An address from an address dump, which lists a link's addresses together and in the
     // kernel's order: the first one of a link replaces what was known of its addresses.

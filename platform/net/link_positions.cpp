@@ -5,19 +5,39 @@
 
 namespace platform {
 
+namespace {
+
+// FNV-1a: the kernel's names are short, and a few dozen of them share the table.
+std::size_t NameHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+} // namespace
+
+LinkPositions::LinkPositions()
+{
+    byName_.fill(-1);
+}
+
 LinkPositions::Assignment LinkPositions::Assign(std::string_view name, bool loopback, LinkRank rank,
                                                 std::uint64_t dump, int hint)
 {
-    const auto holds = [name](const Holder& h) { return h.used && h.Name() == name; };
     const bool hinted = hint >= 0 && hint < static_cast<int>(holders_.size()) &&
-                        holds(holders_[static_cast<std::size_t>(hint)]);
-    const auto held = hinted ? holders_.begin() + hint : std::ranges::find_if(holders_, holds);
-    if (held != holders_.end()) {
-        held->lastSeen = dump;
-        held->rank = rank;
-        return {static_cast<int>(held - holders_.begin()), false};
+                        holders_[static_cast<std::size_t>(hint)].used &&
+                        holders_[static_cast<std::size_t>(hint)].Name() == name;
+    if (const int held = hinted ? hint : Held(name); held >= 0) {
+        Holder& holder = holders_[static_cast<std::size_t>(held)];
+        holder.lastSeen = dump;
+        SetHolderRank(holder, rank);
+        return {held, false};
     }
     if (name.empty() || name.size() > sizeof(Holder::name))
+        return {-1, false};
+    if (!loopback && !MayTakePlace(rank, dump))
         return {-1, false};
     const int position = Choose(loopback, rank, dump);
     if (position < 0)
@@ -27,13 +47,59 @@ LinkPositions::Assignment LinkPositions::Assign(std::string_view name, bool loop
     holder.nameLength = static_cast<std::uint8_t>(name.size());
     holder.used = true;
     holder.lastSeen = dump;
-    holder.rank = rank;
+    SetHolderRank(holder, rank);
+    IndexNames();
     return {position, true};
 }
 
 void LinkPositions::SetRank(int position, LinkRank rank)
 {
-    holders_.at(static_cast<std::size_t>(position)).rank = rank;
+    SetHolderRank(holders_.at(static_cast<std::size_t>(position)), rank);
+}
+
+void LinkPositions::SetHolderRank(Holder& holder, LinkRank rank)
+{
+    holder.rank = rank;
+    openings_.lowest = std::max(openings_.lowest, rank);
+}
+
+int LinkPositions::Held(std::string_view name) const
+{
+    for (std::size_t at = NameHash(name) % kNameEntries; byName_[at] >= 0; at = (at + 1) % kNameEntries)
+        if (holders_[static_cast<std::size_t>(byName_[at])].Name() == name)
+            return byName_[at];
+    return -1;
+}
+
+void LinkPositions::IndexNames()
+{
+    byName_.fill(-1);
+    for (std::size_t p = 0; p < holders_.size(); ++p) {
+        if (!holders_[p].used)
+            continue;
+        std::size_t at = NameHash(holders_[p].Name()) % kNameEntries;
+        while (byName_[at] >= 0)
+            at = (at + 1) % kNameEntries;
+        byName_[at] = static_cast<std::int8_t>(p);
+    }
+}
+
+bool LinkPositions::MayTakePlace(LinkRank rank, std::uint64_t dump)
+{
+    if (openings_.dump != dump) {
+        openings_ = {dump, false, LinkRank::Connection};
+        for (int p = 0; p < static_cast<int>(holders_.size()); ++p) {
+            const Holder& h = holders_[static_cast<std::size_t>(p)];
+            if (p == tcpip::kLoopbackPosition)
+                continue;
+            if (!h.used || h.lastSeen + 1 < dump)
+                openings_.open = true;
+            else
+                openings_.lowest = std::max(openings_.lowest, h.rank);
+        }
+    }
+    // As Choose: a link present gives way only to one ranked above it.
+    return openings_.open || rank < openings_.lowest;
 }
 
 int LinkPositions::Choose(bool loopback, LinkRank rank, std::uint64_t dump) const

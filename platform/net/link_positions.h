@@ -7,6 +7,7 @@
 #include "platform/tcpip.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -25,6 +26,8 @@ public:
         int position;  // -1: no position for this link
         bool fresh;    // the position changed hands: its history starts again
     };
+
+    LinkPositions();
 
     // dump numbers the link dump in progress, counting up from 1; rank is the link's rank as
     // far as it is known before it has a position. hint is the position the link is thought
@@ -46,9 +49,29 @@ private:
         std::string_view Name() const { return {name.data(), nameLength}; }
     };
 
+    // What a dump leaves a newcomer: whether some position other than loopback's is free or
+    // held by a link missing, and the lowest rank held by a link present. Taken at the dump's
+    // first newcomer, then kept up as ranks change: within a dump no position is freed and no
+    // holder goes missing, so a newcomer it turns away would find none by the full search
+    // either, and of a thousand links only the few that can take a place pay for one.
+    struct Openings {
+        std::uint64_t dump = 0;
+        bool open = true;
+        LinkRank lowest = LinkRank::Connection;
+    };
+
     int Choose(bool loopback, LinkRank rank, std::uint64_t dump) const;
+    bool MayTakePlace(LinkRank rank, std::uint64_t dump);
+    void SetHolderRank(Holder& holder, LinkRank rank);
+    int Held(std::string_view name) const;
+    void IndexNames();
 
     std::array<Holder, tcpip::kPositions> holders_{};
+    Openings openings_;
+    // The holders' positions by their names' hash, open addressing with linear probing; -1
+    // for an empty entry. Taken again whenever a name takes a position, which is rare.
+    static constexpr std::size_t kNameEntries = 128;
+    std::array<std::int8_t, kNameEntries> byName_{};
 };
 
 } // namespace platform

@@ -47,8 +47,10 @@ public:
     sys::Result<std::size_t> ReceiveMany(std::span<std::byte> buffer, std::size_t slotSize,
                                          std::span<std::size_t> sizes, Wait wait = Wait::ForOne);
 
+    // The most datagrams one receive takes.
+    static constexpr std::size_t kMaxSlots = 64;
+
 private:
-    static constexpr std::size_t kMaxSlots = 8;
     UniqueFd fd_;
     int openError_ = 0;
     std::uint32_t port_ = 0;

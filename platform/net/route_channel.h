@@ -84,7 +84,7 @@ public:
             for (std::size_t i = 0; i < got.Value(); ++i)
                 ScanNotices(i, onNotice);
             // Fewer datagrams than slots: the queue was empty when the call returned.
-            emptied_ = got.Value() < kSlots;
+            emptied_ = got.Value() < Slots();
             if (emptied_)
                 return true;
         }
@@ -99,6 +99,19 @@ public:
     bool TakeOverrun() { return std::exchange(overrun_, false); }
 
     const ChannelCounts& Counts() const { return counts_; }
+
+    // Room for a dump answer of about that many bytes in one receive, with a slot for its
+    // closing message and one to spare, so the receive that takes it all also tells that
+    // nothing more waits. The room only grows: a host that had that many links may again.
+    void MakeRoomFor(std::size_t answerBytes)
+    {
+        const std::size_t slots = std::min(NetlinkSocket::kMaxSlots,
+                                           (answerBytes + kDatagramFill - 1) / kDatagramFill + 2);
+        if (slots <= sizes_.size())
+            return;
+        sizes_.resize(slots);
+        buffer_.resize(slots * kSlotSize);
+    }
 
 private:
     // A queue refilled by notifications faster than it is read could refuse every request;
@@ -122,7 +135,7 @@ private:
         bool interrupted = false;
         for (;;) {
             const auto got = socket_.ReceiveMany(buffer_, kSlotSize, sizes_);
-            emptied_ = got.Ok() && got.Value() < kSlots;
+            emptied_ = got.Ok() && got.Value() < Slots();
             if (!got.Ok()) {
                 if (got.Error() != ENOBUFS)
                     return DumpOutcome::Failed;
@@ -152,9 +165,13 @@ private:
 
     // The kernel fills a dump datagram up to about 32 KiB once it has seen a reader that
     // large; a slot of twice that leaves room for a single oversized link message. Four slots
-    // take in the link dump of 42 links and its closing message in one receive.
+    // take in the link dump of 42 links and its closing message in one receive; more are
+    // made as the links grow.
+    static constexpr std::size_t kDatagramFill = 32 * 1024;
     static constexpr std::size_t kSlotSize = 64 * 1024;
     static constexpr std::size_t kSlots = 4;
+
+    std::size_t Slots() const { return sizes_.size(); }
 
     std::span<const std::byte> Slot(std::size_t i, std::size_t size) const
     {
@@ -174,7 +191,7 @@ private:
 
     NetlinkSocket socket_;
     std::vector<std::byte> buffer_ = std::vector<std::byte>(kSlotSize * kSlots);
-    std::array<std::size_t, kSlots> sizes_{};
+    std::vector<std::size_t> sizes_ = std::vector<std::size_t>(kSlots);
     std::uint32_t seq_ = 0;
     bool overrun_ = false;
     bool emptied_ = false; // the latest receive left the queue empty

@@ -29,6 +29,10 @@ constexpr int kDumpAttempts = 16;
 // Room for a busy host's links; more only grow the table when links are added.
 constexpr std::size_t kExpectedLinks = 256;
 
+// What a link takes of the counter answer: its message with the 64-bit counters, 232 bytes on
+// the kernels met so far, with room for a few counters more.
+constexpr std::size_t kCounterBytesPerLink = 256;
+
 if_stats_msg CountersRequest()
 {
     if_stats_msg request{};
@@ -197,6 +201,7 @@ int StatsSocket::LinksFromCounters(char* table)
         if (stale_ && !last)
             continue;
         counters_.clear();
+        channel_.MakeRoomFor(cache_.LinkCount() * kCounterBytesPerLink);
         // Notifications queued before the request come first in the answer's receive, so they
         // are applied without a receive of their own.
         const DumpOutcome outcome = channel_.Dump(RTM_GETSTATS, CountersRequest(), onCounters, Notices());
@@ -205,7 +210,8 @@ int StatsSocket::LinksFromCounters(char* table)
         // The kernel may count a link before its announcement reaches the socket, or after the
         // announcement of its deletion: the waiting announcements are read, and a link they do
         // not tell of is left out of this one answer. A lost announcement shows as an overrun.
-        if (std::ranges::any_of(counters_, [&](const StatsMessage& s) { return !cache_.FindLink(s.kernelIndex); }) &&
+        std::size_t cursor = 0;
+        if (std::ranges::any_of(counters_, [&](const StatsMessage& s) { return !cache_.FindLink(s.kernelIndex, cursor); }) &&
             !channel_.Drain(Notices()))
             return -1;
         stale_ |= channel_.TakeOverrun();
@@ -235,8 +241,9 @@ void StatsSocket::WriteLinks(char* table)
         return -1;
     };
     std::bitset<tcpip::kPositions> written;
+    std::size_t cursor = 0;
     for (const StatsMessage& stats : counters_) {
-        const LinkCache::Link* known = cache_.FindLink(stats.kernelIndex);
+        const LinkCache::Link* known = cache_.FindLink(stats.kernelIndex, cursor);
         if (!known)
             continue;
         LinkMessage link = known->View();

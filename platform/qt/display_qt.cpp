@@ -273,6 +273,9 @@ public:
             // only over an opaque widget does a scroll move the pixels it keeps rather than
             // have them all painted again.
             widget->setAttribute(Qt::WA_OpaquePaintEvent, window.kind == WindowKind::Client);
+            // A child that is a tab stop takes the focus from the keyboard and by a click.
+            if (window.style & WS_TABSTOP)
+                widget->setFocusPolicy(Qt::StrongFocus);
         }
         widgets_[window.hwnd] = std::move(widget);
         ApplyPos(window, SWP_MOVE | SWP_SIZE, NULLHANDLE);
@@ -593,6 +596,11 @@ private:
         QPoint inset(0, 0);
         if (const auto* frame = dynamic_cast<const FrameWidget*>(parentWidget))
             inset = QPoint(frame->Margins().left(), frame->Margins().top());
+        else if (parent->kind == WindowKind::Dialog) {
+            // A dialog's widget is its inside, as its controls count from it.
+            const RECTL insets = FrameInsets(parent->frameFlags);
+            inset = QPoint(insets.xLeft, insets.yTop);
+        }
         const LONG top = parent->pos.cy - (child.pos.y + child.pos.cy);
         return QRect(child.pos.x - inset.x(), top - inset.y(), child.pos.cx, child.pos.cy);
     }

@@ -12,6 +12,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -75,15 +76,35 @@ Qt::Alignment TextAlignment(ULONG style)
     return alignment;
 }
 
-// Static text shows its text as it is: a tilde is a tilde.
+// Static text shows its text as it is, a tilde a tilde, unless it is a label with a mnemonic.
 class StaticText final : public QLabel, public ControlView {
 public:
-    StaticText(const WindowRecord& control, QWidget& dialog) : QLabel(&dialog), ControlView(control.hwnd)
+    StaticText(const WindowRecord& control, QWidget& dialog)
+        : QLabel(&dialog), ControlView(control.hwnd), mnemonic_((control.style & DT_MNEMONIC) != 0)
     {
         setTextFormat(Qt::PlainText);
         setAlignment(TextAlignment(control.style));
     }
-    void Show(const WindowRecord& control) override { setText(FromCp850(control.text)); }
+    void Show(const WindowRecord& control) override
+    {
+        setText(mnemonic_ ? MnemonicText(control.text) : FromCp850(control.text));
+    }
+    bool Leads() const { return mnemonic_; }
+    // The text as it reads, without the mark of its mnemonic.
+    QString Spoken() const
+    {
+        if (!mnemonic_)
+            return text();
+        QString spoken;
+        const QString shown = text();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown[i] != '&' || ++i < shown.size())
+                spoken += shown[i];
+        return spoken;
+    }
+
+private:
+    const bool mnemonic_;
 };
 
 class GroupBox final : public QGroupBox, public ControlView {
@@ -134,6 +155,37 @@ public:
         connect(this, &QPushButton::clicked, [hwnd = control.hwnd] { WinSendMsg(hwnd, BM_CLICK, 0, 0); });
     }
     void Show(const WindowRecord& control) override { setText(MnemonicText(control.text)); }
+};
+
+class CheckBox final : public QCheckBox, public ControlView {
+public:
+    CheckBox(const WindowRecord& control, QWidget& dialog) : QCheckBox(&dialog), ControlView(control.hwnd)
+    {
+        connect(this, &QCheckBox::toggled,
+                [hwnd = control.hwnd](bool checked) { WinSendMsg(hwnd, BM_SETCHECK, MPFROMLONG(checked ? 1 : 0), 0); });
+    }
+    void Show(const WindowRecord& control) override
+    {
+        setText(MnemonicText(control.text));
+        const ButtonState* state = DialogDataOf<ButtonState>(control);
+        const QSignalBlocker blocker(this);
+        setChecked(state != nullptr && state->checked);
+    }
+};
+
+// The field shows the window text; what the user types becomes the window text.
+class EntryField final : public QLineEdit, public ControlView {
+public:
+    EntryField(const WindowRecord& control, QWidget& dialog) : QLineEdit(&dialog), ControlView(control.hwnd)
+    {
+        connect(this, &QLineEdit::textEdited,
+                [hwnd = control.hwnd](const QString& text) { WinSetWindowText(hwnd, ToCp850(text).c_str()); });
+    }
+    void Show(const WindowRecord& control) override
+    {
+        if (const QString text = FromCp850(control.text); this->text() != text)
+            setText(text);
+    }
 };
 
 // Messages come in bursts (a dialog fills a list item by item before it is shown), so the
@@ -296,8 +348,12 @@ private:
 std::unique_ptr<QWidget> NewControlWidget(const WindowRecord& control, QWidget& dialog)
 {
     const std::string& cls = control.className;
+    if (cls == WC_BUTTON && (control.style & BS_AUTOCHECKBOX))
+        return std::make_unique<CheckBox>(control, dialog);
     if (cls == WC_BUTTON)
         return std::make_unique<PushButton>(control, dialog);
+    if (cls == WC_ENTRYFIELD)
+        return std::make_unique<EntryField>(control, dialog);
     if (cls == WC_LISTBOX)
         return std::make_unique<ListBox>(control, dialog);
     if (cls == WC_SPINBUTTON)
@@ -330,17 +386,26 @@ void ShowControl(QWidget& widget, const WindowRecord& control)
     ShowFontParam(widget, control);
 }
 
-// A list or a spin button has no text of its own. Assistive technology names it by the label a
-// sighted user reads before it: the nearest static text that starts above its middle and left
-// of its middle, which is the label over a list and the one beside a spin button's field.
+// A list, a spin button or an entry field has no text of its own. Assistive technology names it
+// by the label a sighted user reads before it: the nearest static text that starts above its
+// middle and left of its middle, which is the label over a list and the one beside a field.
+// A label with a mnemonic leads to the control that follows it, which takes the focus.
 void NameControlsByTheirLabels(QWidget& dialog)
 {
     std::vector<const StaticText*> labels;
     std::vector<QWidget*> unnamed;
+    StaticText* leading = nullptr;
     for (QObject* child : dialog.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (leading != nullptr && widget != nullptr && widget->focusPolicy() != Qt::NoFocus) {
+            leading->setBuddy(widget);
+            leading = nullptr;
+        }
+        if (auto* label = dynamic_cast<StaticText*>(child); label && label->Leads())
+            leading = label;
         if (const auto* label = dynamic_cast<const StaticText*>(child); label && !label->text().isEmpty())
             labels.push_back(label);
-        else if (dynamic_cast<ListBox*>(child) || dynamic_cast<SpinButton*>(child))
+        else if (dynamic_cast<ListBox*>(child) || dynamic_cast<SpinButton*>(child) || dynamic_cast<EntryField*>(child))
             unnamed.push_back(static_cast<QWidget*>(child));
     }
     for (QWidget* control : unnamed) {
@@ -353,7 +418,7 @@ void NameControlsByTheirLabels(QWidget& dialog)
             if (label->geometry().top() < at.center().y() && label->geometry().left() < at.center().x() &&
                 (nearest == nullptr || distance(label) < distance(nearest)))
                 nearest = label;
-        control->setAccessibleName(nearest != nullptr ? nearest->text() : QString());
+        control->setAccessibleName(nearest != nullptr ? nearest->Spoken() : QString());
     }
 }
 

@@ -200,6 +200,35 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
+namespace {
+
+// The keys a window is offered before the window around it acts on them.
+std::optional<USHORT> NavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_PageUp:
+        return VK_PAGEUP;
+    case Qt::Key_PageDown:
+        return VK_PAGEDOWN;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void WindowWidget::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -210,6 +239,11 @@ void WindowWidget::keyPressEvent(QKeyEvent* event)
         if (const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_))
             CallWindowProc(*window, WM_CONTEXTMENU, WindowPoint(QPoint(0, 0)), MPFROM2SHORT(0, FALSE));
         return;
+    }
+    if (const std::optional<USHORT> virtualKey = NavigationKey(key); virtualKey && modifiers == Qt::NoModifier) {
+        const std::shared_ptr<WindowRecord> window = FindWindow(hwnd_);
+        if (window && CallWindowProc(*window, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, *virtualKey)))
+            return;
     }
     if (key == Qt::Key_F10 && modifiers == Qt::NoModifier) {
         if (QMenuBar* bar = window()->findChild<QMenuBar*>(); bar != nullptr && !bar->actions().isEmpty()) {

@@ -80,6 +80,11 @@ std::optional<SqliteStatement> SqliteDb::Prepare(std::string_view sql)
     return SqliteStatement(statement);
 }
 
+int SqliteDb::Changes() const
+{
+    return sqlite3_changes(db_.get());
+}
+
 std::string SqliteDb::ErrorText() const
 {
     return sqlite3_errmsg(db_.get());

@@ -49,6 +49,8 @@ public:
     int Execute(const char* sql);
     // nullopt when the text does not prepare; ErrorText tells why.
     std::optional<SqliteStatement> Prepare(std::string_view sql);
+    // How many rows the connection's latest INSERT, UPDATE or DELETE changed.
+    int Changes() const;
     // The text of the connection's latest failure.
     std::string ErrorText() const;
 

@@ -13,8 +13,10 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -50,6 +52,18 @@ Writer& TheWriter()
     return writer;
 }
 
+// The writer, locked, with the store the state folder names now: a store of another folder is
+// closed.
+std::unique_lock<std::mutex> LockedWriter(Writer& writer)
+{
+    std::unique_lock lock(writer.mutex);
+    if (std::string path = StorePath(); path != writer.path) {
+        writer.store.reset();
+        writer.path = std::move(path);
+    }
+    return lock;
+}
+
 // A damaged store is moved aside, so the next opening makes a new one; false when it could not
 // be moved and stays in the way.
 bool SetAside(const std::string& path, const std::string& why, std::string& reason)
@@ -75,11 +89,11 @@ UsageStore::Result TryWrite(Writer& writer, const std::string& bootId, std::span
         UsageStore::Opening opening = UsageStore::OpenForWriting(writer.path);
         if (opening.outcome == StoreOutcome::Damaged) {
             std::string reason;
-            return SetAside(writer.path, opening.reason, reason) ? UsageStore::Result{StoreOutcome::Damaged, {}}
-                                                                 : UsageStore::Result{StoreOutcome::Failed, reason};
+            return SetAside(writer.path, opening.reason, reason) ? UsageStore::Result{StoreOutcome::Damaged, {}, {}}
+                                                                 : UsageStore::Result{StoreOutcome::Failed, reason, {}};
         }
         if (!opening.store)
-            return {opening.outcome, std::move(opening.reason)};
+            return {opening.outcome, std::move(opening.reason), {}};
         writer.store = std::move(opening.store);
     }
     UsageStore::Result written = writer.store->Write(bootId, links, sampled, at);
@@ -102,6 +116,16 @@ std::int64_t LocalHour(WallMoment at)
 std::int64_t LocalDay(WallMoment at)
 {
     return FloorDivide(LocalHour(at), 24);
+}
+
+std::int64_t MonthStart(std::int64_t day, int startDay)
+{
+    using std::chrono::sys_days;
+    const std::chrono::year_month_day date{sys_days{std::chrono::days{day}}};
+    std::chrono::year_month month = date.year() / date.month();
+    if (static_cast<unsigned>(date.day()) < static_cast<unsigned>(startDay))
+        month -= std::chrono::months{1};
+    return sys_days{month / std::chrono::day{static_cast<unsigned>(startDay)}}.time_since_epoch().count();
 }
 
 std::int64_t WallSeconds()
@@ -141,17 +165,14 @@ WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanos
     const std::string bootId = platform::ReadBootId();
 
     Writer& writer = TheWriter();
-    const std::lock_guard lock(writer.mutex);
-    if (std::string path = StorePath(); path != writer.path) {
-        writer.store.reset();
-        writer.path = std::move(path);
-    }
+    const auto lock = LockedWriter(writer);
     UsageStore::Result written = TryWrite(writer, bootId, counted, sampled, at);
     if (written.outcome == StoreOutcome::Damaged)
         written = TryWrite(writer, bootId, counted, sampled, at);
     switch (written.outcome) {
     case StoreOutcome::Done:
         writer.failing = false;
+        platform::TellAllowancesReached(std::move(written.reached));
         return WriteOutcome::Written;
     case StoreOutcome::Busy:
         return WriteOutcome::Busy;
@@ -168,14 +189,52 @@ WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanos
     return WriteOutcome::Failed;
 }
 
+WriteOutcome SetUsagePlan(std::string_view name, const UsagePlan& plan)
+{
+    // A month of 28 days or fewer from its start always ends inside the next calendar month.
+    if (plan.monthStartDay < 1 || plan.monthStartDay > 28)
+        return WriteOutcome::Failed;
+    if (plan.allowance && *plan.allowance > std::uint64_t{std::numeric_limits<std::int64_t>::max()})
+        return WriteOutcome::Failed;
+    Writer& writer = TheWriter();
+    const auto lock = LockedWriter(writer);
+    if (!writer.store) {
+        // A plan names a link the store has counted, so it makes no store of its own.
+        if (!platform::sys::Stat(writer.path.c_str()).Ok())
+            return WriteOutcome::Failed;
+        UsageStore::Opening opening = UsageStore::OpenForWriting(writer.path);
+        if (!opening.store)
+            return opening.outcome == StoreOutcome::Busy ? WriteOutcome::Busy : WriteOutcome::Failed;
+        writer.store = std::move(opening.store);
+    }
+    switch (writer.store->SetPlan(name, plan).outcome) {
+    case StoreOutcome::Done:
+        return WriteOutcome::Written;
+    case StoreOutcome::Busy:
+        return WriteOutcome::Busy;
+    case StoreOutcome::Damaged:
+        // Closed, so the next count opens it again and keeps it aside.
+        writer.store.reset();
+        return WriteOutcome::Failed;
+    case StoreOutcome::Failed:
+        break;
+    }
+    return WriteOutcome::Failed;
+}
+
 std::optional<std::string> TakeUsageNotice()
 {
     return platform::TakeStoreNotice();
 }
 
+std::optional<AllowanceNotice> TakeAllowanceNotice()
+{
+    return platform::TakeAllowanceReached();
+}
+
 bool UsageNoticeWaiting()
 {
-    return platform::StoreNoticeWaiting();
+    return platform::StoreNoticeWaiting() || platform::AllowanceReachedWaiting();
 }
 
 UsageReport ReadUsage(std::int64_t firstDay, std::int64_t lastDay)

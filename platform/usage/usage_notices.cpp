@@ -1,7 +1,9 @@
 #include "platform/usage/usage_notices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -14,6 +16,7 @@ namespace {
 struct Notices {
     std::mutex mutex;
     std::deque<std::string> untaken;
+    std::deque<usage::AllowanceNotice> allowances;
 };
 
 // The monitor's thread writes the store; the desktop's shows the boxes.
@@ -42,6 +45,33 @@ void TellStoreKeptAside(const std::string& path, const std::string& why, const s
     Notices& notices = TheNotices();
     const std::lock_guard lock(notices.mutex);
     notices.untaken.push_back(std::move(notice));
+}
+
+void TellAllowancesReached(std::vector<usage::AllowanceNotice> reached)
+{
+    if (reached.empty())
+        return;
+    Notices& notices = TheNotices();
+    const std::lock_guard lock(notices.mutex);
+    std::ranges::move(reached, std::back_inserter(notices.allowances));
+}
+
+std::optional<usage::AllowanceNotice> TakeAllowanceReached()
+{
+    Notices& notices = TheNotices();
+    const std::lock_guard lock(notices.mutex);
+    if (notices.allowances.empty())
+        return std::nullopt;
+    usage::AllowanceNotice notice = std::move(notices.allowances.front());
+    notices.allowances.pop_front();
+    return notice;
+}
+
+bool AllowanceReachedWaiting()
+{
+    Notices& notices = TheNotices();
+    const std::lock_guard lock(notices.mutex);
+    return !notices.allowances.empty();
 }
 
 std::optional<std::string> TakeStoreNotice()

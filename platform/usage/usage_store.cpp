@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,7 +20,6 @@ namespace {
 
 // "TRNW" in the file's header tells the program's store from another program's database.
 constexpr std::int64_t kApplicationId = 0x54524E57;
-constexpr std::int64_t kSchemaVersion = 1;
 
 // Counters are whole 64-bit counts; SQLite's integers are signed, so a count is stored as the
 // signed integer of the same bits and read back the same way.
@@ -33,7 +33,10 @@ constexpr std::uint64_t AsCount(std::int64_t stored)
     return static_cast<std::uint64_t>(stored);
 }
 
-constexpr const char* kSchema = R"(
+// What each version of the store adds to the one before, from an empty file on: a store of
+// version n runs the steps from n on, in one transaction, so a new store and an upgraded one
+// have the same tables.
+constexpr std::array<const char*, 2> kSchemaSteps{R"(
 CREATE TABLE interfaces (
     id INTEGER PRIMARY KEY,
     name TEXT NOT NULL UNIQUE,
@@ -70,11 +73,20 @@ CREATE TABLE days (
 ) STRICT, WITHOUT ROWID;
 PRAGMA application_id = 1414680151;
 PRAGMA user_version = 1;
-)";
+)",
+// The allowance's marks told this month: told_month is the local day the month they were told
+// in began on, told_percent the highest mark told then (0, 80 or 100).
+R"(
+ALTER TABLE interfaces ADD COLUMN told_month INTEGER;
+ALTER TABLE interfaces ADD COLUMN told_percent INTEGER NOT NULL DEFAULT 0 CHECK (told_percent IN (0, 80, 100));
+PRAGMA user_version = 2;
+)"};
+constexpr std::int64_t kSchemaVersion = kSchemaSteps.size();
 static_assert(kApplicationId == 1414680151);
 
 constexpr std::string_view kFind =
-    "SELECT id, boot_id, kernel_index, received, sent, sampled FROM interfaces WHERE name = ?1";
+    "SELECT id, boot_id, kernel_index, received, sent, sampled, month_start, allowance, received_only, told_month, "
+    "told_percent FROM interfaces WHERE name = ?1";
 constexpr std::string_view kInsert =
     "INSERT INTO interfaces (name, description, type, since_utc, since_offset, boot_id, kernel_index, received, "
     "sent, sampled) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
@@ -99,6 +111,16 @@ constexpr std::string_view kDays =
     "SELECT interface, day, received, sent FROM hours WHERE hour >= ?1 * 24 AND hour < (?2 + 1) * 24 "
     "UNION ALL SELECT interface, day, received, sent FROM days WHERE day BETWEEN ?1 AND ?2) "
     "GROUP BY interface, day ORDER BY interface, day";
+// A plan that changes has its marks told anew; the same plan stored again keeps what was told.
+constexpr std::string_view kSetPlan =
+    "UPDATE interfaces SET told_percent = CASE WHEN month_start = ?2 AND allowance IS ?3 AND received_only = ?4 "
+    "THEN told_percent ELSE 0 END, month_start = ?2, allowance = ?3, received_only = ?4 WHERE name = ?1";
+// A link's bytes of the local days ?2 to ?3.
+constexpr std::string_view kMonthUse =
+    "SELECT COALESCE(SUM(received), 0), COALESCE(SUM(sent), 0) FROM ("
+    "SELECT received, sent FROM hours WHERE interface = ?1 AND hour >= ?2 * 24 AND hour < (?3 + 1) * 24 "
+    "UNION ALL SELECT received, sent FROM days WHERE interface = ?1 AND day BETWEEN ?2 AND ?3)";
+constexpr std::string_view kTell = "UPDATE interfaces SET told_month = ?2, told_percent = ?3 WHERE id = ?1";
 constexpr std::string_view kHours = "SELECT hour, utc_offset, received, sent FROM hours WHERE interface = "
                                     "(SELECT id FROM interfaces WHERE name = ?1) ORDER BY hour * 3600 - utc_offset, utc_offset";
 
@@ -138,6 +160,23 @@ std::optional<std::int64_t> QueryInteger(SqliteDb& db, std::string_view sql, int
     return statement->Integer(0);
 }
 
+// Brings the store to the current version, its bytes kept, in one transaction. Another start may
+// be doing the same at this moment: the one that gets the lock does it, the other finds it done.
+std::optional<UsageStore::Opening> Upgrade(SqliteDb& db)
+{
+    int code = db.Execute("BEGIN IMMEDIATE");
+    const auto version = code == SQLITE_OK ? QueryInteger(db, "PRAGMA user_version", code) : std::nullopt;
+    for (auto step = version.value_or(kSchemaVersion); code == SQLITE_OK && step < kSchemaVersion; ++step)
+        code = db.Execute(kSchemaSteps.at(static_cast<std::size_t>(step)));
+    if (code == SQLITE_OK)
+        code = db.Execute("COMMIT");
+    if (code == SQLITE_OK)
+        return std::nullopt;
+    UsageStore::Opening refused = Refused(OutcomeOf(code), db.ErrorText());
+    db.Execute("ROLLBACK");
+    return refused;
+}
+
 // Makes the store's folder and file for the user alone, as SQLite would make them for anyone
 // its umask lets read them; the write-ahead log and its index take the file's mode.
 std::optional<std::string> MakeStoreFile(const std::string& path)
@@ -156,6 +195,17 @@ std::optional<std::string> MakeStoreFile(const std::string& path)
         return std::strerror(file.Error());
     return std::nullopt;
 }
+
+// The highest mark of the allowance the bytes reach: 100 for all of it, 80 for four fifths of
+// it (rounded up, so a mark is never told early), else 0.
+constexpr int MarkReached(std::uint64_t used, std::uint64_t allowance)
+{
+    if (used >= allowance)
+        return 100;
+    return used >= allowance - allowance / 5 ? 80 : 0;
+}
+static_assert(MarkReached(799, 1000) == 0 && MarkReached(800, 1000) == 80 && MarkReached(999, 1000) == 80);
+static_assert(MarkReached(5, 7) == 0 && MarkReached(6, 7) == 80 && MarkReached(0, 0) == 100);
 
 std::optional<std::uint64_t> Allowance(std::optional<std::int64_t> stored)
 {
@@ -182,17 +232,23 @@ std::string CheckFindings(std::string_view found)
 
 } // namespace
 
-UsageStore::UsageStore(SqliteDb db) : db_(std::move(db))
+UsageStore::UsageStore(SqliteDb db, bool writing) : db_(std::move(db)), writing_(writing)
 {
+    links_ = db_.Prepare(kLinks);
+    days_ = db_.Prepare(kDays);
+    hours_ = db_.Prepare(kHours);
+    // A reader may read a store of an earlier version, which only a writer brings up to date.
+    if (!writing)
+        return;
     find_ = db_.Prepare(kFind);
     insert_ = db_.Prepare(kInsert);
     update_ = db_.Prepare(kUpdate);
     addHour_ = db_.Prepare(kAddHour);
     foldDays_ = db_.Prepare(kFoldDays);
     dropHours_ = db_.Prepare(kDropHours);
-    links_ = db_.Prepare(kLinks);
-    days_ = db_.Prepare(kDays);
-    hours_ = db_.Prepare(kHours);
+    setPlan_ = db_.Prepare(kSetPlan);
+    monthUse_ = db_.Prepare(kMonthUse);
+    tell_ = db_.Prepare(kTell);
 }
 
 UsageStore::Opening UsageStore::OpenForWriting(const std::string& path)
@@ -215,25 +271,14 @@ UsageStore::Opening UsageStore::OpenForWriting(const std::string& path)
     const auto objects = version ? QueryInteger(db, "SELECT count(*) FROM sqlite_schema", code) : std::nullopt;
     if (!objects)
         return refusal(code);
-    if (*application == 0 && *version == 0 && *objects == 0) {
-        // Another start may be making it at this moment: the one that gets the lock makes it.
-        code = db.Execute("BEGIN IMMEDIATE");
-        const auto made = code == SQLITE_OK ? QueryInteger(db, "PRAGMA user_version", code) : std::nullopt;
-        if (made && *made == 0)
-            code = db.Execute(kSchema);
-        if (code == SQLITE_OK)
-            code = db.Execute("COMMIT");
-        if (code != SQLITE_OK) {
-            Opening refused = refusal(code);
-            db.Execute("ROLLBACK");
-            return refused;
-        }
-    } else if (*application != kApplicationId) {
+    const bool made = *application == 0 && *version == 0 && *objects == 0;
+    if (!made && *application != kApplicationId)
         return Refused(StoreOutcome::Damaged, "it is not a usage store");
-    } else if (*version > kSchemaVersion) {
+    if (*version > kSchemaVersion) {
         // A later version's store is left as it is for that version.
         return Refused(StoreOutcome::Failed, "it was written by a newer version of the program");
-    } else {
+    }
+    if (!made) {
         // Once a run, before anything is added to pages that may be damaged.
         auto check = db.Prepare("PRAGMA quick_check");
         code = check ? check->Step() : SQLITE_ERROR;
@@ -242,6 +287,9 @@ UsageStore::Opening UsageStore::OpenForWriting(const std::string& path)
         if (const std::string found = check->Text(0); found != "ok")
             return Refused(StoreOutcome::Damaged, "its pages do not hold together: " + CheckFindings(found));
     }
+    if (*version < kSchemaVersion)
+        if (auto refused = Upgrade(db))
+            return std::move(*refused);
     // Only once the file is known to be the program's, since the change rewrites its header.
     // The write-ahead log lets `--usage` and other readers read while a copy writes, and a
     // killed writer never leaves a torn store.
@@ -253,7 +301,7 @@ UsageStore::Opening UsageStore::OpenForWriting(const std::string& path)
         if (mode->Text(0) != "wal")
             return Refused(StoreOutcome::Failed, "it cannot keep a write-ahead log");
     }
-    UsageStore store(std::move(db));
+    UsageStore store(std::move(db), true);
     if (!store.Prepared())
         return Refused(StoreOutcome::Damaged, "its tables are not those of a usage store");
     return {std::move(store), StoreOutcome::Done, {}};
@@ -271,7 +319,7 @@ UsageStore::Opening UsageStore::OpenForReading(const std::string& path)
         return Refused(OutcomeOf(code), db.ErrorText());
     if (*application != kApplicationId)
         return Refused(StoreOutcome::Damaged, "it is not a usage store");
-    UsageStore store(std::move(db));
+    UsageStore store(std::move(db), false);
     if (!store.Prepared())
         return Refused(StoreOutcome::Damaged, "its tables are not those of a usage store");
     return {std::move(store), StoreOutcome::Done, {}};
@@ -279,19 +327,21 @@ UsageStore::Opening UsageStore::OpenForReading(const std::string& path)
 
 bool UsageStore::Prepared() const
 {
-    return find_ && insert_ && update_ && addHour_ && foldDays_ && dropHours_ && links_ && days_ && hours_;
+    const bool read = links_ && days_ && hours_;
+    return read && (!writing_ || (find_ && insert_ && update_ && addHour_ && foldDays_ && dropHours_ && setPlan_ &&
+                                  monthUse_ && tell_));
 }
 
 UsageStore::Result UsageStore::Failure(int code)
 {
-    return {OutcomeOf(code), db_.ErrorText()};
+    return {OutcomeOf(code), db_.ErrorText(), {}};
 }
 
 UsageStore::Result UsageStore::Write(std::string_view bootId, std::span<const CountedLink> links,
                                      std::chrono::nanoseconds sampled, usage::WallMoment at)
 {
     // The stored counters are read, compared and replaced under the write lock, so two
-    // writers never both add the same bytes.
+    // writers never both add the same bytes, nor both tell the same mark of an allowance.
     const int begun = db_.Execute("BEGIN IMMEDIATE");
     if (begun != SQLITE_OK)
         return Failure(begun);
@@ -299,8 +349,9 @@ UsageStore::Result UsageStore::Write(std::string_view bootId, std::span<const Co
         db_.Execute("ROLLBACK");
         return result;
     };
+    std::vector<usage::AllowanceNotice> reached;
     for (const CountedLink& link : links)
-        if (Result counted = Count(bootId, link, sampled, at); counted.outcome != StoreOutcome::Done)
+        if (Result counted = Count(bootId, link, sampled, at, reached); counted.outcome != StoreOutcome::Done)
             return abandon(std::move(counted));
     const std::int64_t today = usage::LocalDay(at);
     if (foldedDay_ != today)
@@ -309,11 +360,12 @@ UsageStore::Result UsageStore::Write(std::string_view bootId, std::span<const Co
     if (const int committed = db_.Execute("COMMIT"); committed != SQLITE_OK)
         return abandon(Failure(committed));
     foldedDay_ = today;
-    return {};
+    return {StoreOutcome::Done, {}, std::move(reached)};
 }
 
 UsageStore::Result UsageStore::Count(std::string_view bootId, const CountedLink& link,
-                                     std::chrono::nanoseconds sampled, usage::WallMoment at)
+                                     std::chrono::nanoseconds sampled, usage::WallMoment at,
+                                     std::vector<usage::AllowanceNotice>& reached)
 {
     const usage::LinkCounters& c = link.counters;
     const LinkReading now{bootId, link.kernelIndex, c.received, c.sent, sampled};
@@ -344,6 +396,9 @@ UsageStore::Result UsageStore::Count(std::string_view bootId, const CountedLink&
     const std::string countedBoot = find_->Text(1);
     const LinkReading counted{countedBoot, find_->Integer(2), AsCount(find_->Integer(3)), AsCount(find_->Integer(4)),
                               std::chrono::nanoseconds(find_->Integer(5))};
+    const std::optional<std::uint64_t> allowance = Allowance(find_->OptionalInteger(7));
+    const Plan plan{c.name, static_cast<int>(find_->Integer(6)), allowance.value_or(0), find_->Integer(8) != 0,
+                    find_->OptionalInteger(9), static_cast<int>(find_->Integer(10))};
     find_->Reset();
     const std::optional<AddedBytes> added = BytesAdded(counted, now);
     if (!added)
@@ -358,15 +413,47 @@ UsageStore::Result UsageStore::Count(std::string_view bootId, const CountedLink&
     update_->Bind(8, sampled.count());
     if (code = Run(*update_); code != SQLITE_OK)
         return Failure(code);
-    if (added->received == 0 && added->sent == 0)
+    if (added->received != 0 || added->sent != 0) {
+        addHour_->Bind(1, id);
+        addHour_->Bind(2, usage::LocalHour(at));
+        addHour_->Bind(3, std::int64_t{at.utcOffset});
+        addHour_->Bind(4, AsStored(added->received));
+        addHour_->Bind(5, AsStored(added->sent));
+        if (code = Run(*addHour_); code != SQLITE_OK)
+            return Failure(code);
+    }
+    // A link without an allowance costs nothing more: its plan came with the row above.
+    if (!allowance)
         return {};
-    addHour_->Bind(1, id);
-    addHour_->Bind(2, usage::LocalHour(at));
-    addHour_->Bind(3, std::int64_t{at.utcOffset});
-    addHour_->Bind(4, AsStored(added->received));
-    addHour_->Bind(5, AsStored(added->sent));
-    code = Run(*addHour_);
-    return code == SQLITE_OK ? Result{} : Failure(code);
+    return TellAllowance(id, plan, usage::LocalDay(at), reached);
+}
+
+UsageStore::Result UsageStore::TellAllowance(std::int64_t id, const Plan& plan, std::int64_t today,
+                                             std::vector<usage::AllowanceNotice>& reached)
+{
+    const std::int64_t first = usage::MonthStart(today, plan.monthStartDay);
+    monthUse_->Bind(1, id);
+    monthUse_->Bind(2, first);
+    monthUse_->Bind(3, usage::MonthStart(first + 31, plan.monthStartDay) - 1);
+    int code = monthUse_->Step();
+    if (code != SQLITE_ROW) {
+        monthUse_->Reset();
+        return Failure(code);
+    }
+    const std::uint64_t used =
+        AsCount(monthUse_->Integer(0)) + (plan.receivedOnly ? 0 : AsCount(monthUse_->Integer(1)));
+    monthUse_->Reset();
+    const int mark = MarkReached(used, plan.allowance);
+    const int told = plan.toldMonth == first ? plan.toldPercent : 0;
+    if (mark <= told)
+        return {};
+    tell_->Bind(1, id);
+    tell_->Bind(2, first);
+    tell_->Bind(3, std::int64_t{mark});
+    if (code = Run(*tell_); code != SQLITE_OK)
+        return Failure(code);
+    reached.push_back({std::string(plan.name), mark, plan.allowance, used, plan.receivedOnly, plan.monthStartDay});
+    return {};
 }
 
 UsageStore::Result UsageStore::FoldOldHours(std::int64_t today)
@@ -378,6 +465,30 @@ UsageStore::Result UsageStore::FoldOldHours(std::int64_t today)
     if (code == SQLITE_OK)
         code = Run(*dropHours_);
     return code == SQLITE_OK ? Result{} : Failure(code);
+}
+
+UsageStore::Result UsageStore::SetPlan(std::string_view name, const usage::UsagePlan& plan)
+{
+    if (const int begun = db_.Execute("BEGIN IMMEDIATE"); begun != SQLITE_OK)
+        return Failure(begun);
+    setPlan_->Bind(1, name);
+    setPlan_->Bind(2, std::int64_t{plan.monthStartDay});
+    if (plan.allowance)
+        setPlan_->Bind(3, AsStored(*plan.allowance));
+    else
+        setPlan_->BindNull(3);
+    setPlan_->Bind(4, std::int64_t{plan.receivedOnly});
+    int code = Run(*setPlan_);
+    Result result;
+    if (code != SQLITE_OK)
+        result = Failure(code);
+    else if (db_.Changes() == 0)
+        result = {StoreOutcome::Failed, "it has never counted " + std::string(name), {}};
+    else if (code = db_.Execute("COMMIT"); code != SQLITE_OK)
+        result = Failure(code);
+    if (result.outcome != StoreOutcome::Done)
+        db_.Execute("ROLLBACK");
+    return result;
 }
 
 std::optional<std::vector<usage::InterfaceUsage>> UsageStore::Read(std::int64_t firstDay, std::int64_t lastDay,

@@ -56,13 +56,20 @@ public:
     struct Result {
         StoreOutcome outcome = StoreOutcome::Done;
         std::string reason; // SQLite's words for a failure
+        // The allowance marks a committed write found reached and told in the store.
+        std::vector<usage::AllowanceNotice> reached;
     };
 
     // Counts the links in one transaction by the counting rules (platform/usage/
     // counting_rules.h), their bytes going to at's local hour; bootId names the boot whose
-    // kernel the indexes and counters are of.
+    // kernel the indexes and counters are of. The same transaction tells each mark of a link's
+    // allowance its month reaches, once a month.
     Result Write(std::string_view bootId, std::span<const CountedLink> links, std::chrono::nanoseconds sampled,
                  usage::WallMoment at);
+
+    // Stores the plan of the link counted as name in one transaction; Failed with the reason
+    // when the store has never counted it. The plan is taken as valid (SetUsagePlan checks it).
+    Result SetPlan(std::string_view name, const usage::UsagePlan& plan);
 
     // Every link, by name, with its totals of the local days firstDay to lastDay; nullopt
     // with reason set when the store cannot be read.
@@ -74,16 +81,32 @@ public:
     std::vector<HourTotal> Hours(std::string_view name);
 
 private:
-    explicit UsageStore(SqliteDb db);
+    // A counted link's plan as its row holds it, with what was told of its allowance.
+    struct Plan {
+        std::string_view name;
+        int monthStartDay = 1;
+        std::uint64_t allowance = 0;
+        bool receivedOnly = false;
+        std::optional<std::int64_t> toldMonth; // the local day the month told of began on
+        int toldPercent = 0;
+    };
+
+    UsageStore(SqliteDb db, bool writing);
     bool Prepared() const;
     Result Count(std::string_view bootId, const CountedLink& link, std::chrono::nanoseconds sampled,
-                 usage::WallMoment at);
+                 usage::WallMoment at, std::vector<usage::AllowanceNotice>& reached);
+    // Tells, in the store and in reached, the highest mark of the link's allowance that its
+    // bytes of today's month reach and that was not told in that month.
+    Result TellAllowance(std::int64_t id, const Plan& plan, std::int64_t today,
+                         std::vector<usage::AllowanceNotice>& reached);
     Result FoldOldHours(std::int64_t today);
     Result Failure(int code);
 
     SqliteDb db_;
     // Prepared once, so a write only binds and steps; after db_, so they are finished first.
-    std::optional<SqliteStatement> find_, insert_, update_, addHour_, foldDays_, dropHours_, links_, days_, hours_;
+    std::optional<SqliteStatement> find_, insert_, update_, addHour_, foldDays_, dropHours_, links_, days_, hours_,
+        setPlan_, monthUse_, tell_;
+    bool writing_ = false;
     // The local day the old hours were last folded up to, so the fold runs once a day.
     std::optional<std::int64_t> foldedDay_;
 };

@@ -194,7 +194,7 @@ TEST_F(UsageRequest, AStoreThatCannotBeReadIsSaidAndEndsWithOne)
 }
 
 // The buckets end to end: bytes counted across the night clocks go back in Berlin, into a month
-// that starts on the 14th, read back by the report.
+// that starts on the 14th with an allowance, read back by the report.
 TEST_F(UsageRequest, MonthsFromTheFourteenthHoldTheNightTheClocksGoBack)
 {
     if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin"))
@@ -210,12 +210,7 @@ TEST_F(UsageRequest, MonthsFromTheFourteenthHoldTheNightTheClocksGoBack)
     ASSERT_EQ(count(1'792'888'200, 1600, 2), usage::WriteOutcome::Written);
     ASSERT_EQ(count(1'792'891'800, 2000, 3), usage::WriteOutcome::Written);
     ASSERT_EQ(count(1'794'609'000, 2100, 4), usage::WriteOutcome::Written);
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(UsageStoreFile().c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "UPDATE interfaces SET month_start = 14", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_EQ(usage::SetUsagePlan("lo", {14, 20 * (std::uint64_t{1} << 30), false}), usage::WriteOutcome::Written);
     const Answer answer = Run(UsageFormat::Json, {1'794'609'000, 3600});
     ::unsetenv("TZ");
     ::tzset();
@@ -226,11 +221,11 @@ TEST_F(UsageRequest, MonthsFromTheFourteenthHoldTheNightTheClocksGoBack)
     EXPECT_NE(answer.out.find("{\"date\": \"2026-11-13\", \"received\": 100, \"sent\": 50}"), std::string::npos)
         << answer.out;
     EXPECT_NE(answer.out.find("{\"start\": \"2026-10-14\", \"end\": \"2026-11-13\", \"received\": 1100, \"sent\": 550, "
-                              "\"allowance\": null}"),
+                              "\"allowance\": 21474836480}"),
               std::string::npos)
         << answer.out;
     EXPECT_NE(answer.out.find("{\"start\": \"2026-09-14\", \"end\": \"2026-10-13\", \"received\": 0, \"sent\": 0, "
-                              "\"allowance\": null}"),
+                              "\"allowance\": 21474836480}"),
               std::string::npos)
         << answer.out;
 }

@@ -5,6 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/resource_ids.h"
 #include "dialogs/resources.h"
+#include "dialogs/usage_chart.h"
 #include "dialogs/version_line.h"
 #include "platform/pmcontrols.h"
 #include "platform/pmgpi.h"
@@ -49,6 +50,7 @@ protected:
         mainHab = WinInitialize(0);
         mainHmq = WinCreateMsgQueue(mainHab, 0);
         ASSERT_NE(mainHmq, NULLHANDLE);
+        ASSERT_TRUE(WinRegisterClass(mainHab, kUsageChartClass, UsageChartProc, 0, 0));
         platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
             boxes.push_back(request);
             return MBID_OK;
@@ -206,8 +208,8 @@ int LabelRoom(const QPushButton& button)
 
 TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 {
-    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog};
-    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog};
+    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog, UsageDialog};
+    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog};
     const auto at = std::ranges::find(ids, GetParam()) - ids.begin();
     ASSERT_NE(Load(procedures[static_cast<std::size_t>(at)], GetParam()), NULLHANDLE);
     QWidget* shown = ShownDialog(dialog);
@@ -239,7 +241,8 @@ TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
     Command(kCtlCancel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest, ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog),
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest,
+                         ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog),
                          [](const auto& test) { return "dialog" + std::to_string(test.param); });
 
 // ---- About ----
@@ -663,6 +666,34 @@ TEST_F(AnimationTest, PicturesChangeInTheirOrderAndTheOwnImageComesBackLast)
         EXPECT_TRUE(AnimationThreadEnded(animating)) << command;
         EXPECT_EQ(Picture(dialog), own);
         EXPECT_EQ(animationRunning, 0);
+        WinDestroyWindow(dialog);
+        dialog = NULLHANDLE;
+    }
+}
+
+// The pictures are loaded by the first animation, not by the window's start: a dialog
+// animated before any was loaded shows the lamps, and a later one the same pictures.
+TEST_F(AnimationTest, TheFirstAnimationLoadsThePictures)
+{
+    for (HBITMAP& bitmap : animationBitmaps) {
+        GpiDeleteBitmap(bitmap);
+        bitmap = NULLHANDLE;
+    }
+    std::vector<HBITMAP> loaded;
+    for (int opening = 0; opening < 2; ++opening) {
+        changes = 0;
+        shown.clear();
+        ASSERT_NE(Load(Recording<AboutDialog>, kAboutDialog), NULLHANDLE);
+        RunUntil(3, kCtlOk);
+        ASSERT_GE(shown.size(), 3u) << "opening " << opening;
+        for (const HBITMAP bitmap : animationBitmaps)
+            EXPECT_NE(bitmap, NULLHANDLE) << "opening " << opening;
+        const std::vector<HBITMAP> first(shown.begin(), shown.begin() + 3);
+        EXPECT_EQ(first, (std::vector{animationBitmaps[0], animationBitmaps[2], animationBitmaps[1]}));
+        if (opening == 1) {
+            EXPECT_EQ(first, loaded) << "loaded once";
+        }
+        loaded = first;
         WinDestroyWindow(dialog);
         dialog = NULLHANDLE;
     }

@@ -110,6 +110,7 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdConfigure, "Con~figure"},
         {kCmdInterval, "~Interval..."},
         {kCmdStartup, "~Startup..."},
+        {kCmdUsage, "~Usage..."},
         {kCmdAbout, "~About..."},
         {kCmdFloatOnTop, "F~loat on top"},
         {kCmdGraph, "~Graph"},
@@ -154,8 +155,8 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_TRUE(bar[1].submenu.empty());
 
     const std::vector<SHORT> popupOrder = {
-        kCmdInterval, kCmdStartup, kCmdFloatOnTop, kCmdGraph, kCmdTitlebar,
-        kCmdWindowList, MIT_NONE,  kCmdAbout,      MIT_NONE,  kCmdExit,
+        kCmdInterval,   kCmdStartup, kCmdUsage, kCmdFloatOnTop, kCmdGraph, kCmdTitlebar,
+        kCmdWindowList, MIT_NONE,    kCmdAbout, MIT_NONE,       kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);
     // The submenu is the pop-up without About, which the menu bar shows on its own.

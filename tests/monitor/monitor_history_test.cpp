@@ -116,4 +116,34 @@ TEST_F(MonitorTest, AnIdleCycleRepaintsOnlyWhileTheGraphIsShown)
     EXPECT_EQ(RunCycle(TunnelTables(idle)), Sequence{"repaint"});
 }
 
+// A graph three columns wide moves on with each idle sample while a busy one or a column
+// without a sample is in view, and no more once the strip shows a flat line from edge to
+// edge: until the next sample that moved bytes.
+TEST_F(MonitorTest, AnIdleGraphRepaintsUntilItsStripIsAFlatLine)
+{
+    struct Step {
+        Counters counters;
+        bool repaints;
+        const char* what;
+    };
+    const Step steps[] = {
+        {{0, 0}, true, "the first column"},
+        {{0, 0}, true, "two columns"},
+        {{0, 0}, true, "the strip full"},
+        {{0, 0}, false, "a flat line lengthened"},
+        {{0, 0}, false, "a flat line lengthened again"},
+        {{100, 0}, true, "a sample that moved bytes"},
+        {{100, 0}, true, "it moves left"},
+        {{100, 0}, true, "it moves left again"},
+        {{100, 0}, true, "it leaves the strip"},
+        {{100, 0}, false, "a flat line again"},
+        {{100, 50}, true, "bytes sent"},
+    };
+    settings.winGraph = 1;
+    SetStripColumns(3);
+    RunCycle(TunnelTables({Counters{0, 0}, {}}));
+    for (const Step& step : steps)
+        EXPECT_EQ(RunCycle(TunnelTables({step.counters, {}})) == Sequence{"repaint"}, step.repaints) << step.what;
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "recording_frame.h"
 
+#include "monitor/rate_history.h"
+
 #include "state/globals.h"
 #include "state/settings.h"
 
@@ -75,6 +77,7 @@ void MonitorTest::SetUp()
     onRepaint = nullptr;
     recorded.clear();
     fixture::ResetUsage();
+    SetStripColumns(kHistoryLength);
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);

@@ -1,6 +1,7 @@
 // Every public call of the platform layer has a body in the headless backend: this test
 // references each one, links only platform_headless, and checks that each, given a handle
 // that names nothing or an argument it refuses, fails harmlessly with its error id.
+#include "platform/desktop_notice.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/pmcontrols.h"
@@ -154,6 +155,12 @@ const PublicCall kPublicCalls[] = {
     {"LocalUtcOffset", [] { return std::int64_t{std::abs(usage::LocalUtcOffset(usage::WallSeconds())) <= 18 * 3600}; }, 1, 0},
     {"RecordUsage", [] { NoStateFolder(); return static_cast<std::int64_t>(usage::RecordUsage({}, {}, {})); },
      static_cast<std::int64_t>(usage::WriteOutcome::Failed), 0},
+    {"SetUsagePlan", [] { NoStateFolder(); return static_cast<std::int64_t>(usage::SetUsagePlan("lo", {})); },
+     static_cast<std::int64_t>(usage::WriteOutcome::Failed), 0},
+    {"TakeAllowanceNotice", [] { return std::int64_t{usage::TakeAllowanceNotice().has_value()}; }, 0, 0},
+    {"MonthStart", [] { return usage::MonthStart(20823, 14); }, 20801, 0},
+    // desktop_notice.h
+    {"ShowNotice", [] { return std::int64_t{desktop::ShowNotice("t", "b")}; }, 0, 0},
     {"TakeUsageNotice", [] { return std::int64_t{usage::TakeUsageNotice().has_value()}; }, 0, 0},
     {"UsageNoticeWaiting", [] { return std::int64_t{usage::UsageNoticeWaiting()}; }, 0, 0},
     {"LocalHour", [] { return usage::LocalHour({-1, 0}); }, -1, 0},

@@ -193,6 +193,33 @@ TEST(TcpipLinkPositions, ARankLearntLaterCounts)
     EXPECT_EQ(positions.Assign("tun0", false, kShown, 1).position, held[7]);
 }
 
+// A newcomer turned away while every position is held by a link ranked as high finds a place
+// in the same dump once one of them turns out lower, whether the holder learnt it from its
+// position or was met again with it.
+TEST(TcpipLinkPositions, ANewcomerTurnedAwayFindsAPlaceARankChangeLaterInTheDumpOpened)
+{
+    for (const bool metAgain : {false, true}) {
+        SCOPED_TRACE(metAgain ? "met again" : "learnt later");
+        platform::LinkPositions positions;
+        std::vector<int> held;
+        for (std::uint64_t dump = 1; dump <= 2; ++dump) {
+            held.clear();
+            for (int i = 0; i < tcpip::kPositions - 1; ++i)
+                held.push_back(positions.Assign("veth" + std::to_string(i), false, kShown, dump).position);
+        }
+        EXPECT_EQ(positions.Assign("tun0", false, kShown, 2).position, -1);
+        if (metAgain)
+            EXPECT_EQ(positions.Assign("veth12", false, kHidden, 2).position, held[12]);
+        else
+            positions.SetRank(held[12], kHidden);
+        const auto placed = positions.Assign("tun0", false, kShown, 2);
+        EXPECT_EQ(placed.position, held[12]);
+        EXPECT_TRUE(placed.fresh);
+        EXPECT_EQ(positions.Assign("veth12", false, kHidden, 3).position, -1) << "its place went";
+        EXPECT_EQ(positions.Assign("tun0", false, kShown, 3).position, held[12]) << "found by its name";
+    }
+}
+
 struct RankCase {
     bool told{};  // the program named its connections and hidden types
     std::int16_t type{};

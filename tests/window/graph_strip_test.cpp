@@ -12,7 +12,7 @@
 #include "support/client_widget.h"
 #include "support/main_thread.h"
 #include "support/temp_dir.h"
-#include "window/graph_colours.h"
+#include "state/graph_colours.h"
 #include "window/graph_scale.h"
 #include "window/graph_strip.h"
 #include "window/main_window.h"
@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -346,6 +347,80 @@ TEST_F(Graph, StripsMovedOnShowWhatAFullRepaintShows)
             ASSERT_EQ(Shown(client), moved);
         }
     }
+}
+
+// A strip that shows a flat line from edge to edge is left alone by a cycle that only
+// lengthens it: nothing invalidated, no paint. The first sample that moved bytes after an idle
+// spell of cycles that posted nothing, shorter or longer than the strip and at the same scale
+// or another, brings it to exactly what a full repaint draws.
+TEST_F(Graph, AFlatStripIsLeftAloneAndTheFirstBusySampleCatchesUp)
+{
+    QWidget* widget = ShowRows(1);
+    ASSERT_NE(widget, nullptr);
+    Append(0, {0, 0, 1});
+    Repaint();
+    const std::size_t columns = StripColumns();
+    ASSERT_GT(columns, 20u);
+    ASSERT_LT(columns, kHistoryLength);
+    const auto flatten = [&] {
+        for (std::size_t n = 0; n <= columns; ++n)
+            Append(0, {0, 0, 1});
+        Repaint();
+    };
+    std::vector<RECTL> invalidated;
+    platform::SetInvalidationHook([&](HWND hwnd, const RECTL& r) {
+        if (hwnd == hwndClient)
+            invalidated.push_back(r);
+    });
+    int paints = 0;
+    const auto countPaints = [&] {
+        struct PaintCounter : QObject {
+            int* count;
+            explicit PaintCounter(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                *count += event->type() == QEvent::Paint;
+                return false;
+            }
+        };
+        return std::make_unique<PaintCounter>(&paints);
+    }();
+    widget->installEventFilter(countPaints.get());
+
+    flatten();
+    invalidated.clear();
+    paints = 0;
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        Append(0, {0, 0, 1});
+        Repaint();
+    }
+    EXPECT_TRUE(invalidated.empty()) << invalidated.size() << " rectangles";
+    EXPECT_EQ(paints, 0);
+
+    struct Case {
+        std::size_t idle; // cycles that posted nothing
+        float rate;
+        const char* what;
+    };
+    const Case cases[] = {
+        {10, 100, "moved on at the same scale"},
+        {10, static_cast<float>(kMiB), "drawn whole at another scale"},
+        {columns + 20, 100, "drawn whole after a spell longer than the strip"},
+        {0, 300, "the next cycle"},
+    };
+    for (const Case& c : cases) {
+        flatten();
+        for (std::size_t n = 0; n < c.idle; ++n)
+            Append(0, {0, 0, 1});
+        Append(0, {c.rate, c.rate / 2, 1});
+        invalidated.clear();
+        Repaint();
+        EXPECT_FALSE(invalidated.empty()) << c.what;
+        const QImage moved = Shown(widget);
+        widget->repaint();
+        EXPECT_EQ(Shown(widget), moved) << c.what;
+    }
+    widget->removeEventFilter(countPaints.get());
 }
 
 // The row's description, as a screen reader reads it: the strip's time span, and the average

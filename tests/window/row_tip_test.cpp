@@ -75,6 +75,22 @@ const UsageLineCase kUsageLines[] = {
      {"wlan0", "wlan0", 71, {1'797'000'000, 0}, 14, std::nullopt, false,
       {{20800, 5, 5}, {20806, 7, 7}, {20823, 1, 1}}},
      "Today received 1 B, sent 1 B \xFA this month received 8 B, sent 8 B \xFA counted since 11 Dec 2026"},
+    // 16.4 GB of 20 GiB is 76.4 %; 13 Dec is last month's.
+    {"ShareOfTheAllowance",
+     {"wlan0", "wlan0", 71, {1'797'000'000, 0}, 14, 21'474'836'480, false,
+      {{20800, 5'000'000'000, 5}, {20823, 15'000'000'000, 1'400'000'000}}},
+     "Today received 14.0 GiB, sent 1.30 GiB \xFA this month received 14.0 GiB, sent 1.30 GiB (76 % of 20 GiB, "
+     "resets on the 14th) \xFA counted since 11 Dec 2026"},
+    // 15 GB received of 20 GiB is 69.8 %, whatever was sent.
+    {"ShareOfAnAllowanceOfReceivedBytes",
+     {"wlan0", "wlan0", 71, {1'797'000'000, 0}, 14, 21'474'836'480, true,
+      {{20823, 15'000'000'000, 1'400'000'000}}},
+     "Today received 14.0 GiB, sent 1.30 GiB \xFA this month received 14.0 GiB, sent 1.30 GiB (69 % of 20 GiB "
+     "received, resets on the 14th) \xFA counted since 11 Dec 2026"},
+    {"BeyondTheAllowance",
+     {"ppp0", "ppp0", 28, {1'798'981'380, 3600}, 1, 1'000, false, {{20821, 1'500, 1'000}}},
+     "Today received 0 B, sent 0 B \xFA this month received 1.46 KiB, sent 0.977 KiB (250 % of 0.977 KiB, resets on "
+     "the 1st) \xFA counted since 3 Jan 2027"},
 };
 
 class RowTipUsageLine : public ::testing::TestWithParam<UsageLineCase> {};

@@ -1,4 +1,4 @@
-#include "window/graph_colours.h"
+#include "state/graph_colours.h"
 
 #include <algorithm>
 #include <cmath>
