@@ -1,4 +1,4 @@
-// The dialog templates: About, Interval, Startup objects and Usage. Positions and sizes are dialog
+// The dialog templates: About, Interval, Startup objects, Usage and Devices. Positions and sizes are dialog
 // units with the origin at the bottom left; controls are listed in creation order, which is
 // also their tab order.
 #include "dialogs/resource_ids.h"
@@ -99,6 +99,34 @@ constexpr std::array kUsageControls = {
     Control(WC_BUTTON, kCtlCancel, "Cancel", 295, 5, 47, 14, kButton),
 };
 
+// Where a device comes from on the left (the routers found, a router by address), an SNMP agent
+// and its interfaces on the right, the devices shown below. The routers found come first, so
+// the dialog opens on them and Enter adds the one chosen.
+constexpr std::array kDevicesControls = {
+    Control(WC_STATIC, kCtlDevFoundLabel, "Routers ~found", 8, 224, 150, 8, kMnemonicLabel),
+    Control(WC_LISTBOX, kCtlDevFound, "", 8, 172, 150, 50, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlDevFoundStatus, "", 8, 162, 150, 8, kLabel | WS_GROUP),
+    Control(WC_STATIC, kCtlDevRouterLabel, "Router by ~description address", 8, 149, 150, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlDevRouter, "", 8, 136, 150, 12, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlDevHostLabel, "SNMP ~host", 170, 225, 182, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlDevHost, "", 170, 212, 182, 12, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlDevUserLabel, "~User (SNMPv3)", 170, 201, 182, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlDevUser, "", 170, 188, 182, 12, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlDevSecretLabel, "~Passphrase or community", 170, 177, 182, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlDevSecret, "", 170, 164, 182, 12, ES_UNREADABLE | WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlDevV2c, "SNMP v~2c with a community", 170, 150, 182, 12,
+            BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlDevListLinks, "~List interfaces", 170, 132, 70, 14, kButton | WS_GROUP),
+    Control(WC_STATIC, kCtlDevLinksLabel, "~Interfaces", 170, 120, 182, 8, kMnemonicLabel),
+    Control(WC_LISTBOX, kCtlDevLinks, "", 170, 50, 182, 68, WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlDevAdd, "~Add", 170, 30, 47, 14, kButton | BS_DEFAULT | WS_GROUP),
+    Control(WC_STATIC, kCtlDevShownLabel, "Devices ~shown", 8, 120, 150, 8, kMnemonicLabel),
+    Control(WC_LISTBOX, kCtlDevShown, "", 8, 50, 150, 68, WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlDevRemove, "~Remove", 8, 30, 47, 14, kButton | WS_GROUP),
+    Control(WC_STATIC, kCtlDevMessage, "", 8, 6, 280, 16, kLabel | WS_GROUP),
+    Control(WC_BUTTON, kCtlCancel, "Close", 305, 6, 47, 14, kButton | WS_GROUP),
+};
+
 constexpr std::array kDialogs = {
     DialogTemplate{kAboutDialog, "Tarnwick", 120, 100, 190, 70, kDialogStyle, FCF_TITLEBAR,
                    kDialogFont, kAboutControls},
@@ -109,6 +137,8 @@ constexpr std::array kDialogs = {
                    kStartupControls},
     DialogTemplate{kUsageDialog, "Usage", 100, 40, 350, 196, kDialogStyle,
                    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kUsageControls},
+    DialogTemplate{kDevicesDialog, "Devices", 100, 30, 360, 236, kDialogStyle,
+                   FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kDevicesControls},
 };
 
 } // namespace

@@ -21,3 +21,8 @@ MRESULT StartupObjectsDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 // link's month start and allowance, which OK and Apply store. Its charts are windows of the
 // class kUsageChartClass (dialogs/usage_chart.h), registered before it is loaded.
 MRESULT UsageDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The devices whose links have rows: adds a router that discovery found or one by its address,
+// or interfaces of an SNMP agent, and removes a device. Each change is saved at once and the
+// devices are asked from then on; the secrets go to the secret store.
+MRESULT DevicesDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

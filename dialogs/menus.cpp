@@ -20,6 +20,7 @@ constexpr MenuItemTemplate kSeparator{MIT_NONE, MIS_SEPARATOR, MIA_DISABLED, nul
 constexpr MenuItemTemplate kInterval = Item(kCmdInterval, "~Interval...");
 constexpr MenuItemTemplate kStartup = Item(kCmdStartup, "~Startup...");
 constexpr MenuItemTemplate kUsage = Item(kCmdUsage, "~Usage...");
+constexpr MenuItemTemplate kDevices = Item(kCmdDevices, "~Devices...");
 constexpr MenuItemTemplate kFloatOnTop = Item(kCmdFloatOnTop, "F~loat on top");
 constexpr MenuItemTemplate kGraph = Item(kCmdGraph, "~Graph");
 constexpr MenuItemTemplate kTitlebar = Item(kCmdTitlebar, "~Titlebar");
@@ -28,7 +29,7 @@ constexpr MenuItemTemplate kAbout = Item(kCmdAbout, "~About...");
 constexpr MenuItemTemplate kExit = Item(kCmdExit, "E~xit");
 
 constexpr std::array kConfigureItems = {
-    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kTitlebar, kWindowList, kSeparator, kExit,
+    kInterval, kStartup, kUsage, kDevices, kFloatOnTop, kGraph, kTitlebar, kWindowList, kSeparator, kExit,
 };
 
 constexpr std::array kMenuBarItems = {
@@ -38,7 +39,7 @@ constexpr std::array kMenuBarItems = {
 };
 
 constexpr std::array kPopupItems = {
-    kInterval, kStartup, kUsage, kFloatOnTop, kGraph, kTitlebar, kWindowList, kSeparator, kAbout, kSeparator, kExit,
+    kInterval, kStartup, kUsage, kDevices, kFloatOnTop, kGraph, kTitlebar, kWindowList, kSeparator, kAbout, kSeparator, kExit,
 };
 
 constexpr std::array kMenus = {

@@ -47,6 +47,9 @@ void Command(HWND hwnd, USHORT id)
     case kCmdUsage:
         RunLoadedDialog(UsageDialog, kUsageDialog);
         break;
+    case kCmdDevices:
+        RunLoadedDialog(DevicesDialog, kDevicesDialog);
+        break;
     case kCmdAbout:
         WinDlgBox(HWND_DESKTOP, hwndClient, AboutDialog, NULLHANDLE, kAboutDialog, nullptr);
         break;

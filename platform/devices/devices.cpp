@@ -4,6 +4,8 @@
 
 #include "platform/devices/device_poller.h"
 #include "platform/devices/snmp_agent.h"
+#include "platform/devices/upnp_router.h"
+#include "platform/testing/device_hooks.h"
 
 #include <memory>
 #include <mutex>
@@ -30,6 +32,20 @@ void Replace(std::unique_ptr<DevicePoller> next)
 // The most interfaces listed of one agent.
 constexpr std::size_t kMaxListed = 256;
 
+// Set by tests only; copied under the lock and called outside it, since a hook may take long.
+std::mutex hookMutex;
+platform::DiscoveryHook discoveryHook;
+platform::InterfaceListHook interfaceListHook;
+
+template <typename Hook>
+Hook CopyOf(const Hook& hook)
+{
+    const std::scoped_lock lock(hookMutex);
+    return hook;
+}
+
+std::optional<std::vector<DeviceInterface>> ListAgentInterfaces(const DeviceConfig& device, std::chrono::seconds limit);
+
 } // namespace
 
 void StartPolling(std::vector<DeviceConfig> configured, std::chrono::seconds interval)
@@ -49,7 +65,23 @@ std::size_t LatestAnswers(std::span<LinkAnswer> answers)
     return poller ? poller->Latest(answers) : 0;
 }
 
+std::vector<FoundRouter> DiscoverRouters(std::chrono::milliseconds wait)
+{
+    if (const platform::DiscoveryHook hook = CopyOf(discoveryHook))
+        return hook(wait);
+    return DiscoverOnNetwork(wait);
+}
+
 std::optional<std::vector<DeviceInterface>> ListInterfaces(const DeviceConfig& device, std::chrono::seconds limit)
+{
+    if (const platform::InterfaceListHook hook = CopyOf(interfaceListHook))
+        return hook(device);
+    return ListAgentInterfaces(device, limit);
+}
+
+namespace {
+
+std::optional<std::vector<DeviceInterface>> ListAgentInterfaces(const DeviceConfig& device, std::chrono::seconds limit)
 {
     if (device.address.empty())
         return std::nullopt;
@@ -79,4 +111,22 @@ std::optional<std::vector<DeviceInterface>> ListInterfaces(const DeviceConfig& d
     return listed;
 }
 
+} // namespace
+
 } // namespace devices
+
+namespace platform {
+
+void SetDiscoveryHook(DiscoveryHook hook)
+{
+    const std::scoped_lock lock(devices::hookMutex);
+    devices::discoveryHook = std::move(hook);
+}
+
+void SetInterfaceListHook(InterfaceListHook hook)
+{
+    const std::scoped_lock lock(devices::hookMutex);
+    devices::interfaceListHook = std::move(hook);
+}
+
+} // namespace platform

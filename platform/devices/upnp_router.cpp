@@ -104,7 +104,7 @@ std::optional<UpnpReading> UpnpRouter::Ask()
     return reading;
 }
 
-std::vector<FoundRouter> DiscoverRouters(std::chrono::milliseconds wait)
+std::vector<FoundRouter> DiscoverOnNetwork(std::chrono::milliseconds wait)
 {
     int error = 0;
     UPNPDev* const list = upnpDiscover(static_cast<int>(wait.count()), nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);

@@ -5,10 +5,12 @@
 #include "platform/devices/order.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devices {
 
@@ -38,5 +40,8 @@ private:
     std::string descriptionUrl_;
     std::unique_ptr<Found> found_; // its services, once its description was read
 };
+
+// The routers that answer discovery on the local network within wait, in the order they did.
+std::vector<FoundRouter> DiscoverOnNetwork(std::chrono::milliseconds wait);
 
 } // namespace devices

@@ -208,8 +208,8 @@ int LabelRoom(const QPushButton& button)
 
 TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 {
-    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog, UsageDialog};
-    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog};
+    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog, UsageDialog, DevicesDialog};
+    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog, kDevicesDialog};
     const auto at = std::ranges::find(ids, GetParam()) - ids.begin();
     ASSERT_NE(Load(procedures[static_cast<std::size_t>(at)], GetParam()), NULLHANDLE);
     QWidget* shown = ShownDialog(dialog);
@@ -242,7 +242,7 @@ TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest,
-                         ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog),
+                         ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog, kDevicesDialog),
                          [](const auto& test) { return "dialog" + std::to_string(test.param); });
 
 // ---- About ----

@@ -111,6 +111,7 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdInterval, "~Interval..."},
         {kCmdStartup, "~Startup..."},
         {kCmdUsage, "~Usage..."},
+        {kCmdDevices, "~Devices..."},
         {kCmdAbout, "~About..."},
         {kCmdFloatOnTop, "F~loat on top"},
         {kCmdGraph, "~Graph"},
@@ -155,8 +156,8 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_TRUE(bar[1].submenu.empty());
 
     const std::vector<SHORT> popupOrder = {
-        kCmdInterval,   kCmdStartup, kCmdUsage, kCmdFloatOnTop, kCmdGraph, kCmdTitlebar,
-        kCmdWindowList, MIT_NONE,    kCmdAbout, MIT_NONE,       kCmdExit,
+        kCmdInterval, kCmdStartup,    kCmdUsage, kCmdDevices, kCmdFloatOnTop, kCmdGraph,
+        kCmdTitlebar, kCmdWindowList, MIT_NONE,  kCmdAbout,   MIT_NONE,       kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);
     // The submenu is the pop-up without About, which the menu bar shows on its own.
