@@ -779,7 +779,7 @@ TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
     EXPECT_FALSE(checked[kCmdWindowList]);
     EXPECT_FALSE(checked[kCmdTitlebar]);
     EXPECT_TRUE(checked[kCmdGraph]);
-    EXPECT_EQ(popup->actions().size(), 11);
+    EXPECT_EQ(popup->actions().size(), 12);
 }
 
 QMenu* VisiblePopup()
