@@ -1,6 +1,6 @@
-// The dialog templates: About, Interval, Colours, Startup objects, Usage and Hidden links. Positions and sizes are dialog
-// units with the origin at the bottom left; controls are listed in creation order, which is
-// also their tab order.
+// The dialog templates: About, Interval, Colours, Startup objects, Usage, Hidden links and
+// Devices. Positions and sizes are dialog units with the origin at the bottom left; controls are
+// listed in creation order, which is also their tab order.
 #include "dialogs/resource_ids.h"
 #include "dialogs/resource_tables.h"
 #include "dialogs/usage_chart.h"
@@ -118,6 +118,34 @@ constexpr std::array kHiddenLinksControls = {
     Control(WC_BUTTON, kCtlCancel, "Cancel", 160, 9, 47, 14, kButton),
 };
 
+// Where a device comes from on the left (the routers found, a router by address), an SNMP agent
+// and its interfaces on the right, the devices shown below. The routers found come first, so
+// the dialog opens on them and Enter adds the one chosen.
+constexpr std::array kDevicesControls = {
+    Control(WC_STATIC, kCtlDevFoundLabel, "Routers ~found", 8, 224, 150, 8, kMnemonicLabel),
+    Control(WC_LISTBOX, kCtlDevFound, "", 8, 172, 150, 50, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlDevFoundStatus, "", 8, 162, 150, 8, kLabel | WS_GROUP),
+    Control(WC_STATIC, kCtlDevRouterLabel, "Router by ~description address", 8, 149, 150, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlDevRouter, "", 8, 136, 150, 12, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlDevHostLabel, "SNMP ~host", 170, 225, 182, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlDevHost, "", 170, 212, 182, 12, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlDevUserLabel, "~User (SNMPv3)", 170, 201, 182, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlDevUser, "", 170, 188, 182, 12, WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlDevSecretLabel, "~Passphrase or community", 170, 177, 182, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlDevSecret, "", 170, 164, 182, 12, ES_UNREADABLE | WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlDevV2c, "SNMP v~2c with a community", 170, 150, 182, 12,
+            BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlDevListLinks, "~List interfaces", 170, 132, 70, 14, kButton | WS_GROUP),
+    Control(WC_STATIC, kCtlDevLinksLabel, "~Interfaces", 170, 120, 182, 8, kMnemonicLabel),
+    Control(WC_LISTBOX, kCtlDevLinks, "", 170, 50, 182, 68, WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlDevAdd, "~Add", 170, 30, 47, 14, kButton | BS_DEFAULT | WS_GROUP),
+    Control(WC_STATIC, kCtlDevShownLabel, "Devices ~shown", 8, 120, 150, 8, kMnemonicLabel),
+    Control(WC_LISTBOX, kCtlDevShown, "", 8, 50, 150, 68, WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlDevRemove, "~Remove", 8, 30, 47, 14, kButton | WS_GROUP),
+    Control(WC_STATIC, kCtlDevMessage, "", 8, 6, 280, 16, kLabel | WS_GROUP),
+    Control(WC_BUTTON, kCtlCancel, "Close", 305, 6, 47, 14, kButton | WS_GROUP),
+};
+
 constexpr std::array kDialogs = {
     DialogTemplate{kAboutDialog, "Tarnwick", 120, 100, 190, 70, kDialogStyle, FCF_TITLEBAR,
                    kDialogFont, kAboutControls},
@@ -132,6 +160,8 @@ constexpr std::array kDialogs = {
                    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kUsageControls},
     DialogTemplate{kHiddenLinksDialog, "Hidden links", 120, 60, 216, 142, kDialogStyle,
                    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kHiddenLinksControls},
+    DialogTemplate{kDevicesDialog, "Devices", 100, 30, 360, 236, kDialogStyle,
+                   FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kDevicesControls},
 };
 
 } // namespace

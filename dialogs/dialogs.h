@@ -29,3 +29,7 @@ MRESULT HiddenLinksDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 // text colour from the desktop's colour dialog, or the desktop's own pair, each as the
 // presentation-parameter change a drop makes; a note tells when the text would not stand out.
 MRESULT ColoursDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The devices whose links have rows: adds a router that discovery found or one by its address,
+// or interfaces of an SNMP agent, and removes a device. Each change is saved at once and the
+// devices are asked from then on; the secrets go to the secret store.
+MRESULT DevicesDialog(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -23,6 +23,7 @@ constexpr MenuItemTemplate kSeparator{MIT_NONE, MIS_SEPARATOR, MIA_DISABLED, nul
 constexpr MenuItemTemplate kInterval = Item(kCmdInterval, "~Interval...");
 constexpr MenuItemTemplate kStartup = Item(kCmdStartup, "~Startup...");
 constexpr MenuItemTemplate kUsage = Item(kCmdUsage, "~Usage...");
+constexpr MenuItemTemplate kDevices = Item(kCmdDevices, "~Devices...");
 constexpr MenuItemTemplate kFont = Item(kCmdFont, "~Font...");
 constexpr MenuItemTemplate kColours = Item(kCmdColours, "~Colours...");
 constexpr MenuItemTemplate kFloatOnTop = Item(kCmdFloatOnTop, "F~loat on top");
@@ -36,8 +37,8 @@ constexpr MenuItemTemplate kAbout = Item(kCmdAbout, "~About...");
 constexpr MenuItemTemplate kExit = Item(kCmdExit, "E~xit");
 
 constexpr std::array kConfigureItems = {
-    kInterval, kStartup, kUsage, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList,
-    kNotices, kShowHidden, kSeparator, kExit,
+    kInterval, kStartup, kUsage, kDevices, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar,
+    kWindowList, kNotices, kShowHidden, kSeparator, kExit,
 };
 
 constexpr std::array kMenuBarItems = {
@@ -47,16 +48,16 @@ constexpr std::array kMenuBarItems = {
 };
 
 constexpr std::array kPopupItems = {
-    kInterval, kStartup, kUsage, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar, kWindowList,
-    kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
+    kInterval, kStartup, kUsage, kDevices, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar,
+    kWindowList, kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
 };
 
 // The row's item names the row's link, written before each load of the menu.
 char hideItemText[32] = "~Hide";
 
 constexpr std::array kRowPopupItems = {
-    Item(kCmdHide, hideItemText), kInterval, kStartup, kUsage, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay,
-    kTitlebar, kWindowList, kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
+    Item(kCmdHide, hideItemText), kInterval, kStartup, kUsage, kDevices, kFont, kColours, kFloatOnTop, kGraph,
+    kRatesEachWay, kTitlebar, kWindowList, kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
 };
 
 constexpr std::array kMenus = {

@@ -18,6 +18,7 @@ inline constexpr ULONG kCmdConfigure = 1003;
 inline constexpr ULONG kCmdInterval = 1004;
 inline constexpr ULONG kCmdStartup = 1010;
 inline constexpr ULONG kCmdUsage = 1011;
+inline constexpr ULONG kCmdDevices = 1012;
 inline constexpr ULONG kCmdFont = 1013;
 inline constexpr ULONG kCmdColours = 1014;
 inline constexpr ULONG kCmdAbout = 1030;
@@ -41,6 +42,7 @@ inline constexpr ULONG kStartupDialog = 1070;
 inline constexpr ULONG kUsageDialog = 1100;
 inline constexpr ULONG kHiddenLinksDialog = 1141;
 inline constexpr ULONG kColoursDialog = 1120;
+inline constexpr ULONG kDevicesDialog = 1160;
 
 // Controls. The animated picture, OK and Cancel keep their ids in every dialog that has them.
 inline constexpr ULONG kCtlAnimation = 1041;
@@ -88,6 +90,27 @@ inline constexpr ULONG kCtlBackground = 1121;
 inline constexpr ULONG kCtlText = 1122;
 inline constexpr ULONG kCtlDesktopDefault = 1123;
 inline constexpr ULONG kCtlContrastNote = 1124;
+// Devices dialog.
+inline constexpr ULONG kCtlDevFoundLabel = 1161;
+inline constexpr ULONG kCtlDevFound = 1162;
+inline constexpr ULONG kCtlDevFoundStatus = 1163;
+inline constexpr ULONG kCtlDevRouterLabel = 1164;
+inline constexpr ULONG kCtlDevRouter = 1165;
+inline constexpr ULONG kCtlDevHostLabel = 1166;
+inline constexpr ULONG kCtlDevHost = 1167;
+inline constexpr ULONG kCtlDevUserLabel = 1168;
+inline constexpr ULONG kCtlDevUser = 1169;
+inline constexpr ULONG kCtlDevSecretLabel = 1170;
+inline constexpr ULONG kCtlDevSecret = 1171;
+inline constexpr ULONG kCtlDevV2c = 1172;
+inline constexpr ULONG kCtlDevListLinks = 1173;
+inline constexpr ULONG kCtlDevLinksLabel = 1174;
+inline constexpr ULONG kCtlDevLinks = 1175;
+inline constexpr ULONG kCtlDevAdd = 1176;
+inline constexpr ULONG kCtlDevShownLabel = 1177;
+inline constexpr ULONG kCtlDevShown = 1178;
+inline constexpr ULONG kCtlDevRemove = 1179;
+inline constexpr ULONG kCtlDevMessage = 1180;
 
 // Bitmaps of the animated modem; the first is also the picture control's own image.
 inline constexpr ULONG kBmpLampsLit = 1041;

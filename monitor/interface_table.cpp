@@ -122,6 +122,40 @@ void SetSlotFacts(const TableTextsLock& lock, std::size_t slot, const SlotFacts&
     interfaceTable.at(slot).facts = facts;
 }
 
+bool SetDeviceLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
+                       ULONG mtu, bool down)
+{
+    ExpectHeld(lock);
+    char line[sizeof InterfaceSlot::lineText];
+    {
+        FieldWriter writer(line);
+        writer << kind;
+        if (address != std::array<BYTE, 4>{})
+            writer << " " << unsigned{address[0]} << "." << unsigned{address[1]} << "." << unsigned{address[2]} << "."
+                   << unsigned{address[3]};
+        if (mtu != 0)
+            writer << " MTU=" << static_cast<unsigned>(mtu);
+        if (down)
+            writer << " down";
+    }
+    char(&field)[sizeof line] = interfaceTable.at(slot).lineText;
+    if (std::strcmp(field, line) == 0)
+        return false;
+    std::memcpy(field, line, sizeof line);
+    return true;
+}
+
+void SetNotAnsweringText(const TableTextsLock& lock, std::size_t slot, bool countersKnown)
+{
+    ExpectHeld(lock);
+    InterfaceSlot& target = interfaceTable.at(slot);
+    FieldWriter(target.rateText) << "not answering";
+    if (!countersKnown) {
+        target.inOctetsText[0] = '\0';
+        target.outOctetsText[0] = '\0';
+    }
+}
+
 void SetTitleText(const TableTextsLock& lock, PCSZ description, std::uint64_t speed)
 {
     ExpectHeld(lock);

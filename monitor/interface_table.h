@@ -9,6 +9,7 @@
 #pragma once
 
 #include "monitor/scaled_figure.h"
+#include "platform/devices.h"
 #include "platform/pmwin.h"
 #include "platform/tcpip.h"
 
@@ -20,8 +21,10 @@
 #include <mutex>
 #include <string_view>
 
-// One slot per position of the stack's statistics table.
-inline constexpr std::size_t kMaxInterfaces = tcpip::kPositions;
+// One slot per position of the stack's statistics table, then one per device link: a device's
+// rows come after the machine's own and never take a position of theirs.
+inline constexpr std::size_t kFirstDeviceSlot = tcpip::kPositions;
+inline constexpr std::size_t kMaxInterfaces = kFirstDeviceSlot + devices::kMaxDeviceLinks;
 
 // Both go to hwndFrame with both parameters 0. UM_REPAINT is posted at the end of a cycle in
 // which figures changed; UM_RELAYOUT is sent, and waited for, when the displayed count changes.
@@ -96,6 +99,14 @@ void SetRateText(const TableTextsLock& lock, std::size_t slot, double rate, doub
 // inRate received, outRate sent, in bytes per second, both shown in unit after their arrows.
 void SetEachWayRateText(const TableTextsLock& lock, std::size_t slot, double inRate, double outRate, FigureUnit unit);
 void SetSlotFacts(const TableTextsLock& lock, std::size_t slot, const SlotFacts& facts);
+// A device link's line: its kind, then the address and the MTU the device told, each left out
+// when it told none, and "down" when the device says the link is. Tells whether the line reads
+// otherwise than before.
+bool SetDeviceLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
+                       ULONG mtu, bool down);
+// The rate of a device link whose device does not answer gives way to "not answering"; the
+// counters of one that never answered are left empty.
+void SetNotAnsweringText(const TableTextsLock& lock, std::size_t slot, bool countersKnown);
 // speed in bits per second, whole; 0, a speed the stack does not know, is left out of the title.
 void SetTitleText(const TableTextsLock& lock, PCSZ description, std::uint64_t speed);
 void SetNoDialupTitle(const TableTextsLock& lock);

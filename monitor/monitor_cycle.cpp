@@ -322,6 +322,7 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
     s.eachWayShown = eachWay;
     const std::optional<std::chrono::nanoseconds> sampled = QueryTables(s, in);
     const bool queried = sampled.has_value();
+    TakeDeviceAnswers(s, in.devices);
     tally.shownBefore = SlotsShown();
     {
         // The rows are rebuilt under one hold of the text lock, so a paint sees the previous
@@ -333,6 +334,12 @@ void MonitorCycle(MonitorState& s, const MonitorInputs& in)
             ClearCycleMarks();
             WalkAddresses(lock, s, in, tally);
         }
+        DeviceRowsTally devices;
+        ShowDeviceRows(lock, s, tally.shownBefore, *in.display.showBits == 1 ? FigureUnit::Bits : FigureUnit::Bytes,
+                       *in.graphShown != 0, devices);
+        tally.shown += devices.shown;
+        tally.repaintNeeded |= devices.repaintNeeded;
+        tally.rowTextsChanged |= devices.textsChanged;
         // After a failed query the title stays as the previous cycle left it.
         if (*in.titleFollows != 0 && !tally.titled && (queried || tally.shown == 0))
             SetNoDialupTitle(lock);

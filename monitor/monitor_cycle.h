@@ -3,6 +3,7 @@
 // dial-up launcher when a dial-up link came up, and count the links' usage when a write is due.
 #pragma once
 
+#include "monitor/device_rows.h"
 #include "monitor/monitor_state.h"
 #include "platform/usage.h"
 
@@ -46,6 +47,7 @@ struct MonitorInputs {
     HiddenNames (*hiddenNames)();
     DisplayOptions display;
     UsageInputs usage;
+    DeviceAnswers devices;
 };
 
 void MonitorCycle(MonitorState& state, const MonitorInputs& in);

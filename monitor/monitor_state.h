@@ -5,6 +5,7 @@
 #include "monitor/interface_kind.h"
 #include "monitor/interface_table.h"
 #include "monitor/rate.h"
+#include "platform/devices.h"
 #include "platform/tcpip.h"
 #include "state/hidden_links.h"
 
@@ -57,4 +58,9 @@ struct MonitorState {
     ULONG hiddenGeneration = 0;
     bool eachWayShown = false;   // the rate texts show each way apart
     UsageSchedule usage{};
+    // The devices' latest answers, copied at the start of each cycle, and which of them were
+    // answering when their rows were last written.
+    std::array<devices::LinkAnswer, devices::kMaxDeviceLinks> deviceAnswers{};
+    std::size_t deviceCount = 0;
+    std::bitset<devices::kMaxDeviceLinks> deviceAnswering;
 };

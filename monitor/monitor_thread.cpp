@@ -3,6 +3,7 @@
 #include "monitor/launcher_thread.h"
 #include "monitor/monitor_loop.h"
 #include "platform/boot_clock.h"
+#include "state/device_list.h"
 #include "state/globals.h"
 #include "state/hidden_links.h"
 #include "state/settings.h"
@@ -21,7 +22,8 @@ MonitorInputs ProgramInputs(StatisticsQuery query, SampleClock clock, Launcher l
             &hiddenNamesGeneration,
             &CurrentHiddenNames,
             {&showLan, &showLoopback, &showBits, &vpnDialup, &cellularDialup},
-            usage};
+            usage,
+            &devices::LatestAnswers};
 }
 
 UsageInputs StoreUsage()
@@ -31,5 +33,9 @@ UsageInputs StoreUsage()
 
 void MonitorThread(ULONG)
 {
-    RunMonitor(ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, &RequestLaunch, StoreUsage()));
+    const MonitorInputs inputs = ProgramInputs(&tcpip::os2_ioctl, &platform::BootTime, &RequestLaunch, StoreUsage());
+    // The devices are asked at the interval the monitor starts with, each request given as long.
+    devices::StartPolling(LoadDevices(), std::chrono::seconds{MonitorInterval(inputs)});
+    RunMonitor(inputs);
+    devices::StopPolling();
 }

@@ -50,6 +50,8 @@ inline constexpr ULONG BM_QUERYCHECK = 0x0124;
 inline constexpr ULONG BM_SETCHECK = 0x0125;
 
 // Entry fields: the field's text is the control's window text, which typing changes.
+// ES_UNREADABLE shows each character as a dot, for a secret typed in.
+inline constexpr ULONG ES_UNREADABLE = 0x0080;
 
 // Bitmap statics: the bitmap shown. A control makes its own copy of the bitmap its text names
 // and deletes that copy with itself; a bitmap set later stays its owner's.

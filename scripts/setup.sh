@@ -8,6 +8,8 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-qpa-plugins libglib2.0-dev libsqlite3-dev
+    # devices: routers over UPnP IGD, SNMP agents, their secrets in the desktop's store
+    libminiupnpc-dev libsnmp-dev libsecret-1-dev
     # fonts the window maps its classic faces to
     fonts-dejavu-core fonts-liberation fontconfig
     # tests, benchmarks and fuzzing; Qt's platform interface, which changes the offscreen
@@ -16,6 +18,8 @@ packages=(
     iproute2 strace
     # end-to-end runs on a virtual display, whose screen xrandr switches to other modes
     xvfb x11-utils x11-xserver-utils xdotool openbox imagemagick wmctrl
+    # a router and an SNMP agent for the devices' rows, each in a namespace of its own
+    miniupnpd snmpd
     # reading the window as a screen reader does
     at-spi2-core python3-pyatspi dbus-daemon
     # a notification service and a desktop portal's settings played by the tests' own stand-ins

@@ -48,6 +48,9 @@ void Command(HWND hwnd, USHORT id)
     case kCmdUsage:
         RunLoadedDialog(UsageDialog, kUsageDialog);
         break;
+    case kCmdDevices:
+        RunLoadedDialog(DevicesDialog, kDevicesDialog);
+        break;
     case kCmdFont:
         ChooseClientFont(hwndClient);
         break;

@@ -1,4 +1,5 @@
 // The tip of a row: what the row has no room for, read when the pointer rests on it.
+#include "monitor/device_rows.h"
 #include "monitor/interface_table.h"
 #include "monitor/scaled_figure.h"
 #include "platform/link_details.h"
@@ -15,10 +16,6 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-// A byte count with its thousands grouped, so its digits can be read at a glance:
-// "5,270,110,390 bytes".
 std::string CountOfBytes(std::uint64_t value)
 {
     std::string digits = std::to_string(value);
@@ -26,6 +23,8 @@ std::string CountOfBytes(std::uint64_t value)
         digits.insert(at - 3, 1, ',');
     return digits + (value == 1 ? " byte" : " bytes");
 }
+
+namespace {
 
 std::string Figure(std::uint64_t bytes)
 {
@@ -143,10 +142,14 @@ BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip)
     const LONG k = rows.shown != 0 ? RowAt(cy - 1 - SHORT2FROMMP(at), lineHeight, g, count, cy) : 0;
     if (k == 0)
         return FALSE;
-    const SlotFacts facts = CopySlotFacts(LockTableTexts(), rows.slots[static_cast<std::size_t>(k - 1)]);
+    const std::size_t slot = rows.slots[static_cast<std::size_t>(k - 1)];
+    const SlotFacts facts = CopySlotFacts(LockTableTexts(), slot);
+    const std::optional<devices::LinkAnswer> device = CopyDeviceFacts(LockTableTexts(), slot);
     const std::int64_t now = usage::WallSeconds();
-    const std::string text = RowTipText(facts, tcpip::DescribeLink(facts.name.data()), StoredUsageLine(facts.name.data()),
-                                        ConnectionTipLine(facts, now, usage::LocalUtcOffset(now)));
+    const std::string text = device ? DeviceTipText(*device, facts.rate)
+                                    : RowTipText(facts, tcpip::DescribeLink(facts.name.data()),
+                                                 StoredUsageLine(facts.name.data()),
+                                                 ConnectionTipLine(facts, now, usage::LocalUtcOffset(now)));
     const std::size_t length = std::min<std::size_t>(text.size(), tip->cchText - 1);
     std::copy_n(text.begin(), length, tip->pszText);
     tip->pszText[length] = '\0';

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "monitor/interface_table.h"
+#include "platform/devices.h"
 #include "platform/link_details.h"
 #include "platform/pmwin.h"
 #include "platform/usage.h"
@@ -50,6 +51,12 @@ void InvalidateClient(HWND client);
 // with their prefix lengths, the counters whole, the link's speed and the rate in bytes and in
 // bits per second, and what the usage store counted of it. FALSE where no row with figures is.
 BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip);
+// A byte count with its thousands grouped, so its digits can be read at a glance:
+// "5,270,110,390 bytes".
+std::string CountOfBytes(std::uint64_t value);
+// The tip of a device's row: the device and how it is asked, the link and its state, the
+// counters whole, the rate, and when the device last answered, by the local clock.
+std::string DeviceTipText(const devices::LinkAnswer& answer, double rate);
 // The tip's text: after the combined rate, the rates each way with their peaks, then the
 // connection's line for a connection; usageLine, when the store knows the link, ends it.
 std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details,

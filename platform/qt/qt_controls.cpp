@@ -178,6 +178,9 @@ class EntryField final : public QLineEdit, public ControlView {
 public:
     EntryField(const WindowRecord& control, QWidget& dialog) : QLineEdit(&dialog), ControlView(control.hwnd)
     {
+        // A password echo also keeps the text from the clipboard and from assistive technology.
+        if ((control.style & ES_UNREADABLE) != 0)
+            setEchoMode(QLineEdit::Password);
         connect(this, &QLineEdit::textEdited,
                 [hwnd = control.hwnd](const QString& text) { WinSetWindowText(hwnd, ToCp850(text).c_str()); });
     }

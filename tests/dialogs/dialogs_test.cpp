@@ -11,6 +11,7 @@
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 #include "platform/prf.h"
+#include "platform/testing/device_hooks.h"
 #include "platform/testing/message_box_hook.h"
 #include "state/globals.h"
 #include "state/hidden_links.h"
@@ -251,9 +252,13 @@ int LabelRoom(const QPushButton& button)
 
 TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 {
-    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog, UsageDialog, HiddenLinksDialog};
-    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog, kHiddenLinksDialog};
+    const std::array procedures = {AboutDialog,  IntervalDialog,    StartupObjectsDialog,
+                                   UsageDialog,  HiddenLinksDialog, DevicesDialog};
+    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog, kHiddenLinksDialog,
+                            kDevicesDialog};
     const auto at = std::ranges::find(ids, GetParam()) - ids.begin();
+    // The Devices dialog looks for routers as it opens: here none answers, and nothing is sent.
+    platform::SetDiscoveryHook([](std::chrono::milliseconds) { return std::vector<devices::FoundRouter>{}; });
     ASSERT_NE(Load(procedures[static_cast<std::size_t>(at)], GetParam()), NULLHANDLE);
     QWidget* shown = ShownDialog(dialog);
     ASSERT_NE(shown, nullptr);
@@ -286,7 +291,7 @@ TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest,
                          ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog,
-                                           kHiddenLinksDialog),
+                                           kHiddenLinksDialog, kDevicesDialog),
                          [](const auto& test) { return "dialog" + std::to_string(test.param); });
 
 // ---- About ----

@@ -111,6 +111,7 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdInterval, "~Interval..."},
         {kCmdStartup, "~Startup..."},
         {kCmdUsage, "~Usage..."},
+        {kCmdDevices, "~Devices..."},
         {kCmdFont, "~Font..."},
         {kCmdColours, "~Colours..."},
         {kCmdAbout, "~About..."},
@@ -162,9 +163,9 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
     EXPECT_TRUE(bar[1].submenu.empty());
 
     const std::vector<SHORT> popupOrder = {
-        kCmdInterval,   kCmdStartup, kCmdUsage,      kCmdFont, kCmdColours, kCmdFloatOnTop, kCmdGraph,
-        kCmdRatesEachWay, kCmdTitlebar, kCmdWindowList, kCmdNotices, kCmdShowHidden, MIT_NONE, kCmdAbout,
-        MIT_NONE, kCmdExit,
+        kCmdInterval,     kCmdStartup,  kCmdUsage,      kCmdDevices, kCmdFont,       kCmdColours, kCmdFloatOnTop,
+        kCmdGraph,        kCmdRatesEachWay, kCmdTitlebar, kCmdWindowList, kCmdNotices, kCmdShowHidden, MIT_NONE,
+        kCmdAbout,        MIT_NONE,     kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);
     // A row's menu is the pop-up with the row's own item at its top.

@@ -2,6 +2,7 @@
 // references each one, links only platform_headless, and checks that each, given a handle
 // that names nothing or an argument it refuses, fails harmlessly with its error id.
 #include "platform/desktop_notice.h"
+#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/pmcontrols.h"
 #include "platform/pmerr.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
@@ -36,6 +38,13 @@ void Nothing(ULONG) {}
 void NoStateFolder()
 {
     ::setenv("TARNWICK_STATE_DIR", "/proc/tarnwick-no-such-folder", 1);
+}
+
+// No session bus to reach, so the secret calls keep their secrets for this run alone.
+void NoSessionBus()
+{
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/proc/tarnwick-no-such-bus", 1);
+    ::unsetenv("DISPLAY");
 }
 
 struct PublicCall {
@@ -163,6 +172,18 @@ const PublicCall kPublicCalls[] = {
     {"LocalDay", [] { return usage::LocalDay({86'399, 1}); }, 1, 0},
     {"ReadUsage", [] { NoStateFolder(); return static_cast<std::int64_t>(usage::ReadUsage(0, 1).outcome); },
      static_cast<std::int64_t>(usage::ReadOutcome::NoStore), 0},
+    // devices.h: nothing is sent anywhere; discovery, which would ask the network, is only
+    // linked, and a listing of no address asks nobody.
+    {"StartPolling", [] { devices::StartPolling({}, std::chrono::seconds{1}); return std::int64_t{0}; }, 0, 0},
+    {"LatestAnswers", [] { std::array<devices::LinkAnswer, 1> a{}; return static_cast<std::int64_t>(devices::LatestAnswers(a)); }, 0, 0},
+    {"StopPolling", [] { devices::StopPolling(); return std::int64_t{0}; }, 0, 0},
+    {"DiscoverRouters", [] { const volatile auto discover = &devices::DiscoverRouters; return std::int64_t{discover != nullptr}; }, 1, 0},
+    {"ListInterfaces", [] { return std::int64_t{devices::ListInterfaces({devices::Protocol::Snmp, "", devices::SnmpVersion::V2c, "", "public", {}}, std::chrono::seconds{1}).has_value()}; }, 0, 0},
+    {"KeepSecret", [] { NoSessionBus(); return static_cast<std::int64_t>(devices::KeepSecret({devices::Protocol::Snmp, "192.0.2.1", devices::SnmpVersion::V2c, "", "x", {}})); },
+     static_cast<std::int64_t>(devices::SecretKept::ForThisRun), 0},
+    {"FindSecret", [] { NoSessionBus(); return std::int64_t{devices::FindSecret({devices::Protocol::Snmp, "192.0.2.1", devices::SnmpVersion::V2c, "", "", {}}) == "x"}; }, 1, 0},
+    {"ForgetSecret", [] { NoSessionBus(); devices::ForgetSecret({devices::Protocol::Snmp, "192.0.2.1", devices::SnmpVersion::V2c, "", "", {}});
+                          return std::int64_t{devices::FindSecret({devices::Protocol::Snmp, "192.0.2.1", devices::SnmpVersion::V2c, "", "", {}}).empty()}; }, 1, 0},
     // dos.h
     {"DosSleep", [] { return std::int64_t{DosSleep(0)}; }, NO_ERROR, 0},
     {"DosCreateThread", [] { TID tid = 0; return std::int64_t{DosCreateThread(&tid, Nothing, 0, CREATE_READY, 4096)}; }, NO_ERROR, 0},
