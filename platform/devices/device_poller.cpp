@@ -185,6 +185,11 @@ void DevicePoller::Ask(const DeviceConfig& config, std::size_t first, std::size_
         lock.unlock();
         const std::chrono::nanoseconds began = platform::BootTime();
         const std::optional<DeviceReading> reading = router ? AskRouter(*router, wide) : AskAgent(*agent, links);
+        // An agent started again has a new engine time (and may have a new engine identity),
+        // which a session keeps from its first exchange: after a round without an answer the
+        // next round opens a session afresh, which learns them again.
+        if (agent && !reading)
+            agent.emplace(config, limit);
         const std::chrono::nanoseconds ended = platform::BootTime();
         lock.lock();
         TakeReading({answers_.data() + first, count}, carries, uptime, reading, ended - began, limit, ended, WallNow());

@@ -14,12 +14,16 @@ namespace {
 
 // The library is set up once for the process: it reads no configuration or MIB files of the
 // user's or the system's, keeps no persistent state, and logs nothing, so a secret in a failed
-// request never reaches standard error.
+// request never reaches standard error. Without a handler of its own it would write what it
+// logs to standard error, its setting up included; the one it is given takes every level and
+// keeps nothing. Names are asked by number, so no MIB directory is searched.
 void SetUpLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         snmp_disable_log();
+        netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_DEBUG);
+        netsnmp_set_mib_directory("");
         netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
         netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
         netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);

@@ -1,9 +1,11 @@
 // What the devices' answers are read as: UPnP's texts, SNMP's variables, the 32-bit wrap
-// carried, a restart told from a wrap, and hostile answers dropped rather than trusted.
+// carried, a restart told from a wrap, and hostile answers dropped rather than trusted; and the
+// SNMP library kept quiet.
 #include "platform/devices.h"
 
 #include "platform/devices/counter_carry.h"
 #include "platform/devices/device_poller.h"
+#include "platform/devices/snmp_agent.h"
 #include "platform/devices/snmp_answers.h"
 #include "platform/devices/upnp_answers.h"
 
@@ -342,6 +344,22 @@ TEST_F(DeviceRounds, AnAnswerCountsForTwoIntervalsAtMost)
     Round(1000, 1s);
     EXPECT_TRUE(StillAnswering(answers[0], now + 10s, 5s));
     EXPECT_FALSE(StillAnswering(answers[0], now + 10s + 1ns, 5s));
+}
+
+// The library's first session sets it up, which on a system without the MIB files it would
+// otherwise read fills standard error with their absence; nothing of it, and no secret, may
+// reach the user's terminal. Asked on loopback, where no agent listens.
+TEST(SnmpLibrary, SaysNothingOnStandardError)
+{
+    for (const SnmpVersion version : {SnmpVersion::V3, SnmpVersion::V2c}) {
+        testing::internal::CaptureStderr();
+        {
+            SnmpAgent agent({Protocol::Snmp, "udp:127.0.0.1:9", version, "watcher", "secret-passphrase", {}}, 200ms);
+            const std::array<Oid, 1> uptime{UptimeOid()};
+            EXPECT_FALSE(agent.Get(uptime).has_value());
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/devices.h"
 
 #include "netns_support.h"
+#include "peer_support.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,32 +13,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Tries check every tenth of a second for up to a minute by the clock.
-bool Eventually(const std::function<bool()>& check)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (check())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return check();
-}
-
-bool Shell(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
 
 class RouterTest : public TempDirTest {
 protected:
@@ -92,14 +73,7 @@ protected:
 
     void StopRouter() { Shell("kill $(cat miniupnpd.pid) 2>/dev/null; while kill -0 $(cat miniupnpd.pid) 2>/dev/null; do sleep 0.1; done"); }
 
-    std::uint64_t WanCounter(const char* which) const
-    {
-        const std::string path = "counter";
-        Shell("ip netns exec " + router + " cat /sys/class/net/" + wanLink + "/statistics/" + which + " >" + path);
-        std::uint64_t value = 0;
-        std::ifstream(path) >> value;
-        return value;
-    }
+    std::uint64_t WanCounter(const char* which) const { return KernelCounter(router, wanLink, which); }
 
     devices::LinkAnswer Latest() const
     {
@@ -111,12 +85,6 @@ protected:
     std::string router, lan, wan, wanLink;
 };
 
-bool Near(std::uint64_t shown, std::uint64_t kernel)
-{
-    const double difference = static_cast<double>(shown) - static_cast<double>(kernel);
-    return kernel > 0 && std::abs(difference) <= 0.05 * static_cast<double>(kernel);
-}
-
 TEST_F(RouterTest, TheRoutersRowCountsItsWanLinkAndSaysWhenItDoesNotAnswer)
 {
     {
@@ -125,12 +93,9 @@ TEST_F(RouterTest, TheRoutersRowCountsItsWanLinkAndSaysWhenItDoesNotAnswer)
         ASSERT_TRUE(inLan.entered);
         devices::StartPolling({{devices::Protocol::Upnp, "http://192.168.77.1:5000/rootDesc.xml", {}, "", "", {}}}, 1s);
     }
-    // Traffic across the router's WAN link: 2 MB in, 1 MB out, in datagrams of 8000 bytes sent
-    // from unconnected sockets, which no refusal stops.
-    const std::string send = " python3 -c \"import socket,sys; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); "
-                             "[s.sendto(bytes(8000), (sys.argv[1], 9)) for _ in range(int(sys.argv[2]))]\" ";
-    ASSERT_TRUE(Shell("ip netns exec " + wan + send + "10.99.0.1 250"));
-    ASSERT_TRUE(Shell("ip netns exec " + router + send + "10.99.0.2 125"));
+    // Traffic across the router's WAN link: 2 MB in, 1 MB out.
+    ASSERT_TRUE(SendDatagrams(wan, "10.99.0.1", 250));
+    ASSERT_TRUE(SendDatagrams(router, "10.99.0.2", 125));
     EXPECT_TRUE(Eventually([this] {
         const devices::LinkAnswer answer = Latest();
         return answer.answering && Near(answer.inOctets, WanCounter("rx_bytes")) &&
