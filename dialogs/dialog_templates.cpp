@@ -107,15 +107,20 @@ constexpr std::array kUsageControls = {
     Control(WC_BUTTON, kCtlCancel, "Cancel", 295, 5, 47, 14, kButton),
 };
 
+// The hidden names, each with its box, over the field that adds one; what became of the name
+// typed on the line under.
 constexpr std::array kHiddenLinksControls = {
-    Control(WC_STATIC, kCtlHiddenLabel, "Hidden links (no row, no title, nothing started)", 8, 128, 200, 8,
-            kLabel | WS_GROUP),
-    Control(WC_LISTBOX, kCtlHiddenList, "", 8, 44, 200, 82, WS_TABSTOP | WS_GROUP),
-    Control(WC_STATIC, kCtlFamilyNote, "A name ending in * hides every link whose name begins so.", 8, 32, 200,
+    Control(WC_STATIC, kCtlHiddenLabel, "~Hidden links (no row, no title, nothing started)", 8, 154, 200, 8,
+            kMnemonicLabel),
+    Control(WC_LISTBOX, kCtlHiddenList, "", 8, 70, 200, 82, LS_CHECKITEMS | WS_TABSTOP | WS_GROUP),
+    Control(WC_STATIC, kCtlFamilyNote, "A name ending in * hides every link whose name begins so.", 8, 58, 200,
             8, kLabel | WS_GROUP),
-    Control(WC_BUTTON, kCtlShowAgain, "~Show", 8, 9, 47, 14, kButton | WS_GROUP),
-    Control(WC_BUTTON, kCtlOk, "OK", 100, 9, 47, 14, kButton | BS_DEFAULT),
-    Control(WC_BUTTON, kCtlCancel, "Cancel", 160, 9, 47, 14, kButton),
+    Control(WC_STATIC, kCtlHiddenNameLabel, "~Name or family", 8, 42, 58, 8, kMnemonicLabel),
+    Control(WC_ENTRYFIELD, kCtlHiddenName, "", 68, 40, 84, 12, WS_TABSTOP | WS_GROUP),
+    Control(WC_BUTTON, kCtlHiddenAdd, "~Add", 161, 39, 47, 14, kButton | WS_GROUP),
+    Control(WC_STATIC, kCtlHiddenMessage, "", 8, 26, 200, 8, kLabel | WS_GROUP),
+    Control(WC_BUTTON, kCtlOk, "OK", 100, 7, 47, 14, kButton | BS_DEFAULT | WS_GROUP),
+    Control(WC_BUTTON, kCtlCancel, "Cancel", 160, 7, 47, 14, kButton),
 };
 
 // Where a device comes from on the left (the routers found, a router by address), an SNMP agent
@@ -158,7 +163,7 @@ constexpr std::array kDialogs = {
                    kStartupControls},
     DialogTemplate{kUsageDialog, "Usage", 100, 40, 350, 196, kDialogStyle,
                    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kUsageControls},
-    DialogTemplate{kHiddenLinksDialog, "Hidden links", 120, 60, 216, 142, kDialogStyle,
+    DialogTemplate{kHiddenLinksDialog, "Hidden links", 120, 50, 216, 166, kDialogStyle,
                    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kHiddenLinksControls},
     DialogTemplate{kDevicesDialog, "Devices", 100, 30, 360, 236, kDialogStyle,
                    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, kDialogFont, kDevicesControls},

@@ -83,8 +83,11 @@ inline constexpr ULONG kCtlUsageMessage = 1114;
 // Hidden-links dialog.
 inline constexpr ULONG kCtlHiddenLabel = 1142;
 inline constexpr ULONG kCtlHiddenList = 1143;
-inline constexpr ULONG kCtlShowAgain = 1144;
+inline constexpr ULONG kCtlHiddenAdd = 1144;
 inline constexpr ULONG kCtlFamilyNote = 1145;
+inline constexpr ULONG kCtlHiddenNameLabel = 1146;
+inline constexpr ULONG kCtlHiddenName = 1147;
+inline constexpr ULONG kCtlHiddenMessage = 1148;
 // Colours dialog.
 inline constexpr ULONG kCtlBackground = 1121;
 inline constexpr ULONG kCtlText = 1122;

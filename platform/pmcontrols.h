@@ -59,6 +59,9 @@ inline constexpr ULONG SM_SETHANDLE = 0x0100;
 inline constexpr ULONG SM_QUERYHANDLE = 0x0101;
 
 // List boxes (single selection). Items are code page 850 texts addressed by index from 0.
+// With LS_CHECKITEMS every item shows a check box of its own, which Space or a click on it turns
+// over; the check goes with its item when others come or go.
+inline constexpr ULONG LS_CHECKITEMS = 0x0010;
 inline constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;
 inline constexpr ULONG LM_INSERTITEM = 0x0161;
 inline constexpr ULONG LM_SETTOPINDEX = 0x0162;
@@ -67,6 +70,10 @@ inline constexpr ULONG LM_SELECTITEM = 0x0164;
 inline constexpr ULONG LM_QUERYSELECTION = 0x0165;
 inline constexpr ULONG LM_QUERYITEMTEXTLENGTH = 0x0167; // the item's length without its NUL
 inline constexpr ULONG LM_QUERYITEMTEXT = 0x0168;
+// LM_SETITEMCHECK (index, 1 or 0) checks the item or clears it, FALSE when there is no such
+// item; LM_QUERYITEMCHECK (index) is 1 for a checked item, 0 for any other.
+inline constexpr ULONG LM_SETITEMCHECK = 0x016A;
+inline constexpr ULONG LM_QUERYITEMCHECK = 0x016B;
 inline constexpr SHORT LIT_END = -1;
 inline constexpr SHORT LIT_SORTASCENDING = -2;
 inline constexpr SHORT LIT_NONE = -1;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
+using namespace std::string_view_literals;
+
 std::atomic<ULONG> hiddenNamesGeneration{0};
 
 namespace {
@@ -13,6 +15,25 @@ std::mutex hiddenNamesLock;
 HiddenNames hiddenNames;
 
 } // namespace
+
+NameFault HiddenNameFault(std::string_view name)
+{
+    if (name.empty())
+        return NameFault::Empty;
+    if (name.size() >= kHiddenNameSize)
+        return NameFault::TooLong;
+    if (name.find_first_of("/: \t\n\v\f\r\0"sv) != std::string_view::npos)
+        return NameFault::Character;
+    const std::string_view stem = name.ends_with('*') ? name.substr(0, name.size() - 1) : name;
+    if (stem.find('*') != std::string_view::npos)
+        return NameFault::StarInside;
+    // A family of every name would leave no row at all.
+    if (stem.empty())
+        return NameFault::LoneStar;
+    if (name == "." || name == "..")
+        return NameFault::Dots;
+    return NameFault::None;
+}
 
 std::string_view NameAt(const HiddenNames& hidden, std::size_t at)
 {
@@ -35,8 +56,7 @@ bool AddHiddenName(HiddenNames& hidden, std::string_view name)
                 return true;
         return false;
     };
-    if (name.empty() || name.size() >= kHiddenNameSize || name.find_first_of(" \t\n") != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos || hidden.count == kMaxHiddenNames || present())
+    if (HiddenNameFault(name) != NameFault::None || hidden.count == kMaxHiddenNames || present())
         return false;
     HiddenName& slot = hidden.names[hidden.count++];
     slot = {};

@@ -27,11 +27,15 @@ struct HiddenNames {
     bool operator==(const HiddenNames&) const = default;
 };
 
+// Why a name can stand for no link: a kernel name is 1 to 15 bytes, none of them '/', ':', a
+// blank or a NUL, and is neither "." nor ".."; a family is such a name, '*' at its end only.
+enum class NameFault { None, Empty, TooLong, Character, StarInside, LoneStar, Dots };
+NameFault HiddenNameFault(std::string_view name);
+
 std::string_view NameAt(const HiddenNames& hidden, std::size_t at);
 bool IsHidden(const HiddenNames& hidden, std::string_view linkName);
 
-// Adds name at the end; false when it is already there, empty, longer than a kernel name, holds
-// a blank, or the list is full.
+// Adds name at the end; false when it is already there, has a fault, or the list is full.
 bool AddHiddenName(HiddenNames& hidden, std::string_view name);
 // Removes name; false when it was not there.
 bool RemoveHiddenName(HiddenNames& hidden, std::string_view name);

@@ -1,7 +1,8 @@
 // Single-selection list boxes. The items, the selection, the cursor and the first item shown
 // are kept here; the display shows them and hands the user's choices back as the same
 // messages a program sends. Every change of the selection tells the owner (LN_SELECT); Enter
-// and a double click ask it to act on the item (LN_ENTER).
+// and a double click ask it to act on the item (LN_ENTER). Each item carries a check, shown as
+// a box only in a list of LS_CHECKITEMS style.
 #include "platform/controls/dialog_data.h"
 #include "platform/core/display_driver.h"
 #include "platform/core/window_core.h"
@@ -49,6 +50,7 @@ MRESULT Insert(ListState& list, LONG position, PCSZ text)
         return static_cast<MRESULT>(static_cast<LONG>(LIT_ERROR));
     }
     list.items.insert(list.items.begin() + index, item);
+    list.checked.insert(list.checked.begin() + index, false);
     for (LONG* mark : {&list.selected, &list.cursor})
         if (*mark >= index)
             ++*mark;
@@ -64,6 +66,7 @@ MRESULT Delete(ListState& list, LONG index)
         return static_cast<MRESULT>(Count(list));
     }
     list.items.erase(list.items.begin() + index);
+    list.checked.erase(list.checked.begin() + index);
     if (list.selected == index)
         list.selected = LIT_NONE;
     else if (list.selected > index)
@@ -157,6 +160,14 @@ MRESULT ListControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (!IsItem(*list, index))
             return FALSE;
         list->top = index;
+        result = TRUE;
+        break;
+    case LM_QUERYITEMCHECK:
+        return static_cast<MRESULT>(IsItem(*list, index) && list->checked[static_cast<size_t>(index)] ? 1 : 0);
+    case LM_SETITEMCHECK:
+        if (!IsItem(*list, index))
+            return FALSE;
+        list->checked[static_cast<size_t>(index)] = LONGFROMMP(mp2) != 0;
         result = TRUE;
         break;
     case LM_SELECTITEM: {

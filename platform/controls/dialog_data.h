@@ -54,6 +54,7 @@ struct EntryState {};
 // Indexes are LIT_NONE when there is no such item.
 struct ListState {
     std::vector<std::string> items; // code page 850
+    std::vector<bool> checked;      // one per item
     LONG selected = -1;
     LONG cursor = -1; // the item the user (or the last selection) put the cursor on
     LONG top = 0;     // the first item shown

@@ -199,9 +199,16 @@ public:
 // record holds.
 class ListBox final : public QListWidget, public ControlView {
 public:
-    ListBox(const WindowRecord& control, QWidget& dialog) : QListWidget(&dialog), ControlView(control.hwnd)
+    ListBox(const WindowRecord& control, QWidget& dialog)
+        : QListWidget(&dialog), ControlView(control.hwnd), checks_((control.style & LS_CHECKITEMS) != 0)
     {
         setSelectionMode(QAbstractItemView::SingleSelection);
+        // Only the user's turns of a box come here: the rows catch up with the record silently.
+        connect(this, &QListWidget::itemChanged, [this](QListWidgetItem* changed) {
+            if (checks_)
+                WinSendMsg(Handle(), LM_SETITEMCHECK, MPFROMSHORT(static_cast<USHORT>(row(changed))),
+                           MPFROMLONG(changed->checkState() == Qt::Checked ? 1 : 0));
+        });
         connect(this, &QListWidget::itemSelectionChanged, [this] {
             const QList<QListWidgetItem*> chosen = selectedItems();
             if (chosen.isEmpty())
@@ -257,6 +264,8 @@ private:
             return;
         const QSignalBlocker blocker(this);
         ShowItems(list->items);
+        if (checks_)
+            ShowChecks(list->checked);
         setCurrentRow(list->cursor, QItemSelectionModel::NoUpdate);
         clearSelection();
         if (QListWidgetItem* selected = item(list->selected))
@@ -286,6 +295,17 @@ private:
         shown_ = items;
     }
 
+    // A checkable row is read out with its state and turned over by Space, as a check box is.
+    void ShowChecks(const std::vector<bool>& checked)
+    {
+        for (int i = 0; i < count(); ++i) {
+            QListWidgetItem* shown = item(i);
+            shown->setFlags(shown->flags() | Qt::ItemIsUserCheckable);
+            shown->setCheckState(checked[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+
+    const bool checks_;
     std::vector<std::string> shown_; // the items as the rows show them
     bool behind_ = false;            // the record changed since the rows last caught up
 };

@@ -22,6 +22,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -326,6 +327,16 @@ protected:
         DialogTest::TearDown();
     }
 
+    std::vector<bool> Checks() const
+    {
+        std::vector<bool> checks;
+        const HWND list = Control(kCtlHiddenList);
+        const auto count = static_cast<LONG>(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)));
+        for (LONG i = 0; i < count; ++i)
+            checks.push_back(WinSendMsg(list, LM_QUERYITEMCHECK, MPFROMSHORT(static_cast<USHORT>(i)), 0) != 0);
+        return checks;
+    }
+
     static std::vector<std::string> Hidden()
     {
         const HiddenNames hidden = CurrentHiddenNames();
@@ -336,43 +347,127 @@ protected:
     }
 };
 
-TEST_F(HiddenLinksDialogTest, ListsTheNamesSayingWhatAFamilyIsAndWhatStandsForIt)
+TEST_F(HiddenLinksDialogTest, ListsTheNamesCheckedSayingWhatAFamilyIsAndWhatStandsForIt)
 {
     EXPECT_EQ(Items(Control(kCtlHiddenList)), (std::vector<std::string>{"eth1", "veth*   (every link named veth...)"}));
+    EXPECT_EQ(Checks(), (std::vector<bool>{true, true}));
     EXPECT_NE(WindowText(Control(kCtlFamilyNote)).find("ending in *"), std::string::npos);
     Command(kCtlCancel);
 }
 
-struct ShowCase {
+struct HiddenEditCase {
     const char* name;
-    LONG picked; // the item picked before the Shows; -1 leaves the list as it opened
-    int shows;
+    std::vector<LONG> unchecked;     // items whose boxes are cleared first
+    std::vector<std::string> added;  // each typed and added in turn
+    std::string typed;               // left in the field for the command
     ULONG command;
     std::vector<std::string> hidden; // afterwards
+    std::vector<bool> checks;        // the boxes afterwards
+    std::string said;                // part of what the dialog then says; empty for nothing
+    friend void PrintTo(const HiddenEditCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class HiddenLinksShowTest : public HiddenLinksDialogTest, public ::testing::WithParamInterface<ShowCase> {};
+class HiddenLinksEditTest : public HiddenLinksDialogTest, public ::testing::WithParamInterface<HiddenEditCase> {};
 
-TEST_P(HiddenLinksShowTest, ShowTakesTheNameUnderTheCursorAndOnlyOkKeepsTheList)
+TEST_P(HiddenLinksEditTest, OkKeepsTheCheckedNamesAndOnlyNamesALinkCanHaveAreAdded)
 {
-    const ShowCase& c = GetParam();
-    if (c.picked >= 0)
-        Select(kCtlHiddenList, c.picked);
-    for (int i = 0; i < c.shows; ++i)
-        Command(kCtlShowAgain);
+    const HiddenEditCase& c = GetParam();
+    for (const LONG item : c.unchecked)
+        ASSERT_TRUE(WinSendMsg(Control(kCtlHiddenList), LM_SETITEMCHECK, MPFROMSHORT(static_cast<USHORT>(item)), 0));
+    for (const std::string& name : c.added) {
+        ASSERT_TRUE(WinSetWindowText(Control(kCtlHiddenName), name.c_str()));
+        Command(kCtlHiddenAdd);
+    }
+    ASSERT_TRUE(WinSetWindowText(Control(kCtlHiddenName), c.typed.c_str()));
     Command(c.command);
     EXPECT_EQ(Hidden(), c.hidden);
+    EXPECT_EQ(Checks(), c.checks);
+    const std::string said = WindowText(Control(kCtlHiddenMessage));
+    if (c.said.empty())
+        EXPECT_EQ(said, "");
+    else
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
 }
 
+const std::vector<std::string> kAsOpened = {"eth1", "veth*"};
+
 INSTANTIATE_TEST_SUITE_P(
-    Dialogs, HiddenLinksShowTest,
+    Dialogs, HiddenLinksEditTest,
     ::testing::Values(
-        // The list opens on its first name, so Show works from the keyboard with nothing picked.
-        ShowCase{"AtOnceShowsTheFirst", -1, 1, kCtlOk, {"veth*"}},
-        ShowCase{"OnAPickedName", 1, 1, kCtlOk, {"eth1"}},
-        ShowCase{"TwiceShowsBoth", -1, 2, kCtlOk, {}},
-        ShowCase{"CancelKeepsTheList", 0, 2, kCtlCancel, {"eth1", "veth*"}}),
+        HiddenEditCase{"UncheckOneAndOk", {0}, {}, "", kCtlOk, {"veth*"}, {false, true}, ""},
+        HiddenEditCase{"UncheckBothAndOk", {1, 0}, {}, "", kCtlOk, {}, {false, false}, ""},
+        HiddenEditCase{"CancelKeepsTheList", {0}, {"br-*"}, "", kCtlCancel, kAsOpened, {false, true, true}, ""},
+        HiddenEditCase{"EscKeepsTheList", {1}, {}, "", DID_CANCEL, kAsOpened, {true, false}, ""},
+        HiddenEditCase{"AddAPattern", {}, {"docker*"}, "", kCtlOk, {"eth1", "veth*", "docker*"}, {true, true, true}, ""},
+        HiddenEditCase{"AddANameOfFifteenBytes", {}, {"abcdefghijklmno"}, "", kCtlOk,
+                       {"eth1", "veth*", "abcdefghijklmno"}, {true, true, true}, ""},
+        HiddenEditCase{"AddingAnUncheckedNameChecksItAgain", {0}, {"eth1"}, "", kCtlOk, kAsOpened, {true, true}, ""},
+        HiddenEditCase{"AddingAListedNameAddsNoSecond", {}, {"veth*"}, "", kCtlOk, kAsOpened, {true, true}, ""},
+        HiddenEditCase{"OkAddsANameTypedAndNotAdded", {}, {}, "wg0", kCtlOk, {"eth1", "veth*", "wg0"}, {true, true, true}, ""},
+        HiddenEditCase{"CancelDropsANameTyped", {}, {}, "wg0", kCtlCancel, kAsOpened, {true, true}, ""},
+        HiddenEditCase{"RefusesNothing", {}, {""}, "", kCtlCancel, kAsOpened, {true, true}, "Type a link's name"},
+        HiddenEditCase{"RefusesSixteenBytes", {}, {"abcdefghijklmnop"}, "", kCtlCancel, kAsOpened, {true, true}, "15"},
+        HiddenEditCase{"RefusesASlash", {}, {"a/b"}, "", kCtlCancel, kAsOpened, {true, true}, "/, :"},
+        HiddenEditCase{"RefusesAColon", {}, {"eth0:1"}, "", kCtlCancel, kAsOpened, {true, true}, "/, :"},
+        HiddenEditCase{"RefusesABlank", {}, {"eth 0"}, "", kCtlCancel, kAsOpened, {true, true}, "blank"},
+        HiddenEditCase{"RefusesAStarInside", {}, {"v*th"}, "", kCtlCancel, kAsOpened, {true, true}, "end"},
+        HiddenEditCase{"RefusesTwoStars", {}, {"veth**"}, "", kCtlCancel, kAsOpened, {true, true}, "end"},
+        HiddenEditCase{"RefusesAStarAlone", {}, {"*"}, "", kCtlCancel, kAsOpened, {true, true}, "every link"},
+        HiddenEditCase{"RefusesDots", {}, {".."}, "", kCtlCancel, kAsOpened, {true, true}, "name no link"},
+        // The dialog stays open on a refused name: nothing is kept until the Cancel after it.
+        HiddenEditCase{"OkWithARefusedNameTypedKeepsTheList", {0}, {}, "a:b", kCtlOk, kAsOpened, {false, true}, "/, :"},
+        HiddenEditCase{"AGoodNameAfterARefusedOneSaysNothing", {}, {"a/b", "wg*"}, "", kCtlOk,
+                       {"eth1", "veth*", "wg*"}, {true, true, true}, ""}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(HiddenLinksDialogTest, NoMoreThanTheListHoldsCanBeHiddenButUncheckingMakesRoom)
+{
+    for (std::size_t i = 2; i < kMaxHiddenNames; ++i) {
+        ASSERT_TRUE(WinSetWindowText(Control(kCtlHiddenName), ("tap" + std::to_string(i)).c_str()));
+        Command(kCtlHiddenAdd);
+    }
+    ASSERT_EQ(WindowText(Control(kCtlHiddenMessage)), "");
+    ASSERT_TRUE(WinSetWindowText(Control(kCtlHiddenName), "wg0"));
+    Command(kCtlHiddenAdd);
+    EXPECT_NE(WindowText(Control(kCtlHiddenMessage)).find("32"), std::string::npos);
+    WinSendMsg(Control(kCtlHiddenList), LM_SETITEMCHECK, MPFROMSHORT(0), 0);
+    Command(kCtlOk);
+    const std::vector<std::string> hidden = Hidden();
+    ASSERT_EQ(hidden.size(), kMaxHiddenNames);
+    EXPECT_EQ(hidden.front(), "veth*");
+    EXPECT_EQ(hidden.back(), "wg0");
+}
+
+// Space turns the box of the item under the cursor over, Enter in the list is OK, and a reader
+// hears each item's name and whether it is checked.
+TEST_F(HiddenLinksDialogTest, SpaceTurnsTheItemOverEnterIsOkAndAReaderHearsEachItemsState)
+{
+    QWidget* shown = ShownDialog(dialog);
+    ASSERT_NE(shown, nullptr);
+    auto* view = shown->findChild<QListWidget*>();
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    view->setFocus();
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(view, &space);
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, true}));
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> heard;
+    for (int i = 0; i < list->childCount(); ++i) {
+        const QAccessibleInterface* item = list->child(i);
+        ASSERT_NE(item, nullptr);
+        heard.push_back(item->text(QAccessible::Name).toStdString() + (item->state().checkable ? " checkable" : "") +
+                        (item->state().checked ? " checked" : ""));
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"eth1 checkable", "veth*   (every link named veth...) checkable checked"}));
+    EXPECT_EQ(AccessibleName(view), "Hidden links (no row, no title, nothing started)");
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    EXPECT_EQ(Hidden(), (std::vector<std::string>{"veth*"}));
+}
 
 // ---- Startup objects ----
 

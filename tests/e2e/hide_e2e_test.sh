@@ -2,7 +2,8 @@
 # End-to-end: a link hidden from its row's pop-up menu, in a network namespace of the test's own
 # with two tunnels of its own beside loopback. "Hide NAME" over the last row takes that row away
 # (the title, which names the last row, moves to the one before), the hidden name is kept in the
-# settings, and after a restart the link is still hidden; "Show hidden..." shows it again.
+# settings, and after a restart the link is still hidden; clearing its box in "Show hidden..."
+# shows it again.
 # Skipped (77) without root, the X tools, D-Bus or AT-SPI. Usage: hide_e2e_test.sh TARNWICK TUN_LINK
 set -euo pipefail
 tarnwick=$1
@@ -60,14 +61,13 @@ start_program ip netns exec "$ns" "$tarnwick" /all
 expect_title "I/Face twhide1 10000000000 bps"
 expect_rows 10.96.1.1 127.0.0.1
 
-# Show hidden..., from the keyboard: the list opens on its one name, Show (the Tab after the
-# list) takes it off, and OK (the next) gives the link its row back. Space presses a button as the
-# key goes down and up; a mnemonic would press it a moment later, after the keys that follow.
+# Show hidden..., from the keyboard: the list opens on its one name, checked; Space clears its
+# box, and Enter (OK, in the list as anywhere in the dialog) gives the link its row back.
 xdotool mousemove --window "$window" 20 10 click 3
 eventually menu_shown || fail "no pop-up menu"
 xdotool key e
 dialog=$(window_named "^Hidden links$") || fail "no Hidden links dialog"
-xdotool windowactivate --sync "$dialog" key Tab space Tab space
+xdotool windowactivate --sync "$dialog" key space Return
 expect_rows 10.96.1.1 10.96.2.1 127.0.0.1
 expect_title "I/Face twhide2 10000000000 bps"
 close_program

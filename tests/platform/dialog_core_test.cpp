@@ -497,6 +497,29 @@ TEST_F(ListBox, DeletingKeepsSelectionWithItsItemAndTheCursorInPlace)
     EXPECT_TRUE(Send(LM_SETTOPINDEX, MPFROMSHORT(0)));
 }
 
+TEST_F(ListBox, ChecksGoWithTheirItemsAsOthersComeAndGo)
+{
+    for (const char* text : {"a", "b", "c"})
+        Insert(LIT_END, text);
+    const auto checks = [this] {
+        std::string marks;
+        const auto count = static_cast<USHORT>(Send(LM_QUERYITEMCOUNT));
+        for (USHORT i = 0; i < count; ++i)
+            marks += Send(LM_QUERYITEMCHECK, MPFROMSHORT(i)) != 0 ? 'x' : '-';
+        return marks;
+    };
+    EXPECT_EQ(checks(), "---") << "an item comes unchecked";
+    EXPECT_TRUE(Send(LM_SETITEMCHECK, MPFROMSHORT(1), MPFROMLONG(1)));
+    EXPECT_FALSE(Send(LM_SETITEMCHECK, MPFROMSHORT(3), MPFROMLONG(1))) << "past the end";
+    EXPECT_EQ(Send(LM_QUERYITEMCHECK, MPFROMSHORT(3)), 0u);
+    Insert(0, "first");
+    EXPECT_EQ(checks(), "--x-");
+    Send(LM_DELETEITEM, MPFROMSHORT(1));
+    EXPECT_EQ(checks(), "-x-");
+    EXPECT_TRUE(Send(LM_SETITEMCHECK, MPFROMSHORT(1), 0));
+    EXPECT_EQ(checks(), "---");
+}
+
 class SpinButton : public DialogCore {
 protected:
     void SetUp() override

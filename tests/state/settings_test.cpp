@@ -460,6 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"HiddenBlanksAndRepeats", "Hidden", "  eth1\teth1  br-1 \0junk"s, Hidden, "eth1 br-1"},
         StoredCase{"HiddenNameLongerThanTheKernelsIsPassedOver", "Hidden", "abcdefghijklmnop wg0\0"s, Hidden, "wg0"},
         StoredCase{"HiddenEmpty", "Hidden", "\0"s, Hidden, ""},
+        StoredCase{"HiddenNamesNoLinkCanHaveArePassedOver", "Hidden", "a/b eth:0 * et*h* .. . lo\vx wg*\0"s, Hidden, "wg*"},
         StoredCase{"ColourShortValue", "backcolour", "\x01\x02\x03"s, Back, "-47"},
         StoredCase{"FontWithoutNul", "font", std::string(60, 'F'), Font, "10.System VIO"},
         StoredCase{"FontEndingWithoutNul", "font", "8.Helv", Font, "10.System VIO"},
