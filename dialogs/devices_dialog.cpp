@@ -290,6 +290,13 @@ void AddRouterByAddress(HWND dialog)
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, kCtlDevRouter));
         return;
     }
+    if (!devices::MayAskRouterAt(address)) {
+        Say(dialog, kCtlDevMessage,
+            "A router is asked only at an address of a local network (10., 172.16-31., 192.168., 100.64-127., "
+            "169.254.) or of this machine.");
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, kCtlDevRouter));
+        return;
+    }
     Say(dialog, kCtlDevRouter, "");
     AddDevice(dialog, {devices::Protocol::Upnp, address, {}, "", "", {}});
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace devices {
@@ -75,6 +76,9 @@ struct FoundRouter {
 };
 // Looks for routers for at most wait; the routers that answered, in the order they did.
 std::vector<FoundRouter> DiscoverRouters(std::chrono::milliseconds wait);
+// Whether a router given by its description address would be asked at all: only one at an
+// address of a local network or of this machine is, so a typed address elsewhere is refused.
+bool MayAskRouterAt(std::string_view descriptionAddress);
 
 // One interface of an SNMP agent, for the user to choose from.
 struct DeviceInterface {

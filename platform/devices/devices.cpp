@@ -4,6 +4,7 @@
 
 #include "platform/devices/device_poller.h"
 #include "platform/devices/snmp_agent.h"
+#include "platform/devices/upnp_answers.h"
 #include "platform/devices/upnp_router.h"
 #include "platform/testing/device_hooks.h"
 
@@ -70,6 +71,11 @@ std::vector<FoundRouter> DiscoverRouters(std::chrono::milliseconds wait)
     if (const platform::DiscoveryHook hook = CopyOf(discoveryHook))
         return hook(wait);
     return DiscoverOnNetwork(wait);
+}
+
+bool MayAskRouterAt(std::string_view descriptionAddress)
+{
+    return MayAsk(descriptionAddress, descriptionAddress);
 }
 
 std::optional<std::vector<DeviceInterface>> ListInterfaces(const DeviceConfig& device, std::chrono::seconds limit)

@@ -56,7 +56,7 @@ std::optional<std::string> HostOf(std::string_view url)
 bool IsLocalNetworkAddress(const std::array<std::uint8_t, 4>& a)
 {
     return a[0] == 10 || (a[0] == 172 && (a[1] & 0xF0) == 16) || (a[0] == 192 && a[1] == 168) ||
-           (a[0] == 100 && (a[1] & 0xC0) == 64) || (a[0] == 169 && a[1] == 254);
+           (a[0] == 100 && (a[1] & 0xC0) == 64) || (a[0] == 169 && a[1] == 254) || a[0] == 127;
 }
 
 bool MayAsk(std::string_view descriptionUrl, std::string_view controlUrl)

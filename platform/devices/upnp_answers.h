@@ -30,7 +30,7 @@ LinkState ParseConnectionStatus(std::string_view text);
 std::optional<std::string> HostOf(std::string_view url);
 
 // An address of a local network: private (10/8, 172.16/12, 192.168/16), shared (100.64/10) or
-// link-local (169.254/16).
+// link-local (169.254/16); or of this machine (127/8), from which nothing leaves it.
 bool IsLocalNetworkAddress(const std::array<std::uint8_t, 4>& address);
 
 // Whether a router found at the description address may be asked at all, and its control

@@ -210,6 +210,14 @@ TEST_F(DevicesDialogTest, WithoutARouterFoundItSaysSoAndTakesOneByItsAddress)
     Command(kCtlDevAdd);
     EXPECT_TRUE(Text(kCtlDevMessage).starts_with("A router's description address is as http://")) << Text(kCtlDevMessage);
     EXPECT_EQ(Count(kCtlDevShown), 0);
+    // A router beyond the local networks would never be asked: it is refused rather than kept
+    // as a row that never answers.
+    WinSetWindowText(Control(kCtlDevRouter), "http://203.0.113.9:5000/rootDesc.xml");
+    Command(kCtlDevAdd);
+    EXPECT_TRUE(Text(kCtlDevMessage).starts_with("A router is asked only at an address of a local network"))
+        << Text(kCtlDevMessage);
+    EXPECT_EQ(Count(kCtlDevShown), 0);
+    EXPECT_FALSE(HasLine("1", "upnp http://203.0.113.9:5000/rootDesc.xml")) << Profile();
     WinSetWindowText(Control(kCtlDevRouter), "http://127.0.0.9:5000/rootDesc.xml");
     Command(kCtlDevAdd);
     EXPECT_TRUE(HasLine("1", "upnp http://127.0.0.9:5000/rootDesc.xml")) << Profile();

@@ -100,6 +100,7 @@ TEST(UpnpAnswers, OnlyTheDescriptionsOwnLocalHostIsAsked)
         {"http://172.20.0.1/desc", "http://172.20.0.1/ctl", true},
         {"http://169.254.3.4/desc", "http://169.254.3.4/ctl", true},
         {"http://100.64.0.1/desc", "http://100.64.0.1/ctl", true},
+        {"http://127.0.0.9:5000/desc", "http://127.0.0.9:5000/ctl", true},
         // A description that sends its control elsewhere, even to another local host.
         {"http://192.168.1.1:5000/rootDesc.xml", "http://203.0.113.9/ctl", false},
         {"http://192.168.1.1:5000/rootDesc.xml", "http://192.168.1.2:5000/ctl", false},
