@@ -11,6 +11,7 @@
 #include "window/behaviour.h"
 #include "window/main_window.h"
 #include "window/rows.h"
+#include "window/status_icon.h"
 #include "window/topmost_keeper.h"
 
 namespace {
@@ -78,6 +79,9 @@ void Command(HWND hwnd, USHORT id)
     case kCmdWindowList:
         ToggleSetting(settings.winList, kCmdWindowList);
         break;
+    case kCmdStatusIcon:
+        ToggleStatusIcon();
+        break;
     case kCmdRestore:
         WinSetWindowPos(WinQueryWindow(hwnd, QW_PARENT), HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);
         break;
@@ -98,6 +102,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         ApplyTitleText();
         WidenForGrownTexts();
         InvalidateChangedRows(hwnd);
+        FollowStatusIcon();
         return 0;
     case UM_RELAYOUT:
         AutoSizeFrame();
@@ -109,6 +114,9 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_USAGENOTICE:
         ShowDamagedUsageStores(hwndFrame);
         ShowAllowanceNotices(hwndFrame);
+        return 0;
+    case UM_STATUSICON:
+        StatusIconEvent(LONGFROMMP(mp1));
         return 0;
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));

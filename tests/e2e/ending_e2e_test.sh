@@ -32,7 +32,7 @@ for signal in TERM HUP; do
     kill -s "$signal" "$app"
     wait_end "$app"
     [ "$status" -eq 0 ] || fail "SIG$signal: status $status, expected the normal close's 0"
-    [ "$(settings_saved "$config")" -eq 10 ] || fail "SIG$signal: settings not saved"
+    [ "$(settings_saved "$config")" -eq 11 ] || fail "SIG$signal: settings not saved"
 done
 
 # A shut-down signal while a dialog or a box waits for the user: the dialog ends as Cancel (the
@@ -53,7 +53,7 @@ for item in i s a; do
     [ "$item" = i ] && xdotool windowactivate --sync "$dialog" key ctrl+a type 9
     kill -TERM "$app"
     wait_quick_end "$app" "dialog $item"
-    [ "$(settings_saved "$config")" -eq 10 ] || fail "dialog $item: settings not saved"
+    [ "$(settings_saved "$config")" -eq 11 ] || fail "dialog $item: settings not saved"
     grep -q '^Winint = "\\x01\\x00\\x00\\x00"' "$config/profile.ini" || fail "dialog $item: the dialog's interval was kept"
 done
 config=$work/config-option

@@ -86,6 +86,7 @@ protected:
         EXPECT_EQ(settings.winList, 1);
         EXPECT_EQ(settings.winGraph, 0);
         EXPECT_EQ(settings.winEachWay, 0);
+        EXPECT_EQ(settings.winIcon, 0);
         EXPECT_EQ(CurrentHiddenNames().count, 0u);
         EXPECT_STREQ(settings.font, "10.System VIO");
         EXPECT_EQ(settings.backColour, -47);
@@ -173,7 +174,7 @@ TEST_F(SettingsTest, KeysAreWrittenInSaveOrder)
     ASSERT_TRUE(PrfQueryProfileSize(HINI_USERPROFILE, kApp, nullptr, &size));
     std::string names(size, '\0');
     ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, kApp, nullptr, names.data(), &size));
-    EXPECT_EQ(names, "Winpos\0Winint\0Winfloat\0WinFramed\0Winlist\0font\0backcolour\0fontcolour\0Wingraph\0Wineachway\0"s)
+    EXPECT_EQ(names, "Winpos\0Winint\0Winfloat\0WinFramed\0Winlist\0font\0backcolour\0fontcolour\0Wingraph\0Wineachway\0Winicon\0"s)
         << "nothing hidden writes no list";
 }
 
@@ -420,6 +421,7 @@ std::string Floating() { return std::to_string(settings.winFloat); }
 std::string Listed() { return std::to_string(settings.winList); }
 std::string Graphed() { return std::to_string(settings.winGraph); }
 std::string EachWay() { return std::to_string(settings.winEachWay); }
+std::string Icon() { return std::to_string(settings.winIcon); }
 std::string Hidden() { return HiddenNamesText(CurrentHiddenNames()); }
 std::string Back() { return std::to_string(settings.backColour); }
 std::string Font() { return settings.font; }
@@ -450,6 +452,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"GraphShortValue", "Wingraph", "\x01"s, Graphed, "0"},
         StoredCase{"EachWayOn", "Wineachway", Le(1), EachWay, "1"},
         StoredCase{"EachWayShortValue", "Wineachway", "\x01"s, EachWay, "0"},
+        StoredCase{"IconOn", "Winicon", Le(1), Icon, "1"},
+        StoredCase{"IconShortValue", "Winicon", "\x01"s, Icon, "0"},
         StoredCase{"HiddenNamesAndFamily", "Hidden", "eth1 veth*\0"s, Hidden, "eth1 veth*"},
         StoredCase{"HiddenWithoutNul", "Hidden", "eth1"s, Hidden, "eth1"},
         StoredCase{"HiddenBlanksAndRepeats", "Hidden", "  eth1\teth1  br-1 \0junk"s, Hidden, "eth1 br-1"},

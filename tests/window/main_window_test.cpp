@@ -780,7 +780,7 @@ TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
     EXPECT_FALSE(checked[kCmdTitlebar]);
     EXPECT_TRUE(checked[kCmdGraph]);
     EXPECT_FALSE(checked[kCmdRatesEachWay]);
-    EXPECT_EQ(popup->actions().size(), 13);
+    EXPECT_EQ(popup->actions().size(), 14);
     EXPECT_FALSE(checked.contains(kCmdHide)) << "no row under the pointer";
 }
 
