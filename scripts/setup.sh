@@ -20,6 +20,8 @@ packages=(
     at-spi2-core python3-pyatspi dbus-daemon
     # a notification service of the tests' own on their private session bus
     python3-dbus python3-gi
+    # a panel's X tray, where the status icon docks
+    trayer
     # the Debian package and its checks
     dpkg-dev lintian appstream desktop-file-utils man-db git
 )
