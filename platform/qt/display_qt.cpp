@@ -13,6 +13,7 @@
 #include "platform/qt/qt_screen_watch.h"
 #include "platform/qt/qt_widgets.h"
 #include "platform/qt/qt_window_manager_watch.h"
+#include "platform/status_icon.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -226,6 +227,8 @@ public:
             fontsRead_.join();
         windowManagerWatch_.reset();
         screenWatch_.reset();
+        // The X tray's icon is a widget: it goes with the others, while the application stands.
+        desktop::RemoveStatusIcon();
         widgets_.clear();
         ForgetTexts();
         ownApp_.reset();

@@ -69,7 +69,8 @@ private:
 };
 
 struct ShownIcon {
-    // A child of the application, so it goes with the display whatever the order of the ends.
+    // A child of the application; the display takes it away before the application goes
+    // (an X tray's icon is a widget, which must not outlive it).
     QPointer<QSystemTrayIcon> icon;
     HWND window = NULLHANDLE;
     ULONG message = 0;
@@ -95,7 +96,9 @@ void Create(const StatusLamps& lamps)
     shown.icon = new QSystemTrayIcon(LampsIcon(lamps), QApplication::instance());
     shown.lamps = lamps;
     QObject::connect(shown.icon, &QSystemTrayIcon::activated, [](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
+        // The X tray reports a second click soon after the first as a double click alone, so
+        // each click counts, however quickly it follows the last.
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             Tell(kStatusIconActivated);
         else if (reason == QSystemTrayIcon::Context)
             Tell(kStatusIconMenu);

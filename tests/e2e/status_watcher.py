@@ -8,6 +8,7 @@ calls a panel makes to a registered item.
   status_watcher.py lamps NAME PATH    prints each lamp's colour (RRGGBB) in the largest picture
   status_watcher.py activate NAME PATH a click on the item
   status_watcher.py menu NAME PATH     asks for the item's context menu
+  status_watcher.py centres SIZE       prints "X Y" of each lamp's middle in a picture that size
 """
 import sys
 
@@ -103,6 +104,10 @@ def lamp_centres(size):
 def main():
     if sys.argv[1] == "serve":
         serve()
+        return
+    if sys.argv[1] == "centres":
+        for x, y in lamp_centres(int(sys.argv[2])):
+            print(x, y)
         return
     command, name, path = sys.argv[1:4]
     item = dbus.Interface(dbus.SessionBus().get_object(name, path), dbus.PROPERTIES_IFACE)
