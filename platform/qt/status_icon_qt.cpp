@@ -119,10 +119,10 @@ std::string StatusAreaMissing()
 
 bool ShowStatusIcon(HWND window, ULONG message, const StatusLamps& lamps, std::string_view tip)
 {
-    if (!StatusAreaMissing().empty()) {
-        RemoveStatusIcon();
+    // Asking for the status area is a round trip to the display, so it is asked only when the
+    // icon is made; a shown icon docks again by itself when a new tray takes the place.
+    if (!shown.icon && !StatusAreaMissing().empty())
         return false;
-    }
     shown.window = window;
     shown.message = message;
     if (!shown.icon) {
