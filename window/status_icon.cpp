@@ -2,17 +2,17 @@
 
 #include "dialogs/resource_ids.h"
 #include "dialogs/resources.h"
+#include "platform/resources.h"
 #include "state/globals.h"
 #include "state/graph_colours.h"
-#include "platform/resources.h"
 #include "state/settings.h"
 #include "window/behaviour.h"
 #include "window/main_window.h"
 #include "window/rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ranges>
 #include <vector>
 
 namespace {
