@@ -12,7 +12,8 @@
 # each thread are printed too, by its name and number.
 #   whole_process.sh BUILD_DIR [SECONDS] [RUNS] [PROGRAMS...]
 # PROGRAMS are any of tarnwick, tarnwick-float (float on top set), tarnwick-graph (the rows'
-# graphs on), minimal, gkrellm, conky;
+# graphs on), tarnwick-icon (the status icon on, docked in trayer's X tray), minimal, gkrellm,
+# conky;
 # all of them by default. With TARNWICK_BEFORE set to another build's program, tarnwick-before,
 # tarnwick-before-float and tarnwick-before-graph run that one, to set a change beside what it
 # was before. GRAPH_SETTLE sets the seconds a program with the graphs on runs before its idle
@@ -73,7 +74,7 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 command_of() {
     case $1 in
         tarnwick) echo "$build/app/tarnwick /all" ;;
-        tarnwick-float | tarnwick-graph) echo "$build/app/tarnwick /all" ;;
+        tarnwick-float | tarnwick-graph | tarnwick-icon) echo "$build/app/tarnwick /all" ;;
         tarnwick-before | tarnwick-before-float | tarnwick-before-graph) echo "$TARNWICK_BEFORE /all" ;;
         minimal) echo "$build/bench/bench_minimal_window" ;;
         minimal-changing) echo "$build/bench/bench_minimal_window --changing" ;;
@@ -96,6 +97,8 @@ home_of() {
         [[ $1 == *-float ]] && printf '[zelquorbit]\nWinfloat = "\\x01\\x00\\x00\\x00"\n' >"$home/config/profile.ini"
         # The rows' graphs on: the profile's Wingraph key.
         [[ $1 == *-graph ]] && printf '[zelquorbit]\nWingraph = "\\x01\\x00\\x00\\x00"\n' >"$home/config/profile.ini"
+        # The status icon on: the profile's Winicon key.
+        [[ $1 == *-icon ]] && printf '[zelquorbit]\nWinicon = "\\x01\\x00\\x00\\x00"\n' >"$home/config/profile.ini"
     fi
     echo "$home"
 }
@@ -173,8 +176,22 @@ settle() {
 
 echo "machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "seconds per phase: $seconds; start-up rounds: $runs"
+# An X tray for the status icon to dock in, while a program with its icon on runs.
+tray=
+start_tray() {
+    trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true >/dev/null 2>&1 &
+    tray=$!
+    pids+=($tray)
+    for _ in $(seq 100); do xdotool search --onlyvisible --pid $tray >/dev/null 2>&1 && break; sleep 0.1; done
+}
+stop_tray() {
+    kill $tray 2>/dev/null || true
+    wait $tray 2>/dev/null || true
+}
+
 declare -A results
 for program in "${programs[@]}"; do
+    [[ $program == *-icon ]] && start_tray
     # shellcheck disable=SC2046
     run_in_ns $program $(command_of $program) >/dev/null 2>&1 &
     pid=$!
@@ -195,6 +212,7 @@ for program in "${programs[@]}"; do
     stop_traffic
     rss=$(awk '/^VmRSS/ {print $2}' /proc/$pid/status)
     kill $pid; wait $pid 2>/dev/null || true
+    [[ $program == *-icon ]] && stop_tray
     results[$program]="$rss $idle $busy"
     echo "$program: RSS ${rss} KiB; idle (ms/s, wake-ups/s, system calls/s) $idle; busy $busy"
 done

@@ -32,13 +32,17 @@ constexpr MenuItemTemplate kRatesEachWay = Item(kCmdRatesEachWay, "~Rates each w
 constexpr MenuItemTemplate kShowHidden = Item(kCmdShowHidden, "Show hidd~en...");
 constexpr MenuItemTemplate kTitlebar = Item(kCmdTitlebar, "~Titlebar");
 constexpr MenuItemTemplate kWindowList = Item(kCmdWindowList, "~Window list");
+// The item says why it is greyed where the desktop has no status area; written before each
+// load of a menu.
+char statusIconItemText[64] = "Status ic~on";
+constexpr MenuItemTemplate kStatusIcon = Item(kCmdStatusIcon, statusIconItemText);
 constexpr MenuItemTemplate kNotices = Item(kCmdNotices, "~Notices");
 constexpr MenuItemTemplate kAbout = Item(kCmdAbout, "~About...");
 constexpr MenuItemTemplate kExit = Item(kCmdExit, "E~xit");
 
 constexpr std::array kConfigureItems = {
     kInterval, kStartup, kUsage, kDevices, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar,
-    kWindowList, kNotices, kShowHidden, kSeparator, kExit,
+    kWindowList, kStatusIcon, kNotices, kShowHidden, kSeparator, kExit,
 };
 
 constexpr std::array kMenuBarItems = {
@@ -49,7 +53,7 @@ constexpr std::array kMenuBarItems = {
 
 constexpr std::array kPopupItems = {
     kInterval, kStartup, kUsage, kDevices, kFont, kColours, kFloatOnTop, kGraph, kRatesEachWay, kTitlebar,
-    kWindowList, kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
+    kWindowList, kStatusIcon, kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
 };
 
 // The row's item names the row's link, written before each load of the menu.
@@ -57,7 +61,7 @@ char hideItemText[32] = "~Hide";
 
 constexpr std::array kRowPopupItems = {
     Item(kCmdHide, hideItemText), kInterval, kStartup, kUsage, kDevices, kFont, kColours, kFloatOnTop, kGraph,
-    kRatesEachWay, kTitlebar, kWindowList, kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
+    kRatesEachWay, kTitlebar, kWindowList, kStatusIcon, kNotices, kShowHidden, kSeparator, kAbout, kSeparator, kExit,
 };
 
 constexpr std::array kMenus = {
@@ -66,15 +70,26 @@ constexpr std::array kMenus = {
     MenuTemplate{kRowPopupMenu, kMenuFont, kRowPopupItems},
 };
 
+// An item's text of a fixed start and a variable end, the end cut to the item's field.
+template <std::size_t N>
+void WriteItemText(char (&field)[N], std::string_view start, std::string_view end)
+{
+    const std::size_t kept = std::min(end.size(), N - 1 - start.size());
+    std::copy(start.begin(), start.end(), field);
+    std::copy_n(end.begin(), kept, field + start.size());
+    field[start.size() + kept] = '\0';
+}
+
 } // namespace
 
 void NameHideItem(std::string_view linkName)
 {
-    constexpr std::string_view kWord = "~Hide ";
-    const std::size_t kept = std::min(linkName.size(), sizeof hideItemText - 1 - kWord.size());
-    std::copy(kWord.begin(), kWord.end(), hideItemText);
-    std::copy_n(linkName.begin(), kept, hideItemText + kWord.size());
-    hideItemText[kWord.size() + kept] = '\0';
+    WriteItemText(hideItemText, "~Hide ", linkName);
+}
+
+void NameStatusIconItem(std::string_view missing)
+{
+    WriteItemText(statusIconItemText, missing.empty() ? "Status ic~on" : "Status ic~on: ", missing);
 }
 
 std::span<const MenuTemplate> ProgramMenus()

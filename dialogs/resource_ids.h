@@ -30,6 +30,8 @@ inline constexpr ULONG kCmdWindowList = 1035;
 // Only on the pop-up menu of a row: hides the row's link.
 inline constexpr ULONG kCmdHide = 1036;
 inline constexpr ULONG kCmdShowHidden = 1037;
+// Shows the status icon; greyed where the desktop has no status area.
+inline constexpr ULONG kCmdStatusIcon = 1201;
 // Not in any menu: the window posts it to itself to restore a frame sized to the full width
 // of the desktop.
 inline constexpr ULONG kCmdRestore = 1038;

@@ -11,3 +11,7 @@ void RegisterProgramResources();
 // Names the link in the first item of the row's pop-up menu ("~Hide eth0"), cut to the item's
 // field; the menu takes it at its next load.
 void NameHideItem(std::string_view linkName);
+
+// Where the desktop has no status area the status icon's item says why (missing, code page
+// 850); an empty reason gives the item its plain text. The menus take it at their next load.
+void NameStatusIconItem(std::string_view missing);

@@ -220,6 +220,8 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
 BOOL WinIsWindowEnabled(HWND hwnd);
+// Whether the window is shown (WS_VISIBLE), though others may cover it or it be minimised.
+BOOL WinIsWindowVisible(HWND hwnd);
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
 // Asks the desktop's window manager to keep a frame above other windows (or no longer); the
 // hint stays with the frame while it is hidden and shown again. FALSE for a window that is not

@@ -25,6 +25,8 @@ packages=(
     # a notification service and a desktop portal's settings played by the tests' own stand-ins
     # on their private session bus, and a dark desktop scheme
     python3-dbus python3-gi qt6-gtk-platformtheme
+    # a panel's X tray, where the status icon docks
+    trayer
     # the Debian package and its checks
     dpkg-dev lintian appstream desktop-file-utils man-db git
 )

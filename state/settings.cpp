@@ -179,6 +179,8 @@ const std::array kKeys = {
     SettingsKey{"Wingraph", KeyKind::Flag, &Settings::winGraph, 0},
     // Nor for these: rates combined, every link shown.
     SettingsKey{"Wineachway", KeyKind::Flag, &Settings::winEachWay, 0},
+    // Nor for the status icon: off.
+    SettingsKey{"Winicon", KeyKind::Flag, &Settings::winIcon, 0},
     SettingsKey{"Winnotices", KeyKind::Flag, &Settings::winNotices, 0},
     SettingsKey{"Hidden", KeyKind::Names},
 };

@@ -31,6 +31,7 @@ struct Settings {
     std::atomic<LONG> winList{1};    // "Winlist": the title follows the connection
     std::atomic<LONG> winGraph{0};   // "Wingraph": each row draws its recent traffic
     std::atomic<LONG> winEachWay{0}; // "Wineachway": a row's rates received and sent apart
+    std::atomic<LONG> winIcon{0};    // "Winicon": the lamps and the figures in the status area
     std::atomic<LONG> winNotices{0}; // "Winnotices": desktop notices as connections come and go
     char font[50] = "10.System VIO"; // "font": point size, full stop, face name
     // "backcolour", "fontcolour": RGB 0x00RRGGBB, or a negative colour index. These start

@@ -23,8 +23,9 @@ void DragMoveFrame(HWND client);
 
 // Shows the pop-up menu while the frame has no menu bar: beside the pointer when the mouse
 // asked for it, inside the window's top-left corner when the keyboard did. Over a row (slot),
-// the menu begins with the item that hides the row's link.
-enum class MenuPlace { AtPointer, AtWindow };
+// the menu begins with the item that hides the row's link. The status icon's menu opens at the
+// pointer whether the frame has a menu bar or not, since the window may be hidden.
+enum class MenuPlace { AtPointer, AtWindow, ForStatusIcon };
 void ShowPopupMenu(MenuPlace place, std::optional<std::size_t> slot = std::nullopt);
 // Hides the link of the row the pop-up menu was last opened over.
 void HideMenuRowLink();

@@ -12,6 +12,7 @@
 #include "window/connection_notices.h"
 #include "window/main_window.h"
 #include "window/rows.h"
+#include "window/status_icon.h"
 #include "window/topmost_keeper.h"
 
 namespace {
@@ -88,6 +89,9 @@ void Command(HWND hwnd, USHORT id)
     case kCmdWindowList:
         ToggleSetting(settings.winList, kCmdWindowList);
         break;
+    case kCmdStatusIcon:
+        ToggleStatusIcon();
+        break;
     case kCmdNotices:
         // The monitor reads it as connections come and go.
         ToggleSetting(settings.winNotices, kCmdNotices);
@@ -112,6 +116,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         ApplyTitleText();
         WidenForGrownTexts();
         InvalidateChangedRows(hwnd);
+        FollowStatusIcon();
         return 0;
     case UM_RELAYOUT:
         AutoSizeFrame();
@@ -126,6 +131,8 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case UM_CONNECTIONNOTICE:
         ShowConnectionNotices();
+    case UM_STATUSICON:
+        StatusIconEvent(LONGFROMMP(mp1));
         return 0;
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));

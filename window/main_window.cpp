@@ -9,6 +9,7 @@
 #include "state/show_pm_error.h"
 #include "window/client_window.h"
 #include "window/row_layout.h"
+#include "window/status_icon.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,8 @@ void CreateMainWindow(FirstShow show)
     else
         frameFlags &= ~kDecorationFlags;
 
+    // The menu bar's item of the status icon says why where the desktop has no status area.
+    NameStatusIconItemForDesktop();
     HWND client = NULLHANDLE;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_DISABLED, &frameFlags, kClientClass,
                                           CopyTitleText(LockTableTexts()).data(), 0, NULLHANDLE, kFrameResources,
@@ -112,6 +115,7 @@ void CreateMainWindow(FirstShow show)
         SetCheckMark(menu, kCmdGraph, settings.winGraph);
         SetCheckMark(menu, kCmdRatesEachWay, settings.winEachWay);
         SetCheckMark(menu, kCmdWindowList, settings.winList);
+        MarkStatusIconItem(menu);
         SetCheckMark(menu, kCmdNotices, settings.winNotices);
     }
 
@@ -122,6 +126,8 @@ void CreateMainWindow(FirstShow show)
     if (!frameAwaitsLayout)
         WinEnableWindowUpdate(hwndFrame, TRUE);
     WinEnableWindow(hwndFrame, TRUE);
+    // The icon tells the frame of clicks: a new frame takes them over.
+    FollowStatusIcon();
 }
 
 void ShowLaidOutFrame()

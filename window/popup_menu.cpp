@@ -6,6 +6,7 @@
 #include "state/settings.h"
 #include "window/behaviour.h"
 #include "window/main_window.h"
+#include "window/status_icon.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ std::array<char, tcpip::statsfield::kNameSize> menuRowLink{};
 
 void ShowPopupMenu(MenuPlace place, std::optional<std::size_t> slot)
 {
-    if (settings.winFramed)
+    if (settings.winFramed && place != MenuPlace::ForStatusIcon)
         return;
     POINTL pointer{};
-    if (place == MenuPlace::AtPointer) {
+    if (place != MenuPlace::AtWindow) {
         WinQueryPointerPos(HWND_DESKTOP, &pointer);
     } else {
         // Asked from the keyboard, the menu opens inside the window's top-left corner.
@@ -37,6 +38,7 @@ void ShowPopupMenu(MenuPlace place, std::optional<std::size_t> slot)
     const bool overRow = menuRowLink[0] != '\0';
     if (overRow)
         NameHideItem(menuRowLink.data());
+    NameStatusIconItemForDesktop();
     popupMenu = WinLoadMenu(hwndFrame, NULLHANDLE, overRow ? kRowPopupMenu : kPopupMenu);
     SetCheckMark(popupMenu, kCmdFloatOnTop, settings.winFloat);
     SetCheckMark(popupMenu, kCmdGraph, settings.winGraph);
@@ -44,6 +46,7 @@ void ShowPopupMenu(MenuPlace place, std::optional<std::size_t> slot)
     SetCheckMark(popupMenu, kCmdWindowList, settings.winList);
     SetCheckMark(popupMenu, kCmdNotices, settings.winNotices);
     SetCheckMark(popupMenu, kCmdTitlebar, settings.winFramed);
+    MarkStatusIconItem(popupMenu);
     WinPopupMenu(HWND_DESKTOP, hwndFrame, popupMenu, pointer.x, pointer.y, 0,
                  PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD);
 }

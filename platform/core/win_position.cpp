@@ -194,6 +194,13 @@ BOOL WinIsWindowEnabled(HWND hwnd)
     });
 }
 
+BOOL WinIsWindowVisible(HWND hwnd)
+{
+    return OnWindowThread(hwnd, BOOL{FALSE}, [](WindowRecord& window) {
+        return window.style & WS_VISIBLE ? BOOL{TRUE} : BOOL{FALSE};
+    });
+}
+
 // Turning updates on makes the window visible, as the frame creation relies on; turning them
 // off only stops the drawing.
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable)

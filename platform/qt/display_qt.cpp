@@ -14,6 +14,7 @@
 #include "platform/qt/qt_screen_watch.h"
 #include "platform/qt/qt_widgets.h"
 #include "platform/qt/qt_window_manager_watch.h"
+#include "platform/status_icon.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -233,6 +234,8 @@ public:
         windowManagerWatch_.reset();
         screenWatch_.reset();
         schemeWatch_.reset();
+        // The X tray's icon is a widget: it goes with the others, while the application stands.
+        desktop::RemoveStatusIcon();
         widgets_.clear();
         ForgetTexts();
         ownApp_.reset();

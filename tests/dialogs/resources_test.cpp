@@ -119,6 +119,7 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
         {kCmdGraph, "~Graph"},
         {kCmdTitlebar, "~Titlebar"},
         {kCmdWindowList, "~Window list"},
+        {kCmdStatusIcon, "Status ic~on"},
         {kCmdNotices, "~Notices"},
         {kCmdRatesEachWay, "~Rates each way"},
         {kCmdShowHidden, "Show hidd~en..."},
@@ -153,6 +154,23 @@ TEST_F(Resources, ItemsShowTheirTextsWithOneMnemonicEach)
     checkLevel(Menu(kPopupMenu).items);
 }
 
+TEST_F(Resources, StatusIconItemSaysWhyItCannotBeHadAndForgetsItAfter)
+{
+    const auto itemText = [](ULONG menuId) {
+        const auto items = AllItems(Menu(menuId));
+        const auto item = std::ranges::find(items, static_cast<SHORT>(kCmdStatusIcon), &MenuItemTemplate::id);
+        return item == items.end() ? std::string() : std::string(item->text);
+    };
+    NameStatusIconItem("the desktop has no status area");
+    for (const ULONG menuId : {kMenuBar, kPopupMenu, kRowPopupMenu})
+        EXPECT_EQ(itemText(menuId), "Status ic~on: the desktop has no status area") << menuId;
+    // A reason longer than the item's field is cut, never written beyond it.
+    NameStatusIconItem(std::string(200, 'x'));
+    EXPECT_EQ(itemText(kPopupMenu), "Status ic~on: " + std::string(63 - 14, 'x'));
+    NameStatusIconItem("");
+    EXPECT_EQ(itemText(kPopupMenu), "Status ic~on");
+}
+
 TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
 {
     const auto bar = Menu(kMenuBar).items;
@@ -164,8 +182,8 @@ TEST_F(Resources, MenuBarOpensConfigureSubmenuThenAbout)
 
     const std::vector<SHORT> popupOrder = {
         kCmdInterval,     kCmdStartup,  kCmdUsage,      kCmdDevices, kCmdFont,       kCmdColours, kCmdFloatOnTop,
-        kCmdGraph,        kCmdRatesEachWay, kCmdTitlebar, kCmdWindowList, kCmdNotices, kCmdShowHidden, MIT_NONE,
-        kCmdAbout,        MIT_NONE,     kCmdExit,
+        kCmdGraph,        kCmdRatesEachWay, kCmdTitlebar, kCmdWindowList, kCmdStatusIcon, kCmdNotices, kCmdShowHidden,
+        MIT_NONE,         kCmdAbout,    MIT_NONE,       kCmdExit,
     };
     EXPECT_EQ(Ids(Menu(kPopupMenu).items), popupOrder);
     // A row's menu is the pop-up with the row's own item at its top.

@@ -93,5 +93,5 @@ eventually moved_to $((x0 + 40)) $((y0 + 30)) || fail "drag moved by $((x1 - x0)
 # Closing writes every setting the window keeps.
 close_program
 keys=$(sed -n '/^\[zelquorbit\]/,/^\[/p' "$TARNWICK_CONFIG_DIR/profile.ini" | grep -c ' = ')
-[ "$keys" -eq 11 ] || fail "$keys settings saved"
+[ "$keys" -eq 12 ] || fail "$keys settings saved"
 echo "e2e: all checks passed"

@@ -9,7 +9,7 @@ cd "$work"
 
 settings_saved() { sed -n '/^\[zelquorbit\]/,/^\[/p' "$1/profile.ini" 2>/dev/null | grep -c ' = ' || true; }
 # Every setting the window keeps, which a close writes whole.
-keys_saved=11
+keys_saved=12
 
 # Starts the program with a fresh profile folder on the session's display and waits for its
 # window; sets app and config.

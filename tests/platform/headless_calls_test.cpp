@@ -10,6 +10,7 @@
 #include "platform/pmwin.h"
 #include "platform/prf.h"
 #include "platform/resources.h"
+#include "platform/status_icon.h"
 #include "platform/tcpip.h"
 #include "platform/usage.h"
 #include "platform/wpobject.h"
@@ -84,6 +85,7 @@ const PublicCall kPublicCalls[] = {
     {"WinQueryWindow", [] { return std::int64_t{WinQueryWindow(kStale, QW_PARENT)}; }, NULLHANDLE, PMERR_INVALID_HWND},
     {"WinWindowFromID", [] { return std::int64_t{WinWindowFromID(kStale, FID_CLIENT)}; }, NULLHANDLE, PMERR_INVALID_HWND},
     {"WinEnableWindow", [] { return std::int64_t{WinEnableWindow(kStale, TRUE)}; }, FALSE, PMERR_INVALID_HWND},
+    {"WinIsWindowVisible", [] { return std::int64_t{WinIsWindowVisible(kStale)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinEnableWindowUpdate", [] { return std::int64_t{WinEnableWindowUpdate(kStale, TRUE)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinSetKeepAbove", [] { return std::int64_t{WinSetKeepAbove(kStale, TRUE)}; }, FALSE, PMERR_INVALID_HWND},
     {"WinSetFocus", [] { return std::int64_t{WinSetFocus(HWND_DESKTOP, kStale)}; }, FALSE, PMERR_INVALID_HWND},
@@ -166,6 +168,10 @@ const PublicCall kPublicCalls[] = {
     // desktop_notice.h
     {"ShowNotice", [] { bool taken = true; desktop::ShowNotice("t", "b", [&taken](bool answer) { taken = answer; }); return std::int64_t{taken}; }, 0, 0},
     {"WaitForNoticeAnswers", [] { desktop::WaitForNoticeAnswers(); return std::int64_t{0}; }, 0, 0},
+    // status_icon.h
+    {"StatusAreaMissing", [] { return std::int64_t{desktop::StatusAreaMissing().empty()}; }, 0, 0},
+    {"ShowStatusIcon", [] { return std::int64_t{desktop::ShowStatusIcon(kStale, 0, {}, "t")}; }, 0, 0},
+    {"RemoveStatusIcon", [] { desktop::RemoveStatusIcon(); return std::int64_t{0}; }, 0, 0},
     {"TakeUsageNotice", [] { return std::int64_t{usage::TakeUsageNotice().has_value()}; }, 0, 0},
     {"UsageNoticeWaiting", [] { return std::int64_t{usage::UsageNoticeWaiting()}; }, 0, 0},
     {"LocalHour", [] { return usage::LocalHour({-1, 0}); }, -1, 0},

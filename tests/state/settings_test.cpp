@@ -86,6 +86,7 @@ protected:
         EXPECT_EQ(settings.winList, 1);
         EXPECT_EQ(settings.winGraph, 0);
         EXPECT_EQ(settings.winEachWay, 0);
+        EXPECT_EQ(settings.winIcon, 0);
         EXPECT_EQ(settings.winNotices, 0);
         EXPECT_EQ(CurrentHiddenNames().count, 0u);
         EXPECT_STREQ(settings.font, "10.System VIO");
@@ -175,7 +176,7 @@ TEST_F(SettingsTest, KeysAreWrittenInSaveOrder)
     std::string names(size, '\0');
     ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, kApp, nullptr, names.data(), &size));
     EXPECT_EQ(names, "Winpos\0Winint\0Winfloat\0WinFramed\0Winlist\0font\0backcolour\0fontcolour\0Wingraph\0Wineachway\0"
-                     "Winnotices\0"s)
+                     "Winicon\0Winnotices\0"s)
         << "nothing hidden writes no list";
 }
 
@@ -422,6 +423,7 @@ std::string Floating() { return std::to_string(settings.winFloat); }
 std::string Listed() { return std::to_string(settings.winList); }
 std::string Graphed() { return std::to_string(settings.winGraph); }
 std::string EachWay() { return std::to_string(settings.winEachWay); }
+std::string Icon() { return std::to_string(settings.winIcon); }
 std::string Notices() { return std::to_string(settings.winNotices); }
 std::string Hidden() { return HiddenNamesText(CurrentHiddenNames()); }
 std::string Back() { return std::to_string(settings.backColour); }
@@ -453,6 +455,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"GraphShortValue", "Wingraph", "\x01"s, Graphed, "0"},
         StoredCase{"EachWayOn", "Wineachway", Le(1), EachWay, "1"},
         StoredCase{"EachWayShortValue", "Wineachway", "\x01"s, EachWay, "0"},
+        StoredCase{"IconOn", "Winicon", Le(1), Icon, "1"},
+        StoredCase{"IconShortValue", "Winicon", "\x01"s, Icon, "0"},
         StoredCase{"NoticesOn", "Winnotices", Le(1), Notices, "1"},
         StoredCase{"NoticesShortValue", "Winnotices", "\x01"s, Notices, "0"},
         StoredCase{"HiddenNamesAndFamily", "Hidden", "eth1 veth*\0"s, Hidden, "eth1 veth*"},

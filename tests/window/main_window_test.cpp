@@ -786,7 +786,7 @@ TEST_F(MainWindow, PopupMenuShowsTheCurrentMarksWhenUnframed)
     EXPECT_TRUE(checked[kCmdGraph]);
     EXPECT_FALSE(checked[kCmdRatesEachWay]);
     EXPECT_TRUE(checked[kCmdNotices]);
-    EXPECT_EQ(popup->actions().size(), 17);
+    EXPECT_EQ(popup->actions().size(), 18);
     EXPECT_FALSE(checked.contains(kCmdHide)) << "no row under the pointer";
 }
 
