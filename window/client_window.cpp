@@ -131,6 +131,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case UM_CONNECTIONNOTICE:
         ShowConnectionNotices();
+        return 0;
     case UM_STATUSICON:
         StatusIconEvent(LONGFROMMP(mp1));
         return 0;
