@@ -5,15 +5,13 @@
 #include "platform/pmwin.h"
 #include "platform/testing/message_box_hook.h"
 #include "platform/usage.h"
+#include "support/session_bus.h"
 #include "support/temp_dir.h"
 #include "window/allowance_notices.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -24,8 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -44,51 +40,14 @@ WriteOutcome CountLoopback(std::uint64_t received, std::uint64_t sent, std::int6
     return usage::RecordUsage(links, std::chrono::seconds(second), {kJanuaryAfternoon.utcSeconds + second, 3600});
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, int stdoutTo = -1)
-{
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutTo >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutTo, STDOUT_FILENO);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void End(pid_t& pid)
-{
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
 // A private session bus, its address in DBUS_SESSION_BUS_ADDRESS, and the boxes shown.
 class AllowanceNotices : public TempDirTest {
 protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        bus_ = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address"}, out[1]);
-        ::close(out[1]);
-        std::string address;
-        char c = 0;
-        // The daemon prints its address once it listens.
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            address += c;
-        ::close(out[0]);
-        if (bus_ <= 0 || address.empty())
+        if (!StartSessionBus(bus_))
             GTEST_SKIP() << "no dbus-daemon";
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
         hab_ = WinInitialize(0);
         hmq_ = WinCreateMsgQueue(hab_, 0);
         ASSERT_NE(hmq_, NULLHANDLE);
