@@ -251,8 +251,10 @@ int LabelRoom(const QPushButton& button)
 
 TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 {
-    const std::array procedures = {AboutDialog, IntervalDialog, StartupObjectsDialog, UsageDialog, HiddenLinksDialog};
-    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog, kHiddenLinksDialog};
+    const std::array procedures = {AboutDialog,       IntervalDialog, StartupObjectsDialog, UsageDialog,
+                                   HiddenLinksDialog, ColoursDialog};
+    const std::array ids = {kAboutDialog,       kIntervalDialog, kStartupDialog, kUsageDialog,
+                            kHiddenLinksDialog, kColoursDialog};
     const auto at = std::ranges::find(ids, GetParam()) - ids.begin();
     ASSERT_NE(Load(procedures[static_cast<std::size_t>(at)], GetParam()), NULLHANDLE);
     QWidget* shown = ShownDialog(dialog);
@@ -286,7 +288,7 @@ TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest,
                          ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog,
-                                           kHiddenLinksDialog),
+                                           kHiddenLinksDialog, kColoursDialog),
                          [](const auto& test) { return "dialog" + std::to_string(test.param); });
 
 // ---- About ----
