@@ -253,10 +253,10 @@ int LabelRoom(const QPushButton& button)
 
 TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 {
-    const std::array procedures = {AboutDialog,  IntervalDialog,    StartupObjectsDialog,
-                                   UsageDialog,  HiddenLinksDialog, DevicesDialog};
-    const std::array ids = {kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog, kHiddenLinksDialog,
-                            kDevicesDialog};
+    const std::array procedures = {AboutDialog,  IntervalDialog,    StartupObjectsDialog, UsageDialog,
+                                   HiddenLinksDialog, DevicesDialog, ColoursDialog};
+    const std::array ids = {kAboutDialog,       kIntervalDialog, kStartupDialog, kUsageDialog,
+                            kHiddenLinksDialog, kDevicesDialog,  kColoursDialog};
     const auto at = std::ranges::find(ids, GetParam()) - ids.begin();
     // The Devices dialog looks for routers as it opens: here none answers, and nothing is sent.
     platform::SetDiscoveryHook([](std::chrono::milliseconds) { return std::vector<devices::FoundRouter>{}; });
@@ -292,7 +292,7 @@ TEST_P(DialogLayoutTest, EveryTextIsShownWholeAndNoControlOverlapsAnother)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest,
                          ::testing::Values(kAboutDialog, kIntervalDialog, kStartupDialog, kUsageDialog,
-                                           kHiddenLinksDialog, kDevicesDialog),
+                                           kHiddenLinksDialog, kDevicesDialog, kColoursDialog),
                          [](const auto& test) { return "dialog" + std::to_string(test.param); });
 
 // ---- About ----

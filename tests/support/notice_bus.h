@@ -6,14 +6,13 @@
 
 #include "platform/pmwin.h"
 #include "platform/testing/message_box_hook.h"
+#include "support/session_bus.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,8 +24,6 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 class NoticeBusTest : public TempDirTest {
 protected:
     using Lines = std::vector<std::string>;
@@ -34,19 +31,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        bus_ = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address"}, out[1]);
-        ::close(out[1]);
-        std::string address;
-        char c = 0;
-        // The daemon prints its address once it listens.
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            address += c;
-        ::close(out[0]);
-        if (bus_ <= 0 || address.empty())
+        if (!StartSessionBus(bus_))
             GTEST_SKIP() << "no dbus-daemon";
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
         hab_ = WinInitialize(0);
         hmq_ = WinCreateMsgQueue(hab_, 0);
         ASSERT_NE(hmq_, NULLHANDLE);
@@ -107,32 +93,6 @@ protected:
 
 private:
     std::filesystem::path Record() const { return Dir() / "notices"; }
-
-    static pid_t Spawn(const std::vector<std::string>& argv, int stdoutTo = -1)
-    {
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (stdoutTo >= 0)
-            posix_spawn_file_actions_adddup2(&actions, stdoutTo, STDOUT_FILENO);
-        pid_t pid = -1;
-        if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
-    }
-
-    static void End(pid_t& pid)
-    {
-        if (pid <= 0)
-            return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
 
     HAB hab_ = NULLHANDLE;
     HMQ hmq_ = NULLHANDLE;

@@ -11,6 +11,7 @@
 #include "state/settings.h"
 #include "support/client_widget.h"
 #include "support/main_thread.h"
+#include "support/session_bus.h"
 #include "support/temp_dir.h"
 #include "window/client_window.h"
 #include "window/main_window.h"
@@ -26,10 +27,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 #include <utility>
 
@@ -63,9 +69,11 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        // No desktop portal of the host's may turn the test's light scheme dark.
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        OpenSessionBus();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         StartMainThread();
+        started_ = true;
         saved_ = QApplication::palette();
         const TableTextsLock lock = LockTableTexts();
         interfaceTable[0].shown = 1;
@@ -76,12 +84,18 @@ protected:
     }
     void TearDown() override
     {
-        QApplication::setPalette(saved_);
-        EndMainThread();
+        if (started_) {
+            QApplication::setPalette(saved_);
+            EndMainThread();
+        }
         TempDirTest::TearDown();
     }
 
+    // No desktop portal of the host's may turn the test's light scheme dark.
+    virtual void OpenSessionBus() { setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1); }
+
     QPalette saved_;
+    bool started_ = false;
 };
 
 const QColor kLightBase(0xFF, 0xFF, 0xFF);
@@ -98,6 +112,71 @@ TEST_F(DesktopColours, TheDefaultPairIsTheEntryFieldsOwnOnALightAndADarkScheme)
         EXPECT_GT(PixelsOf(text), 0) << "text in " << text.name().toStdString() << " on " << base.name().toStdString();
         WinDestroyWindow(hwndFrame);
     }
+}
+
+// The portal's colour scheme, on a private session bus with a settings portal of the test's own
+// that starts with no preference; the platform theme's palette is a light one throughout.
+class PortalScheme : public DesktopColours {
+protected:
+    void OpenSessionBus() override
+    {
+        if (!StartSessionBus(bus_))
+            GTEST_SKIP() << "no dbus-daemon";
+        const std::filesystem::path ready = Dir() / "ready";
+        portal_ = Spawn({"/usr/bin/python3", SETTINGS_PORTAL_PATH, Reads().string(), ready.string(), "0"});
+        ASSERT_GT(portal_, 0);
+        while (!std::filesystem::exists(ready)) {
+            ASSERT_EQ(::waitpid(portal_, nullptr, WNOHANG), 0) << "the settings portal ended";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    void TearDown() override
+    {
+        End(portal_);
+        DesktopColours::TearDown();
+        End(bus_);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    std::filesystem::path Reads() const { return Dir() / "reads"; }
+
+    // Runs the window's events until the portal has been read `count` times and `colour` is
+    // painted; false when that has not come about within ten seconds. The events are waited
+    // for as the program's own loop waits: the bus's signals reach the window only then.
+    bool Painted(std::size_t count, const QColor& colour)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string reads = ReadFile(Reads());
+            if (static_cast<std::size_t>(std::ranges::count(reads, '\n')) >= count && PixelsOf(colour) > 0)
+                return true;
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        }
+        return false;
+    }
+
+    // Has the portal turn dark (SIGUSR1) or light (SIGUSR2) and tell it.
+    void Turn(int signal) const { ASSERT_EQ(::kill(portal_, signal), 0); }
+
+    pid_t bus_ = -1;
+    pid_t portal_ = -1;
+};
+
+TEST_F(PortalScheme, TheWindowTurnsLightOnDarkWhenThePortalSaysDarkAndBackWhenItSaysLight)
+{
+    QApplication::setPalette(Scheme(kLightBase, kLightText));
+    CreateMainWindow();
+    // Read once at the start, after the watch has asked to hear of changes.
+    ASSERT_TRUE(Painted(1, kLightText)) << "the portal was not read at the start";
+    const QImage light = ClientWidget()->grab().toImage();
+    Turn(SIGUSR1);
+    ASSERT_TRUE(Painted(2, kDarkText)) << "no light text after the portal turned dark";
+    EXPECT_GT(PixelsOf(kDarkBase), 0);
+    EXPECT_EQ(PixelsOf(kLightText), 0) << "black text left on the dark field";
+    Turn(SIGUSR2);
+    ASSERT_TRUE(Painted(3, kLightBase)) << "no light field after the portal turned light";
+    EXPECT_EQ(ClientWidget()->grab().toImage(), light) << "the window is not as it was before the dark scheme";
+    WinDestroyWindow(hwndFrame);
 }
 
 TEST_F(DesktopColours, AChangeOfSchemeIsFollowedAtOnceAndChosenColoursStay)
