@@ -72,11 +72,27 @@ TableTextsLock LockTableTexts()
     return TableTextsLock(tableTextsMutex);
 }
 
+namespace {
+
+using LineText = char[sizeof InterfaceSlot::lineText];
+
+// Puts the line into the slot; tells whether it reads otherwise than before.
+bool StoreLineText(std::size_t slot, const LineText& line)
+{
+    LineText& field = interfaceTable.at(slot).lineText;
+    if (std::strcmp(field, line) == 0)
+        return false;
+    std::memcpy(field, line, sizeof line);
+    return true;
+}
+
+} // namespace
+
 bool SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const std::array<BYTE, 4>& address,
                  ULONG mtu, bool down)
 {
     ExpectHeld(lock);
-    char line[sizeof InterfaceSlot::lineText];
+    LineText line;
     {
         FieldWriter writer(line);
         writer << kind << " " << unsigned{address[0]} << "." << unsigned{address[1]} << "." << unsigned{address[2]}
@@ -85,11 +101,7 @@ bool SetLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, const 
         if (down)
             writer << " down";
     }
-    char(&field)[sizeof line] = interfaceTable.at(slot).lineText;
-    if (std::strcmp(field, line) == 0)
-        return false;
-    std::memcpy(field, line, sizeof line);
-    return true;
+    return StoreLineText(slot, line);
 }
 
 void SetOctetTexts(const TableTextsLock& lock, std::size_t slot, std::uint64_t inOctets, std::uint64_t outOctets)
@@ -126,7 +138,7 @@ bool SetDeviceLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, 
                        ULONG mtu, bool down)
 {
     ExpectHeld(lock);
-    char line[sizeof InterfaceSlot::lineText];
+    LineText line;
     {
         FieldWriter writer(line);
         writer << kind;
@@ -138,11 +150,7 @@ bool SetDeviceLineText(const TableTextsLock& lock, std::size_t slot, PCSZ kind, 
         if (down)
             writer << " down";
     }
-    char(&field)[sizeof line] = interfaceTable.at(slot).lineText;
-    if (std::strcmp(field, line) == 0)
-        return false;
-    std::memcpy(field, line, sizeof line);
-    return true;
+    return StoreLineText(slot, line);
 }
 
 void SetNotAnsweringText(const TableTextsLock& lock, std::size_t slot, bool countersKnown)
