@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdio>
 
 namespace {
 
@@ -14,6 +15,25 @@ namespace {
 std::array<std::optional<devices::LinkAnswer>, devices::kMaxDeviceLinks> shownAnswers;
 
 } // namespace
+
+std::int16_t DeviceLinkType(const devices::LinkAnswer& answer)
+{
+    // A router's WAN connection is the line to the Internet; an agent's interfaces are named
+    // as the machine's own kinds are, once the agent told them (no interface type is 0).
+    if (answer.protocol == devices::Protocol::Upnp)
+        return devices::kRouterType;
+    return answer.type == 0 ? devices::kUntypedDeviceType : answer.type;
+}
+
+DeviceUsageName DeviceUsageNameOf(const devices::LinkAnswer& answer)
+{
+    DeviceUsageName name{};
+    if (answer.protocol == devices::Protocol::Upnp)
+        std::snprintf(name.data(), name.size(), "router %s", answer.deviceName.data());
+    else
+        std::snprintf(name.data(), name.size(), "agent %s #%d", answer.deviceName.data(), static_cast<int>(answer.index));
+    return name;
+}
 
 void TakeDeviceAnswers(MonitorState& s, DeviceAnswers answers)
 {
@@ -36,12 +56,7 @@ void ShowDeviceRows([[maybe_unused]] const TableTextsLock& lock, MonitorState& s
         const std::size_t slot = kFirstDeviceSlot + i;
         interfaceTable[slot].shown = 1;
         const bool wasShown = shownBefore.test(slot);
-        // A router's WAN connection is the line to the Internet; an agent's interfaces are
-        // named as the machine's own kinds are, once the agent told them (no interface type
-        // is 0).
-        const PCSZ kind = answer.protocol == devices::Protocol::Upnp ? "Router"
-                          : answer.type == 0                         ? "Device"
-                                                                     : KindLabel(answer.type, s.typeText);
+        const PCSZ kind = KindLabel(DeviceLinkType(answer), s.typeText);
         tally.textsChanged |= SetDeviceLineText(lock, slot, kind, answer.address, answer.mtu,
                                                 answer.state == devices::LinkState::Down);
         const bool answeredEver = answer.answeredWall != 0;

@@ -1,5 +1,6 @@
 #include "monitor/interface_kind.h"
 
+#include "platform/devices.h"
 #include "platform/tcpip.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ constexpr Kind kKinds[] = {
     {kTypeUnknownLoopback, "Loopback"}, {kIfTypeLoopback, "Loopback"}, {kIfTypeEthernet, "Ethernet"},
     {kIfTypeWifi, "Wi-Fi"},             {kIfTypeDialup, "Dialup"},     {kTypeInjoy, "Injoy"},
     {kIfTypeTunnel, "Tunnel"},          {kIfTypeCellular, "Cellular"},
+    {devices::kRouterType, "Router"},   {devices::kUntypedDeviceType, "Device"},
 };
 
 } // namespace

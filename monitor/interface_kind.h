@@ -10,8 +10,8 @@
 // The type text is a work field the label may point into; 20 characters hold any code.
 using TypeText = char[20];
 
-// "Loopback", "Ethernet", "Wi-Fi", "Dialup", "Injoy", "Tunnel", "Cellular", or the code
-// sign-extended as "0x%08x" in typeText.
+// "Loopback", "Ethernet", "Wi-Fi", "Dialup", "Injoy", "Tunnel", "Cellular", a device's
+// "Router" and "Device" (platform/devices.h), or the code sign-extended as "0x%08x" in typeText.
 PCSZ KindLabel(SHORT type, TypeText& typeText);
 
 // The options of the command line that shape the rows; each counts only when exactly 1.

@@ -40,6 +40,15 @@ inline constexpr std::size_t kLinkDescriptionSize = 46;
 
 enum class LinkState : std::uint8_t { Unknown, Up, Down };
 
+// The interface type codes, ones no interface is given, of a router's line to the Internet
+// and of an agent's interface that tells no type.
+inline constexpr std::int16_t kRouterType = -1;
+inline constexpr std::int16_t kUntypedDeviceType = -2;
+
+// A device's boot moment is rounded to this, so that the uptime it tells, a second coarse and
+// read some time into a request, gives the same moment to every run of the program.
+inline constexpr std::int64_t kBootMomentGrain = 600;
+
 // The latest of one configured link, in fixed fields: copying it allocates nothing.
 struct LinkAnswer {
     std::uint8_t device = 0; // the device's place in the configuration
@@ -47,6 +56,7 @@ struct LinkAnswer {
     std::array<char, kDeviceNameSize> deviceName{};       // the host asked, NUL-terminated
     std::array<char, kLinkDescriptionSize> description{}; // ifAlias, else ifDescr; "WAN" for a router
     std::int16_t type = 0;                  // interface type code (platform/tcpip.h), 0 for a router
+    std::int32_t index = 1;                 // the interface's ifIndex on an agent, 1 for a router's WAN
     std::array<std::uint8_t, 4> address{};  // IPv4, network order; zeros when none is known
     std::uint32_t mtu = 0;                  // 0 when unknown
     LinkState state = LinkState::Unknown;
@@ -57,6 +67,11 @@ struct LinkAnswer {
     std::uint32_t counterEpoch = 0; // changes when the device's counters started again
     std::chrono::nanoseconds answeredAt{}; // the boot clock at the last answer, 0 before any
     std::int64_t answeredWall = 0;         // seconds since 1970 UTC at the last answer, 0 before any
+    // When the device last started, in seconds since 1970 UTC, a multiple of kBootMomentGrain:
+    // kept from the first answer of each start, as the uptime goes on. 0 while the device tells
+    // no uptime.
+    std::int64_t bootMoment = 0;
+    std::chrono::milliseconds uptime{}; // the device's uptime at the last answer, 0 when untold
 };
 
 // Asks the devices from now on, each on a thread of its own, once every interval, each request

@@ -44,6 +44,15 @@ struct LinkCounters {
     std::int16_t type = 0;        // its interface type code (platform/tcpip.h)
     std::uint64_t received = 0;   // the kernel's counters, whole
     std::uint64_t sent = 0;
+    // A link of another device (platform/devices.h), counted by its instance there.
+    struct DeviceInstance {
+        std::int64_t bootMoment = 0; // when the device started, 0 when it tells no uptime
+        std::int32_t index = 0;      // the link's interface index on the device
+        // The device's uptime at the reading; the wall clock, since 1970, for one that tells none.
+        std::chrono::nanoseconds sampled{};
+        bool narrow = false; // the device counts in 32 bits, whose wraps the counters carry
+    };
+    std::optional<DeviceInstance> device{};
 };
 
 enum class WriteOutcome {
@@ -58,7 +67,9 @@ enum class WriteOutcome {
 // Counts every link in one transaction of the user's store. The counters were read at sampled
 // on the boot clock (platform/boot_clock.h), at the wall-clock moment at, whose local hour the
 // bytes go to. A link the store has never seen is counted from this moment on; a link without a
-// name, or one the kernel no longer has, is left out. Never waits for another writer.
+// name, or one the kernel no longer has, is left out. A device's link is counted by its own
+// instance, its boot moment in place of this machine's boot and its interface index in place of
+// the kernel's, and its counters were read at its own sampled. Never waits for another writer.
 WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanoseconds sampled, WallMoment at);
 
 // What the user's plan for a link counts against: the day of the month its months start on

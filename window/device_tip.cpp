@@ -38,25 +38,28 @@ std::string MomentWords(std::int64_t utcSeconds)
 
 } // namespace
 
-std::string DeviceTipText(const devices::LinkAnswer& answer, double rate)
+std::string DeviceTipText(const devices::LinkAnswer& answer, double rate, const std::optional<std::string>& usageLine)
 {
     std::string text = answer.deviceName.data();
     text += " over " + ProtocolWords(answer.protocol);
     text += "\n" + std::string(answer.description.data()) + ", " + StateWords(answer.state);
     if (answer.answeredWall == 0) {
         text += "\nNo answer yet";
-        return text;
-    }
-    text += "\nReceived " + CountOfBytes(answer.inOctets);
-    text += "\nSent " + CountOfBytes(answer.outOctets);
-    text += answer.wide ? "\nCounted in 64 bits" : "\nCounted in 32 bits, wraps carried";
-    if (answer.answering) {
-        text += "\nRate ";
-        text += ScaledFigure(rate, FigureUnit::Bytes).data();
-        text += "/s";
     } else {
-        text += "\nNot answering";
+        text += "\nReceived " + CountOfBytes(answer.inOctets);
+        text += "\nSent " + CountOfBytes(answer.outOctets);
+        text += answer.wide ? "\nCounted in 64 bits" : "\nCounted in 32 bits, wraps carried";
+        if (answer.answering) {
+            text += "\nRate ";
+            text += ScaledFigure(rate, FigureUnit::Bytes).data();
+            text += "/s";
+        } else {
+            text += "\nNot answering";
+        }
+        text += "\nLast answer " + MomentWords(answer.answeredWall);
     }
-    text += "\nLast answer " + MomentWords(answer.answeredWall);
+    // What the store counted outlives the device's silence and the program's restarts.
+    if (usageLine)
+        text += "\n" + *usageLine;
     return text;
 }

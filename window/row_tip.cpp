@@ -45,8 +45,10 @@ std::string BothWays(const ByteTotals& totals)
 // the rows' arrows are) it keeps as controls, so the line says which way in words.
 constexpr char kSeparator[] = " \xFA ";
 
-// What the usage store counted of the link, when it knows the link: the store is read when the
-// tip is asked for, as the link's addresses are, so the cycle pays nothing for it.
+} // namespace
+
+// The store is read when the tip is asked for, as the link's addresses are, so the cycle pays
+// nothing for it.
 std::optional<std::string> StoredUsageLine(const char* name)
 {
     const std::int64_t now = usage::WallSeconds();
@@ -58,8 +60,6 @@ std::optional<std::string> StoredUsageLine(const char* name)
         return std::nullopt;
     return UsageTipLine(*link, today);
 }
-
-} // namespace
 
 std::string UsageTipLine(const usage::InterfaceUsage& link, std::int64_t today)
 {
@@ -146,7 +146,7 @@ BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip)
     const SlotFacts facts = CopySlotFacts(LockTableTexts(), slot);
     const std::optional<devices::LinkAnswer> device = CopyDeviceFacts(LockTableTexts(), slot);
     const std::int64_t now = usage::WallSeconds();
-    const std::string text = device ? DeviceTipText(*device, facts.rate)
+    const std::string text = device ? DeviceTipText(*device, facts.rate, StoredUsageLine(DeviceUsageNameOf(*device).data()))
                                     : RowTipText(facts, tcpip::DescribeLink(facts.name.data()),
                                                  StoredUsageLine(facts.name.data()),
                                                  ConnectionTipLine(facts, now, usage::LocalUtcOffset(now)));

@@ -55,8 +55,12 @@ BOOL QueryRowTip(HWND client, MPARAM at, TIPINFO* tip);
 // "5,270,110,390 bytes".
 std::string CountOfBytes(std::uint64_t value);
 // The tip of a device's row: the device and how it is asked, the link and its state, the
-// counters whole, the rate, and when the device last answered, by the local clock.
-std::string DeviceTipText(const devices::LinkAnswer& answer, double rate);
+// counters whole, the rate, and when the device last answered, by the local clock; usageLine,
+// when the store knows the link, ends it.
+std::string DeviceTipText(const devices::LinkAnswer& answer, double rate, const std::optional<std::string>& usageLine);
+// What the usage store counted of the link it counts as name, as UsageTipLine tells it;
+// nullopt when the store does not know it.
+std::optional<std::string> StoredUsageLine(const char* name);
 // The tip's text: after the combined rate, the rates each way with their peaks, then the
 // connection's line for a connection; usageLine, when the store knows the link, ends it.
 std::string RowTipText(const SlotFacts& facts, const tcpip::LinkDetails& details,

@@ -39,7 +39,7 @@ std::optional<DeviceReading> AskRouter(UpnpRouter& router, bool& wide)
     link.received = read->received;
     link.sent = read->sent;
     CopyText(link.description, "WAN");
-    return DeviceReading{{link}, read->uptime};
+    return DeviceReading{{link}, read->uptime, 1};
 }
 
 // The most addresses an agent's table is walked for in one round.
@@ -55,6 +55,7 @@ std::optional<DeviceReading> AskAgent(SnmpAgent& agent, const std::vector<std::i
         return std::nullopt;
     DeviceReading reading;
     reading.uptime = ReadUptime(*uptime);
+    reading.uptimeTicks = 100;
     const std::vector<VarBind> addresses = agent.Walk(AddressColumn(), kMaxAddressRows).value_or(std::vector<VarBind>{});
     for (const std::int32_t index : links) {
         const std::vector<Oid> names = InterfaceOids(index);
@@ -82,6 +83,14 @@ std::optional<DeviceReading> AskAgent(SnmpAgent& agent, const std::vector<std::i
     return reading;
 }
 
+// The moment a device that has been up for uptime at wallNow started, to the nearest grain.
+std::int64_t BootMoment(std::int64_t wallNow, std::chrono::milliseconds uptime)
+{
+    const std::int64_t started = wallNow - std::chrono::duration_cast<std::chrono::seconds>(uptime).count();
+    const std::int64_t shifted = started + kBootMomentGrain / 2;
+    return (shifted / kBootMomentGrain - (shifted % kBootMomentGrain < 0 ? 1 : 0)) * kBootMomentGrain;
+}
+
 } // namespace
 
 void TakeReading(std::span<LinkAnswer> answers, std::span<LinkCarry> carries, std::optional<std::uint32_t>& uptime,
@@ -92,6 +101,9 @@ void TakeReading(std::span<LinkAnswer> answers, std::span<LinkCarry> carries, st
     const bool restarted = inTime && reading->uptime && uptime && *reading->uptime < *uptime;
     if (inTime && reading->uptime)
         uptime = reading->uptime;
+    std::optional<std::chrono::milliseconds> told;
+    if (inTime && reading->uptime && reading->uptimeTicks != 0)
+        told = std::chrono::milliseconds(std::uint64_t{*reading->uptime} * 1000 / reading->uptimeTicks);
     for (std::size_t i = 0; i < answers.size() && i < carries.size(); ++i) {
         LinkAnswer& answer = answers[i];
         if (!inTime || i >= reading->links.size() || !reading->links[i]) {
@@ -117,6 +129,16 @@ void TakeReading(std::span<LinkAnswer> answers, std::span<LinkCarry> carries, st
         answer.answering = true;
         answer.answeredAt = now;
         answer.answeredWall = wallNow;
+        // The moment is kept while the uptime goes on, so that it moves only with a new start
+        // (the uptime back), which a link not answered at the restart sees at its next answer.
+        if (!told) {
+            answer.bootMoment = 0;
+            answer.uptime = {};
+            continue;
+        }
+        if (answer.bootMoment == 0 || *told < answer.uptime)
+            answer.bootMoment = BootMoment(wallNow, *told);
+        answer.uptime = *told;
     }
 }
 
@@ -141,10 +163,12 @@ DevicePoller::DevicePoller(std::vector<DeviceConfig> configured, std::chrono::se
             answer.device = static_cast<std::uint8_t>(device);
             answer.protocol = config.protocol;
             CopyText(answer.deviceName, host);
-            if (config.protocol == Protocol::Upnp)
+            if (config.protocol == Protocol::Upnp) {
                 CopyText(answer.description, "WAN");
-            else
+            } else {
+                answer.index = config.links[link];
                 CopyText(answer.description, "ifIndex " + std::to_string(config.links[link]));
+            }
         }
         ranges.emplace_back(first, count_ - first);
     }

@@ -35,6 +35,7 @@ struct LinkReading {
 struct DeviceReading {
     std::vector<std::optional<LinkReading>> links; // one per configured link, nullopt for one not answered
     std::optional<std::uint32_t> uptime;
+    std::uint32_t uptimeTicks = 1; // the uptime's ticks a second: 1 for a router, 100 for an agent
 };
 
 // Takes one round's reading (or none) into the answers of the device's links. limit is the

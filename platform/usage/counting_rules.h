@@ -20,6 +20,9 @@ struct LinkReading {
     std::uint64_t received = 0;
     std::uint64_t sent = 0;
     std::chrono::nanoseconds sampled{}; // when the counters were read, on the boot clock
+    // The counters are a device's 32-bit ones with their wraps carried by this program: a run
+    // that starts again carries from the device's value, below what an earlier run carried.
+    bool narrow = false;
 };
 
 struct AddedBytes {
@@ -30,7 +33,8 @@ struct AddedBytes {
 // The bytes a reading adds to what counted reading last. The same instance with counters not
 // lower adds the difference; another instance of the name (re-created, or after a reboot) all
 // its counters, since they all moved after the last count; counters lower on the same instance
-// (a driver that started them again) the new counters whole. nullopt for a reading of this boot
+// (a driver that started them again) the new counters whole, except for narrow counters, whose
+// lower value on the same instance is a wrap, as the device's rows take it. nullopt for a reading of this boot
 // taken before the counted one: another writer has already counted past it, and it is dropped.
 std::optional<AddedBytes> BytesAdded(const LinkReading& counted, const LinkReading& now);
 

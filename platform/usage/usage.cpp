@@ -154,6 +154,10 @@ WriteOutcome RecordUsage(std::span<const LinkCounters> links, std::chrono::nanos
     counted.reserve(links.size());
     if (const auto asking = platform::sys::Socket(AF_UNIX, SOCK_DGRAM, 0); asking.Ok()) {
         for (const LinkCounters& link : links) {
+            if (link.device) {
+                counted.push_back({link, link.device->index});
+                continue;
+            }
             std::array<char, IF_NAMESIZE> name{};
             if (link.name.empty() || link.name.size() >= name.size())
                 continue;

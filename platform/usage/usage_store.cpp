@@ -368,7 +368,13 @@ UsageStore::Result UsageStore::Count(std::string_view bootId, const CountedLink&
                                      std::vector<usage::AllowanceNotice>& reached)
 {
     const usage::LinkCounters& c = link.counters;
-    const LinkReading now{bootId, link.kernelIndex, c.received, c.sent, sampled};
+    // A device's link is told apart by the device's start, a name no kernel boot id has.
+    const std::string deviceBoot = c.device ? "device started " + std::to_string(c.device->bootMoment) : std::string();
+    if (c.device) {
+        bootId = deviceBoot;
+        sampled = c.device->sampled;
+    }
+    const LinkReading now{bootId, link.kernelIndex, c.received, c.sent, sampled, c.device && c.device->narrow};
     find_->Bind(1, c.name);
     int code = find_->Step();
     if (code == SQLITE_DONE) {

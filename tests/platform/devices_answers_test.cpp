@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -338,6 +339,32 @@ TEST_F(DeviceRounds, ARestartedDeviceStartsAnotherEpochAndAWrapDoesNot)
     Round(0x50u, 1s, 20);
     EXPECT_NE(answers[0].counterEpoch, epoch);
     EXPECT_EQ(answers[0].inOctets, 0x50u);
+}
+
+// The moment the usage store tells a device's starts apart by: the same for every answer of
+// one start, though each is read some time into its request, and another after a restart.
+TEST_F(DeviceRounds, TheBootMomentStaysWhileTheUptimeGoesOnAndMovesAtARestart)
+{
+    Round(1000, 1s, 100'000);
+    const std::int64_t first = answers[0].bootMoment;
+    EXPECT_EQ(first % kBootMomentGrain, 0);
+    EXPECT_LE(std::abs(first - (1'800'000'000 - 100'000)), kBootMomentGrain / 2);
+    EXPECT_EQ(answers[0].uptime, 100'000s);
+    // Against a wall clock that stood still, this uptime alone would round to the grain before.
+    Round(2000, 1s, 100'600);
+    EXPECT_EQ(answers[0].bootMoment, first);
+    Round(50, 1s, 20);
+    EXPECT_NE(answers[0].bootMoment, first);
+    EXPECT_EQ(answers[0].bootMoment % kBootMomentGrain, 0);
+    EXPECT_EQ(answers[0].uptime, 20s);
+}
+
+TEST_F(DeviceRounds, ADeviceWithoutUptimeHasNoBootMoment)
+{
+    Round(1000, 1s);
+    EXPECT_TRUE(answers[0].answering);
+    EXPECT_EQ(answers[0].bootMoment, 0);
+    EXPECT_EQ(answers[0].uptime, 0s);
 }
 
 TEST_F(DeviceRounds, AnAnswerCountsForTwoIntervalsAtMost)
