@@ -49,8 +49,8 @@ constexpr std::size_t kMaxAddressRows = 64;
 // answer outgrows what small agents send, and the addresses.
 std::optional<DeviceReading> AskAgent(SnmpAgent& agent, const std::vector<std::int32_t>& links)
 {
-    const std::array<Oid, 1> uptimeName{UptimeOid()};
-    const std::optional<std::vector<VarBind>> uptime = agent.Get(uptimeName);
+    const std::array<Oid, 2> uptimeNames{HostUptimeOid(), UptimeOid()};
+    const std::optional<std::vector<VarBind>> uptime = agent.Get(uptimeNames);
     if (!uptime)
         return std::nullopt;
     DeviceReading reading;

@@ -31,7 +31,8 @@ struct LinkReading {
 };
 
 // What one round read of a device: every configured link's reading, and the device's uptime
-// when it tells it (it goes back only when the device started again).
+// when it tells it (it goes back only when the device started again); an agent's is its
+// host's where it tells that, since the counters are the host's.
 struct DeviceReading {
     std::vector<std::optional<LinkReading>> links; // one per configured link, nullopt for one not answered
     std::optional<std::uint32_t> uptime;

@@ -51,6 +51,11 @@ Oid UptimeOid()
     return {1, 3, 6, 1, 2, 1, 1, 3, 0};
 }
 
+Oid HostUptimeOid()
+{
+    return {1, 3, 6, 1, 2, 1, 25, 1, 1, 0};
+}
+
 std::vector<Oid> InterfaceOids(std::int32_t index)
 {
     return {Under(kIfEntry, 2, index),  Under(kIfEntry, 3, index),   Under(kIfEntry, 4, index),
@@ -111,7 +116,9 @@ std::optional<InterfaceRow> ReadInterface(std::span<const VarBind> answer, std::
 
 std::optional<std::uint32_t> ReadUptime(std::span<const VarBind> answer)
 {
-    const std::optional<std::uint64_t> ticks = NumberOf(Find(answer, UptimeOid()), ValueKind::TimeTicks);
+    std::optional<std::uint64_t> ticks = NumberOf(Find(answer, HostUptimeOid()), ValueKind::TimeTicks);
+    if (!ticks)
+        ticks = NumberOf(Find(answer, UptimeOid()), ValueKind::TimeTicks);
     if (!ticks || *ticks > 0xFFFFFFFFu)
         return std::nullopt;
     return static_cast<std::uint32_t>(*ticks);

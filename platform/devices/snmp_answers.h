@@ -41,6 +41,9 @@ inline constexpr std::size_t kMaxTextBytes = 255;
 
 // sysUpTime.0, which goes back only when the agent started again.
 Oid UptimeOid();
+// HOST-RESOURCES-MIB's hrSystemUptime.0, which goes back only when the agent's host started
+// again: the interface counters are the host's, which an agent started again does not restart.
+Oid HostUptimeOid();
 // The variables asked of the interface with ifIndex index, in the order ReadInterface expects.
 std::vector<Oid> InterfaceOids(std::int32_t index);
 // The IPv4 address table's ifIndex column (ipAdEntIfIndex), walked for the addresses.
@@ -57,7 +60,8 @@ struct InterfaceRow {
 // description or both pairs of counters, or a variable asked for came back under another name.
 std::optional<InterfaceRow> ReadInterface(std::span<const VarBind> answer, std::int32_t index);
 
-// The uptime in hundredths of a second of an answer holding sysUpTime.0.
+// The uptime in hundredths of a second of an answer to HostUptimeOid() and UptimeOid(): the
+// host's where the agent answers it, else the agent's own.
 std::optional<std::uint32_t> ReadUptime(std::span<const VarBind> answer);
 
 // One row of the address column: the address its name ends in and the interface it is on.

@@ -2,6 +2,8 @@
 // against the instance the store counted last, by the device's own start and interface index.
 #include "monitor/usage_writes.h"
 
+#include "platform/devices/device_poller.h"
+#include "platform/devices/snmp_answers.h"
 #include "platform/usage.h"
 #include "support/temp_dir.h"
 
@@ -75,16 +77,17 @@ devices::LinkAnswer AnswerOf(const Answer& a)
     return answer;
 }
 
-class DeviceUsage : public TempDirTest, public ::testing::WithParamInterface<DeviceCase> {
+// The store's counts of a link, written at the monitor's second localSecond.
+class StoreTest : public TempDirTest {
 protected:
-    static usage::WriteOutcome Count(const Answer& a)
+    static usage::WriteOutcome Count(const devices::LinkAnswer& answer, std::int64_t localSecond)
     {
-        const std::array answers{AnswerOf(a)};
+        const std::array answers{answer};
         std::array<DeviceUsageName, 1> names{};
         std::array<usage::LinkCounters, 1> links{};
         const std::size_t count = CountedDeviceLinks(answers, names, links);
-        const std::int64_t wall = kAfternoon + a.localSecond;
-        return usage::RecordUsage({links.data(), count}, std::chrono::seconds(a.localSecond), {wall, 0});
+        const std::int64_t wall = kAfternoon + localSecond;
+        return usage::RecordUsage({links.data(), count}, std::chrono::seconds(localSecond), {wall, 0});
     }
 
     static std::optional<usage::InterfaceUsage> Find(std::string_view name)
@@ -95,6 +98,25 @@ protected:
             return std::nullopt;
         return *link;
     }
+
+    // What the store counted of the link in all: received, sent.
+    static std::optional<std::pair<std::uint64_t, std::uint64_t>> Total(std::string_view name)
+    {
+        const std::optional<usage::InterfaceUsage> link = Find(name);
+        if (!link)
+            return std::nullopt;
+        std::pair<std::uint64_t, std::uint64_t> total;
+        for (const usage::DayTotal& day : link->days) {
+            total.first += day.received;
+            total.second += day.sent;
+        }
+        return total;
+    }
+};
+
+class DeviceUsage : public StoreTest, public ::testing::WithParamInterface<DeviceCase> {
+protected:
+    static usage::WriteOutcome Count(const Answer& a) { return StoreTest::Count(AnswerOf(a), a.localSecond); }
 };
 
 TEST_P(DeviceUsage, AddsWhatTheDeviceCountedSinceTheLastCountOnce)
@@ -102,18 +124,12 @@ TEST_P(DeviceUsage, AddsWhatTheDeviceCountedSinceTheLastCountOnce)
     for (const Answer& answer : GetParam().answers)
         ASSERT_EQ(Count(answer), usage::WriteOutcome::Written);
     for (const Stored& expected : GetParam().expected) {
-        const std::optional<usage::InterfaceUsage> link = Find(expected.name);
-        ASSERT_EQ(link.has_value(), expected.received.has_value()) << expected.name;
-        if (!link)
+        const auto total = Total(expected.name);
+        ASSERT_EQ(total.has_value(), expected.received.has_value()) << expected.name;
+        if (!total)
             continue;
-        std::uint64_t received = 0;
-        std::uint64_t sent = 0;
-        for (const usage::DayTotal& day : link->days) {
-            received += day.received;
-            sent += day.sent;
-        }
-        EXPECT_EQ(received, *expected.received) << expected.name;
-        EXPECT_EQ(sent, expected.sent) << expected.name;
+        EXPECT_EQ(total->first, *expected.received) << expected.name;
+        EXPECT_EQ(total->second, expected.sent) << expected.name;
     }
 }
 
@@ -191,5 +207,88 @@ TEST_F(DeviceUsage, TheStoreKeepsTheDevicesKindAndDescription)
     EXPECT_EQ(agent->type, 6);
     EXPECT_EQ(agent->description, "eth1");
 }
+
+// An agent's link through the rounds of its device's thread, each round's uptimes read from
+// the one answer that tells them: sysUpTime, the agent's own, and hrSystemUptime, its host's.
+// The interface counters are the host kernel's, which an agent started again does not restart.
+struct AgentRound {
+    std::uint32_t agentSeconds;
+    std::optional<std::uint32_t> hostSeconds; // nullopt: the agent does not answer it
+    std::uint64_t received;
+    std::uint64_t sent;
+    std::int64_t localSecond;
+};
+
+struct AgentCase {
+    const char* name;
+    bool wide;
+    std::vector<AgentRound> rounds;
+    std::uint64_t received;
+    std::uint64_t sent;
+    friend void PrintTo(const AgentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AgentUsage : public StoreTest, public ::testing::WithParamInterface<AgentCase> {
+protected:
+    AgentUsage()
+    {
+        const auto copy = [](auto& field, std::string_view text) { std::ranges::copy(text, field.begin()); };
+        answers[0].protocol = devices::Protocol::Snmp;
+        copy(answers[0].deviceName, "10.0.0.2");
+        copy(answers[0].description, "eth1");
+        answers[0].index = 3;
+    }
+
+    void Round(const AgentRound& round)
+    {
+        const devices::Oid sysUpTime{1, 3, 6, 1, 2, 1, 1, 3, 0};
+        const devices::Oid hrSystemUptime{1, 3, 6, 1, 2, 1, 25, 1, 1, 0};
+        const std::vector<devices::VarBind> told{
+            {sysUpTime, devices::ValueKind::TimeTicks, std::uint64_t{round.agentSeconds} * 100, ""},
+            round.hostSeconds ? devices::VarBind{hrSystemUptime, devices::ValueKind::TimeTicks,
+                                                 std::uint64_t{*round.hostSeconds} * 100, ""}
+                              : devices::VarBind{hrSystemUptime, devices::ValueKind::Missing, 0, ""}};
+        devices::LinkReading link;
+        link.state = devices::LinkState::Up;
+        link.type = 6;
+        link.wide = GetParam().wide;
+        link.received = round.received;
+        link.sent = round.sent;
+        const devices::DeviceReading reading{{link}, devices::ReadUptime(told), 100};
+        const std::chrono::seconds now{round.localSecond};
+        devices::TakeReading(answers, carries, uptime, reading, std::chrono::milliseconds(20), std::chrono::seconds(1),
+                             now, kAfternoon + round.localSecond);
+        ASSERT_EQ(Count(answers[0], round.localSecond), usage::WriteOutcome::Written);
+    }
+
+    std::array<devices::LinkAnswer, 1> answers{};
+    std::array<devices::LinkCarry, 1> carries{};
+    std::optional<std::uint32_t> uptime;
+};
+
+TEST_P(AgentUsage, AddsWhatTheHostCountedSinceTheLastCountOnce)
+{
+    for (const AgentRound& round : GetParam().rounds)
+        Round(round);
+    const auto total = Total("agent 10.0.0.2 #3");
+    ASSERT_TRUE(total.has_value());
+    EXPECT_EQ(total->first, GetParam().received);
+    EXPECT_EQ(total->second, GetParam().sent);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rounds, AgentUsage, ::testing::Values(
+    AgentCase{"TheAgentsRestartWithItsHostUpAddsOnlyTheDifference", true,
+              {{3600, 86'460, 1000, 100, 60}, {30, 86'520, 1500, 180, 120}}, 500, 80},
+    AgentCase{"TheAgentsRestartWithItsHostUpCarriesA32BitWrap", false,
+              {{3600, 86'460, 0xFFFF'FF00, 100, 60}, {30, 86'520, 0x100, 180, 120}}, 0x200, 80},
+    AgentCase{"TheHostsRestartAddsTheWholeCounters", true,
+              {{3600, 86'460, 9000, 900, 60}, {20, 25, 300, 30, 120}}, 300, 30},
+    AgentCase{"WithoutTheHostsUptimeTheAgentsOwnGoingOnAddsTheDifference", true,
+              {{3600, std::nullopt, 1000, 100, 60}, {3660, std::nullopt, 1600, 160, 120}}, 600, 60},
+    AgentCase{"WithoutTheHostsUptimeTheAgentsRestartAddsTheWholeCounters", true,
+              {{3600, std::nullopt, 9000, 900, 60}, {30, std::nullopt, 300, 30, 120}}, 300, 30}),
+    [](const auto& test) { return std::string(test.param.name); });
+// clang-format on
 
 } // namespace

@@ -4,8 +4,11 @@
 // 32-bit counters. Its interfaces are listed as the user chooses from them; the rows of the
 // chosen links count what the kernel counted on them in the agent's namespace, with traffic
 // shaped across the link; stopped, the agent is not answering, and started again it answers
-// again. Needs root; skips itself otherwise.
+// again, and its rows' usage, counted into the store across a restart of the agent on a host
+// that stayed up, is what the kernel counted, once. Needs root; skips itself otherwise.
+#include "monitor/usage_writes.h"
 #include "platform/devices.h"
+#include "platform/usage.h"
 
 #include "netns_support.h"
 #include "peer_support.h"
@@ -241,6 +244,68 @@ TEST_F(AgentTest, StoppedTheAgentIsNotAnsweringAndStartedAgainItAnswers)
         EXPECT_GE(Latest()[0].inOctets, answered.inOctets);
         StartAgent();
         EXPECT_TRUE(Eventually([] { return Latest()[0].answering; })) << Log();
+        devices::StopPolling();
+    }
+}
+
+// The agent's link counted into the store as the monitor's writes count it: the store's total
+// of it, received and sent, after the write.
+std::pair<std::uint64_t, std::uint64_t> CountAndTotal(const devices::LinkAnswer& answer, std::chrono::seconds sampled)
+{
+    const std::array answers{answer};
+    std::array<DeviceUsageName, 1> names{};
+    std::array<usage::LinkCounters, 1> links{};
+    const std::size_t count = CountedDeviceLinks(answers, names, links);
+    EXPECT_EQ(count, 1u);
+    const std::int64_t wall = usage::WallSeconds();
+    EXPECT_EQ(usage::RecordUsage({links.data(), count}, sampled, {wall, 0}), usage::WriteOutcome::Written);
+    std::pair<std::uint64_t, std::uint64_t> total;
+    const std::int64_t today = wall / 86'400;
+    const usage::UsageReport report = usage::ReadUsage(today - 1, today + 1);
+    const auto link = std::ranges::find(report.interfaces, std::string_view(names[0].data()),
+                                        &usage::InterfaceUsage::name);
+    if (link != report.interfaces.end())
+        for (const usage::DayTotal& day : link->days) {
+            total.first += day.received;
+            total.second += day.sent;
+        }
+    return total;
+}
+
+// The interface counters are the host kernel's, which snmpd started again does not restart: the
+// store adds what they moved across the agent's restart, neither their whole values again nor,
+// for an agent whose own uptime went back within its start's grain, nothing at all.
+TEST_F(AgentTest, TheAgentStartedAgainOnItsHostIsCountedOnce)
+{
+    std::chrono::seconds sampled{0};
+    for (const VersionCase& c : kVersions) {
+        SCOPED_TRACE(c.version == devices::SnmpVersion::V3 ? "SNMPv3" : "v2c");
+        Poll(Agent(c.version, Indexes(c.version, {agentLink})));
+        ASSERT_TRUE(SendDatagrams(testNs, kAgentAddress, 250));
+        // The answer caught up with the kernel but for the requests of a round or two, so that
+        // what the kernel moved between two answers is what the answers moved, give or take them.
+        const auto shown = [this] {
+            const devices::LinkAnswer answer = Latest()[0];
+            return answer.answering && answer.inOctets + 16'000 >= KernelCounter(agentNs, agentLink, "rx_bytes");
+        };
+        ASSERT_TRUE(Eventually(shown)) << Log();
+        const devices::LinkAnswer first = Latest()[0];
+        const std::uint64_t kernelFirst = KernelCounter(agentNs, agentLink, "rx_bytes");
+        const auto before = CountAndTotal(first, sampled += 60s);
+        StopAgent();
+        ASSERT_TRUE(Eventually([] { return !Latest()[0].answering; }));
+        ASSERT_TRUE(SendDatagrams(testNs, kAgentAddress, 60));
+        StartAgent();
+        ASSERT_TRUE(SendDatagrams(testNs, kAgentAddress, 60));
+        ASSERT_TRUE(Eventually(shown)) << Log();
+        const devices::LinkAnswer last = Latest()[0];
+        const auto after = CountAndTotal(last, sampled += 60s);
+        EXPECT_EQ(after.first - before.first, last.inOctets - first.inOctets);
+        EXPECT_EQ(after.second - before.second, last.outOctets - first.outOctets);
+        const std::uint64_t kernelMoved = KernelCounter(agentNs, agentLink, "rx_bytes") - kernelFirst;
+        EXPECT_TRUE(Near(after.first - before.first, kernelMoved))
+            << "counted " << after.first - before.first << " received, the kernel moved " << kernelMoved;
+        EXPECT_EQ(last.bootMoment, first.bootMoment);
         devices::StopPolling();
     }
 }

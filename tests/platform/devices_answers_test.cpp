@@ -280,11 +280,28 @@ TEST(SnmpAnswers, AddressRowsNameTheirInterfaceAndAddress)
         EXPECT_FALSE(ReadAddress(value));
 }
 
-TEST(SnmpAnswers, UptimeIsTimeTicksOfSysUpTime)
+// The uptime is the host's hrSystemUptime where the agent answers it as TimeTicks, else the
+// agent's own sysUpTime.
+TEST(SnmpAnswers, UptimeIsTimeTicksOfTheHostElseOfTheAgent)
 {
-    EXPECT_EQ(ReadUptime(std::vector<VarBind>{{UptimeOid(), ValueKind::TimeTicks, 4200, ""}}), 4200u);
-    EXPECT_FALSE(ReadUptime(std::vector<VarBind>{{UptimeOid(), ValueKind::Integer, 4200, ""}}));
-    EXPECT_FALSE(ReadUptime(std::vector<VarBind>{}));
+    const VarBind agent{UptimeOid(), ValueKind::TimeTicks, 4200, ""};
+    const struct {
+        std::vector<VarBind> answer;
+        std::optional<std::uint32_t> uptime;
+    } cases[] = {
+        {{{HostUptimeOid(), ValueKind::TimeTicks, 9'000'000, ""}, agent}, 9'000'000u},
+        {{agent, {HostUptimeOid(), ValueKind::TimeTicks, 9'000'000, ""}}, 9'000'000u},
+        {{{HostUptimeOid(), ValueKind::Missing, 0, ""}, agent}, 4200u},
+        {{{HostUptimeOid(), ValueKind::Integer, 9'000'000, ""}, agent}, 4200u},
+        {{agent}, 4200u},
+        {{{HostUptimeOid(), ValueKind::TimeTicks, 9'000'000, ""}}, 9'000'000u},
+        {{{UptimeOid(), ValueKind::Integer, 4200, ""}}, std::nullopt},
+        {{{HostUptimeOid(), ValueKind::Missing, 0, ""}}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadUptime(c.answer), c.uptime) << c.answer.size() << " values, the first of kind "
+                                                  << (c.answer.empty() ? -1 : static_cast<int>(c.answer[0].kind));
 }
 
 // A link's answer through rounds of readings, as a device's thread takes them.
