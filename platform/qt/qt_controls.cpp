@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -145,9 +146,29 @@ private:
     QPixmap image_;
 };
 
-class PushButton final : public QPushButton, public ControlView {
+// Qt presses a button by its mnemonic a tenth of a second late, to show it down meanwhile; a
+// Close or a press of OK in that time then came first, and the press was lost with the dialog.
+// Pressed at once, its command is queued in the order the user acted.
+template <typename Button>
+class PressedAtOnce : public Button {
 public:
-    PushButton(const WindowRecord& control, QWidget& dialog) : QPushButton(&dialog), ControlView(control.hwnd)
+    using Button::Button;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+            this->click();
+            return true;
+        }
+        return Button::event(event);
+    }
+};
+
+class PushButton final : public PressedAtOnce<QPushButton>, public ControlView {
+public:
+    PushButton(const WindowRecord& control, QWidget& dialog)
+        : PressedAtOnce<QPushButton>(&dialog), ControlView(control.hwnd)
     {
         // Enter presses the button that has the focus, else the dialog's default button.
         setAutoDefault(true);
@@ -157,9 +178,10 @@ public:
     void Show(const WindowRecord& control) override { setText(MnemonicText(control.text)); }
 };
 
-class CheckBox final : public QCheckBox, public ControlView {
+class CheckBox final : public PressedAtOnce<QCheckBox>, public ControlView {
 public:
-    CheckBox(const WindowRecord& control, QWidget& dialog) : QCheckBox(&dialog), ControlView(control.hwnd)
+    CheckBox(const WindowRecord& control, QWidget& dialog)
+        : PressedAtOnce<QCheckBox>(&dialog), ControlView(control.hwnd)
     {
         connect(this, &QCheckBox::toggled,
                 [hwnd = control.hwnd](bool checked) { WinSendMsg(hwnd, BM_SETCHECK, MPFROMLONG(checked ? 1 : 0), 0); });

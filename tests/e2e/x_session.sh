@@ -93,23 +93,32 @@ menu_shown() {
     return 1
 }
 
-# Fails unless the window $1 (named $2 in the message) carries what makes a dialog of the frame
-# $window: the dialog type first, transient for that frame, modal, one fixed size, and Motif
-# functions and decorations that offer neither minimise nor maximise. The window manager's
-# allowed actions then hold neither resizing nor maximising.
-expect_dialog_window() {
-    local props mwm flags functions decorations
+# Fails unless the window $1 (named $2 in the message) carries what makes a dialog of the window
+# $3 (the frame $window unless told): the dialog type first, transient for that window, modal,
+# and Motif functions and decorations that offer neither minimise nor maximise. Leaves the
+# properties read in $props.
+expect_modal_dialog() {
+    local mwm flags functions decorations
     props=$(xprop -id "$1" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _NET_WM_STATE _MOTIF_WM_HINTS \
         WM_NORMAL_HINTS _NET_WM_ALLOWED_ACTIONS) || fail "$2: no window properties"
     grep -q '^_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG\b' <<<"$props" || fail "$2 is no dialog: $props"
-    grep -q "^WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$window")\$" <<<"$props" ||
-        fail "$2 is not transient for its frame: $props"
+    grep -q "^WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "${3:-$window}")\$" <<<"$props" ||
+        fail "$2 is not transient for its owner: $props"
     grep -q '_NET_WM_STATE_MODAL' <<<"$props" || fail "$2 is not modal: $props"
     mwm=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$props")
     IFS=', ' read -r flags functions decorations _ <<<"$mwm"
     [ -n "$flags" ] && ((flags & 1)) || fail "$2 names no Motif functions: $props"
     ((functions & (1 | 8 | 16))) && fail "$2 offers minimise or maximise: functions $functions"
     ((flags & 2)) && ((decorations & (1 | 32 | 64))) && fail "$2 asks for minimise or maximise buttons: decorations $decorations"
+    return 0
+}
+
+# Fails unless the window $1 (named $2 in the message) is a modal dialog of the frame $window
+# with one fixed size: the window manager's allowed actions then hold neither resizing nor
+# maximising.
+expect_dialog_window() {
+    local props
+    expect_modal_dialog "$1" "$2"
     local min max
     min=$(sed -n 's/^.*program specified minimum size: //p' <<<"$props")
     max=$(sed -n 's/^.*program specified maximum size: //p' <<<"$props")

@@ -212,6 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kOk},
         UserCase{"a click on OK", [](QWidget& d) { QTest::mouseClick(d.findChild<QPushButton*>(), Qt::LeftButton); },
                  kOk},
+        UserCase{"Alt+O presses OK before a Close straight after it",
+                 [](QWidget& d) {
+                     d.activateWindow();
+                     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+                     QTest::keyClick(d.findChild<QListWidget*>(), Qt::Key_O, Qt::AltModifier);
+                     d.close();
+                 },
+                 kOk},
         UserCase{"Close on the title bar cancels", [](QWidget& d) { d.close(); }, DID_CANCEL}),
     [](const ::testing::TestParamInfo<UserCase>& test) { return "case" + std::to_string(test.index); });
 
