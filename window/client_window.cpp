@@ -10,6 +10,7 @@
 #include "window/allowance_notices.h"
 #include "window/behaviour.h"
 #include "window/connection_notices.h"
+#include "window/check_mark.h"
 #include "window/main_window.h"
 #include "window/rows.h"
 #include "window/status_icon.h"

@@ -7,6 +7,7 @@
 #include "state/globals.h"
 #include "state/settings.h"
 #include "state/show_pm_error.h"
+#include "window/check_mark.h"
 #include "window/client_window.h"
 #include "window/row_layout.h"
 #include "window/status_icon.h"
@@ -61,12 +62,6 @@ FramePos PlacedOnMonitor(const SWP& current, LONG cx, LONG cy)
     const Placement place = KeptOnDesktop(AnchoredPlacement(current.x, current.y, current.cx, current.cy, cx, cy),
                                           cx, cy, MonitorOf(FramePos{current.x, current.y, current.cx, current.cy}));
     return FramePos{place.x, place.y, cx, cy};
-}
-
-void SetCheckMark(HWND menu, USHORT item, LONG flag)
-{
-    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE),
-               MPFROM2SHORT(MIA_CHECKED, flag ? MIA_CHECKED : 0));
 }
 
 void CreateMainWindow(FirstShow show)

@@ -43,9 +43,6 @@ bool SaveSettings();
 // Tells in the program's error box which file a failed save could not write, and why.
 void ShowSaveFailure();
 
-// Sets or clears the check mark of a menu item (searched in submenus too).
-void SetCheckMark(HWND menu, USHORT item, LONG flag);
-
 // Where a frame of the given place must go to stand inside the desktop at its right and top
 // edges, kDesktopMargin inside them; the left and bottom edges are not tested.
 FramePos PlaceInsideDesktop(FramePos pos, const RECTL& desktop);

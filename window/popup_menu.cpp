@@ -5,6 +5,7 @@
 #include "state/globals.h"
 #include "state/settings.h"
 #include "window/behaviour.h"
+#include "window/check_mark.h"
 #include "window/main_window.h"
 #include "window/status_icon.h"
 

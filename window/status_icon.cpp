@@ -7,7 +7,7 @@
 #include "state/graph_colours.h"
 #include "state/settings.h"
 #include "window/behaviour.h"
-#include "window/main_window.h"
+#include "window/check_mark.h"
 #include "window/rows.h"
 
 #include <algorithm>
